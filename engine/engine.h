@@ -1,0 +1,175 @@
+// engine.h - the library's internal contract: the toon records, the sprite and
+// walk records, the one engine state and every procedure the modules share.
+// Tests include it to look at the state; hosts never do.
+#ifndef TUMBO_ENGINE_H
+#define TUMBO_ENGINE_H
+
+#include <windows.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "tumbo95.h"
+
+// The toon header: the first 104 bytes of every toon, little-endian.
+struct ToonHeader {
+    char magic[32];        // "Tumbo Toon Frame File", NUL-padded; never tested
+    uint32_t version;      // must be TOON_VERSION
+    char title[52];        // not read
+    uint16_t designWidth;  // canvas the toon was authored on
+    uint16_t designHeight;
+    int32_t frames;        // frame count; resources only
+    int32_t speed;         // walking speed 1..5
+    int32_t reserved;
+};
+
+static_assert(sizeof(ToonHeader) == 104, "the toon header is 104 bytes");
+static_assert(offsetof(ToonHeader, version) == 32, "toon header layout");
+static_assert(offsetof(ToonHeader, designWidth) == 88, "toon header layout");
+static_assert(offsetof(ToonHeader, frames) == 92, "toon header layout");
+static_assert(sizeof(ToonFrame) == 92, "a toon frame is 92 bytes");
+static_assert(offsetof(ToonFrame, text) == 20, "toon frame layout");
+
+const uint32_t TOON_VERSION = 0x00020001;
+const int TOON_HEADER_SIZE = 104;
+const int TOON_FRAME_SIZE = 92;
+const int TOON_TEXT_SIZE = 72;
+
+// One bitmap shown at one place in the host window.
+struct Sprite {
+    int x, y;            // logical top-left point
+    int drawnX, drawnY;  // where the image is actually drawn
+    int width, height;   // of source
+    HBITMAP source;      // borrowed from the tables
+    HBITMAP image;       // owned: source in the window's format
+    HBITMAP background;  // owned: window pixels under the drawn rectangle
+};
+
+// One planned step of a walk.
+struct WalkStep {
+    int x, y;
+    HBITMAP bitmap;  // borrowed from spriteTable
+};
+
+struct EnginePoint {
+    int x, y;
+};
+
+// The direct play given by the host: x and y are already top-left points.
+struct DirectFrame {
+    int x, y, pose, seconds, blink;
+    char text[TOON_TEXT_SIZE];
+};
+
+const int WALK_PATH_SIZE = 255;
+const int SPRITE_COUNT = 28;
+const int CHARACTER_SIZE = 130;
+const int HALF_CHARACTER = 65;
+
+// Everything the library knows, grouped by the module that writes it.
+struct EngineState {
+    // toon store (toonstore.cpp)
+    ToonHeader toonHeader;
+    HGLOBAL frameStore;
+    int frameCount;
+    int walkSpeed;  // initial 3
+    char toonPath[128];
+    char messageText[256];
+
+    // toon playback (playback.cpp)
+    ToonFrame currentFrame;
+    int nextFrameIndex;
+    EnginePoint position;
+    int placed;
+    int talkPending;
+    int pauseState;  // 0 not paused, 1 walk frozen, 2 talk broken off
+
+    // direct play (direct.cpp)
+    DirectFrame directFrame;
+    int directMode;
+    int stepMode;
+    int exitLeg;
+
+    // walking (walk.cpp)
+    WalkStep walkPath[WALK_PATH_SIZE];
+    int walkStepCount;
+    int walkStepIndex;
+    int walkInterval;
+    UINT walkDoneMessage;
+    Sprite *walkSprite;
+    UINT_PTR walking;
+    int bubbleSide;  // 1 last walk went rightwards, 2 otherwise
+
+    // sprites (sprite.cpp)
+    HBITMAP spriteTable[SPRITE_COUNT];
+    Sprite character;
+    int spritesLoaded;
+    int backgroundStale;
+
+    // talk and face (talk.cpp)
+    char speechText[TOON_TEXT_SIZE];
+    int pendingTalkSeconds;
+    int mouthActive;
+    int mouthMoves;
+    int mouthStep;
+    int lastMouthShape;
+    HBITMAP expressionSheet;
+
+    // speech bubble (bubble.cpp)
+    Sprite bubble;
+    HBITMAP bubbleLeftBitmap;
+    HBITMAP bubbleRightBitmap;
+    int bubblePlacement;  // 1 right of the character, 2 left
+    int bubbleHidden;     // initial 1
+};
+
+extern EngineState engine;
+
+// state.cpp: attach and detach, and the pseudo-random generator for the mouth.
+void AttachEngine(HINSTANCE libraryModule);
+void DetachEngine(void);
+void SeedRandom(uint32_t seed);
+int NextRandom(void);  // 0..32767
+
+// toonstore.cpp
+int LoadToonFile(HWND window, const char *name);
+int LoadToonResource(HWND window, HINSTANCE module, const char *name);
+int GetToonFrame(int k, ToonFrame *destination);
+int ScaleToClient(HWND window, EnginePoint *point);
+int AllocFrameStore(int n);
+void FreeFrameStore(void);
+
+// sprite.cpp
+void LoadSprites(HINSTANCE libraryModule);
+void FreeSprites(void);
+void SpriteFree(Sprite *sprite);
+void SpriteMakeImage(HDC windowDc, HBITMAP bitmap, Sprite *sprite);
+void SpriteRestoreBackground(HDC windowDc, Sprite *sprite);
+void SpriteCaptureBackground(HDC windowDc, Sprite *sprite);
+void SpriteDrawMasked(HDC windowDc, Sprite *sprite);
+void SpriteMove(HWND window, Sprite *sprite, EnginePoint to);
+int PlaceCharacter(HWND window, int x, int y);
+
+// walk.cpp
+UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose);
+int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
+             const HBITMAP *frames, int pose);
+UINT_PTR StartWalkTimer(HWND window, UINT message, int speed);
+int StopWalkTimer(HWND window);
+UINT_PTR ResumeWalkTimer(HWND window);
+void WalkTick(HWND window);
+void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k);
+
+// talk.cpp
+int Talk(HWND window, const char *text, int seconds);
+void MouthTick(HWND window);
+
+// playback.cpp
+int OffstageX(HWND window, int x);
+void AdvanceToon(HWND window);
+void ToonWalkEnded(HWND window);
+
+// direct.cpp
+void DirectWalkEnded(HWND window);
+void DirectTalkEnded(HWND window);
+
+#endif  // TUMBO_ENGINE_H

@@ -1,0 +1,64 @@
+/*
+ * tumbo95.h - the contract between Tumbo95 (TUMBO95.DLL) and its host.
+ *
+ * The host hands the library one of its windows; the library draws the
+ * character into it and drives him with window timers that the host forwards.
+ * Compiles as C and as C++.
+ */
+#ifndef TUMBO95_H
+#define TUMBO95_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Window timers the library sets on the host window; forward every WM_TIMER. */
+#define IDT_WALK        1000 /* next step of a walk */
+#define IDT_TALK_DELAY  1001 /* end of the half second before he speaks */
+#define IDT_TALK        1002 /* end of a talk */
+#define IDT_MOUTH       1003 /* next mouth movement */
+
+/* Messages the library sends to the host window (both parameters 0). */
+#define WM_TOON_DONE     2025 /* a play has finished */
+#define WM_TOON_ENDFRAME 2026 /* a walk has ended: answer with Tumbo_EndFrame */
+
+/* One frame of a toon, and the host's record for TumboPlayToonStep: 92 bytes. */
+typedef struct ToonFrame {
+    int x;         /* centre point, design coordinates (toon) or client pixels (step) */
+    int y;
+    int pose;      /* 0..7 */
+    int seconds;   /* how long he talks */
+    int blink;     /* nonzero: he blinks before he speaks */
+    char text[72]; /* NUL-terminated line, at most 71 characters */
+} ToonFrame;
+
+/* Routes a forwarded timer tick; any identifier other than 1000..1003 is ignored. */
+int WINAPI Tumbo_Timer(HWND window, UINT timerId);
+/* Redraws the character into the host's paint context, after the host's background. */
+void WINAPI Tumbo_Paint(HDC paintDc);
+/* Takes note of a size message (lParam of WM_SIZE). */
+void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam);
+/* The host's answer to WM_TOON_ENDFRAME. */
+int WINAPI Tumbo_EndFrame(HWND window);
+/* Walk in, strike pose 1..8, speak text (may be null) for 5 s, walk out. 1 started, 0 refused. */
+int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, const char *text);
+/* Walk from step's point to (x, y), which is written back into step. Nonzero started, 0 refused. */
+int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y);
+/* Plays a .tnf toon file. 1 started, 0 failed (the reason was shown to the user). */
+int WINAPI TumboPlayToonFile(HWND window, const char *path);
+/* Plays a TOONFILE resource of module. 1 started, 0 failed. */
+int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name);
+/* 1 while he walks or speaks and playback is not paused, else 0. */
+int WINAPI IsTumboPlaying(void);
+/* Freezes a walk or breaks off a talk. 1 paused, 0 refused. */
+int WINAPI PauseTumboPlayback(HWND window);
+/* Resumes what PauseTumboPlayback stopped. 1 continued, 0 not paused. */
+int WINAPI ContinueTumboPlayback(HWND window);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TUMBO95_H */
