@@ -1,5 +1,17 @@
 // sprite.cpp - the character's frames and the other pictures, the Sprite and
 // its drawing operations, placing the character, and paint and size.
+//
+// Every drawing goes straight into the host window through a context of that
+// window; each operation makes and deletes its own memory contexts and
+// temporary bitmaps. The window-format bitmaps (image, background,
+// composition) all come from CreateWindowBitmap.
+//
+// A sprite with no saved background (first move after attach, first paint
+// after a placement) first saves what the window shows under its drawn
+// rectangle, so nothing is ever restored from an empty bitmap. A missing
+// picture (a bitmap that did not load) leaves the sprite without an image: it
+// is drawn as if wholly transparent. When a context or bitmap cannot be made,
+// the operation leaves the window and the sprite as they were.
 #include <stdio.h>
 
 #include "engine.h"
@@ -57,24 +69,280 @@ void SpriteFree(Sprite *sprite)
     sprite->source = NULL;
 }
 
-// TODO(sprites): the drawing operations.
-void SpriteMakeImage(HDC, HBITMAP, Sprite *) {}
-void SpriteRestoreBackground(HDC, Sprite *) {}
-void SpriteCaptureBackground(HDC, Sprite *) {}
-void SpriteDrawMasked(HDC, Sprite *) {}
-void SpriteMove(HWND, Sprite *, EnginePoint) {}
-int PlaceCharacter(HWND, int, int) { return 1; }
+// A bitmap in the window's colour format. On a 32-bit display that is a
+// 32-bit DIB section, which blits exactly like a compatible bitmap of the
+// window but is far cheaper to make and to select; any other display gets
+// the compatible bitmap itself.
+static HBITMAP CreateWindowBitmap(HDC windowDc, int width, int height)
+{
+    if (width > 0 && height > 0 && GetDeviceCaps(windowDc, BITSPIXEL) == 32 &&
+        GetDeviceCaps(windowDc, PLANES) == 1) {
+        BITMAPINFO info;
+        ZeroMemory(&info, sizeof info);
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down, like the screen
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void *bits = NULL;
+        HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+        if (bitmap)
+            return bitmap;
+    }
+    return CreateCompatibleBitmap(windowDc, width, height);
+}
+
+void SpriteMakeImage(HDC windowDc, HBITMAP bitmap, Sprite *sprite)
+{
+    HDC target = CreateCompatibleDC(windowDc);
+    HDC source = CreateCompatibleDC(windowDc);
+    BITMAP info;
+    ZeroMemory(&info, sizeof info);
+    int present = bitmap && GetObjectA(bitmap, sizeof info, &info) && info.bmWidth > 0 &&
+                  info.bmHeight > 0;
+
+    sprite->drawnX = sprite->x;
+    sprite->drawnY = sprite->y;
+    if (present) {
+        // a saved background of another size no longer describes the sprite
+        if (info.bmWidth != sprite->width || info.bmHeight != sprite->height)
+            DeleteBitmap(&sprite->background);
+        sprite->width = info.bmWidth;
+        sprite->height = info.bmHeight;
+    }
+    DeleteBitmap(&sprite->image);
+
+    if (present && target && source) {
+        HBITMAP image = CreateWindowBitmap(windowDc, sprite->width, sprite->height);
+        if (image) {
+            HGDIOBJ oldTarget = SelectObject(target, image);
+            HGDIOBJ oldSource = SelectObject(source, bitmap);
+            SetStretchBltMode(target, BLACKONWHITE);
+            StretchBlt(target, 0, 0, sprite->width, sprite->height, source, 0, 0, info.bmWidth,
+                       info.bmHeight, SRCCOPY);
+            sprite->image = image;
+            SelectObject(source, oldSource);
+            SelectObject(target, oldTarget);
+        }
+    }
+    if (source)
+        DeleteDC(source);
+    if (target)
+        DeleteDC(target);
+}
+
+void SpriteRestoreBackground(HDC windowDc, Sprite *sprite)
+{
+    if (!sprite->background) {
+        // nothing saved yet: what the window shows is the background
+        SpriteCaptureBackground(windowDc, sprite);
+        return;
+    }
+    HDC saved = CreateCompatibleDC(windowDc);
+    if (!saved)
+        return;
+    HGDIOBJ old = SelectObject(saved, sprite->background);
+    BitBlt(windowDc, sprite->drawnX, sprite->drawnY, sprite->width, sprite->height, saved, 0, 0,
+           SRCCOPY);
+    SelectObject(saved, old);
+    DeleteDC(saved);
+}
+
+void SpriteCaptureBackground(HDC windowDc, Sprite *sprite)
+{
+    DeleteBitmap(&sprite->background);
+    HDC saved = CreateCompatibleDC(windowDc);
+    if (!saved)
+        return;
+    HBITMAP background = CreateWindowBitmap(windowDc, sprite->width, sprite->height);
+    if (background) {
+        HGDIOBJ old = SelectObject(saved, background);
+        BitBlt(saved, 0, 0, sprite->width, sprite->height, windowDc, sprite->drawnX,
+               sprite->drawnY, SRCCOPY);
+        sprite->background = background;
+        SelectObject(saved, old);
+    }
+    DeleteDC(saved);
+}
+
+void SpriteDrawMasked(HDC windowDc, Sprite *sprite)
+{
+    if (!sprite->image)
+        return;  // a missing picture is not drawn
+    int w = sprite->width, h = sprite->height;
+    HDC imageDc = CreateCompatibleDC(windowDc);
+    HDC maskDc = CreateCompatibleDC(windowDc);
+    HDC composition = CreateCompatibleDC(windowDc);
+    HBITMAP compositionBitmap = NULL, maskBitmap = NULL;
+    if (imageDc && maskDc && composition) {
+        COLORREF oldBk = SetBkColor(imageDc, 0);
+        compositionBitmap = CreateWindowBitmap(windowDc, w, h);
+        maskBitmap = CreateCompatibleBitmap(maskDc, w, h);
+        if (compositionBitmap && maskBitmap) {
+            HGDIOBJ oldImage = SelectObject(imageDc, sprite->image);
+            HGDIOBJ oldComposition = SelectObject(composition, compositionBitmap);
+            HGDIOBJ oldMask = SelectObject(maskDc, maskBitmap);
+
+            BitBlt(maskDc, 0, 0, w, h, imageDc, 0, 0, SRCCOPY);
+            BitBlt(composition, 0, 0, w, h, windowDc, sprite->drawnX, sprite->drawnY, SRCCOPY);
+            BitBlt(composition, 0, 0, w, h, maskDc, 0, 0, SRCAND);
+            BitBlt(composition, 0, 0, w, h, imageDc, 0, 0, SRCPAINT);
+            BitBlt(windowDc, sprite->drawnX, sprite->drawnY, w, h, composition, 0, 0, SRCCOPY);
+
+            SelectObject(maskDc, oldMask);
+            SelectObject(composition, oldComposition);
+            SelectObject(imageDc, oldImage);
+        }
+        SetBkColor(imageDc, oldBk);
+    }
+    DeleteBitmap(&maskBitmap);
+    DeleteBitmap(&compositionBitmap);
+    if (composition)
+        DeleteDC(composition);
+    if (maskDc)
+        DeleteDC(maskDc);
+    if (imageDc)
+        DeleteDC(imageDc);
+}
+
+// Moves the sprite by the displacement from its logical point to p, from
+// wherever it is drawn. The old rectangle O lies at (X, Y) from the new one R;
+// the copies at an offset are clipped by their destination bitmaps, so they
+// touch only the overlap of O and R. The window is written twice, R then O,
+// and both writes agree where the rectangles overlap: it never shows the
+// figure missing or twice.
+void SpriteMove(HWND window, Sprite *sprite, EnginePoint p)
+{
+    HDC windowDc = GetDC(window);
+    if (!windowDc)
+        return;
+    if (!sprite->background)
+        SpriteCaptureBackground(windowDc, sprite);  // O holds no figure yet
+
+    int w = sprite->width, h = sprite->height;
+    int X = sprite->x - p.x, Y = sprite->y - p.y;
+    HDC imageDc = CreateCompatibleDC(windowDc);
+    HDC maskDc = CreateCompatibleDC(windowDc);
+    HDC composition = CreateCompatibleDC(windowDc);
+    HDC newBackground = CreateCompatibleDC(windowDc);
+    HDC oldBackground = CreateCompatibleDC(windowDc);
+    HBITMAP newBackgroundBitmap = NULL, maskBitmap = NULL, compositionBitmap = NULL;
+    int ready = imageDc && maskDc && composition && newBackground && oldBackground &&
+                sprite->background;
+    if (ready) {
+        newBackgroundBitmap = CreateWindowBitmap(windowDc, w, h);
+        maskBitmap = CreateCompatibleBitmap(maskDc, w, h);
+        compositionBitmap = CreateWindowBitmap(windowDc, w, h);
+        ready = newBackgroundBitmap && maskBitmap && compositionBitmap;
+    }
+    if (ready) {
+        sprite->x = p.x;
+        sprite->y = p.y;
+        sprite->drawnX -= X;
+        sprite->drawnY -= Y;
+        int rx = sprite->drawnX, ry = sprite->drawnY;
+        // a sprite without an image is moved as a wholly transparent one
+        int figure = sprite->image != NULL;
+
+        COLORREF oldBk = SetBkColor(imageDc, 0);
+        HGDIOBJ oldImage = figure ? SelectObject(imageDc, sprite->image) : NULL;
+        HGDIOBJ oldNew = SelectObject(newBackground, newBackgroundBitmap);
+        HGDIOBJ oldOld = SelectObject(oldBackground, sprite->background);
+        HGDIOBJ oldMask = SelectObject(maskDc, maskBitmap);
+        HGDIOBJ oldComposition = SelectObject(composition, compositionBitmap);
+
+        if (figure)
+            BitBlt(maskDc, 0, 0, w, h, imageDc, 0, 0, SRCCOPY);
+        BitBlt(newBackground, 0, 0, w, h, windowDc, rx, ry, SRCCOPY);
+        BitBlt(newBackground, X, Y, w, h, oldBackground, 0, 0, SRCCOPY);
+        if (figure) {
+            BitBlt(oldBackground, -X, -Y, w, h, maskDc, 0, 0, SRCAND);
+            BitBlt(oldBackground, -X, -Y, w, h, imageDc, 0, 0, SRCPAINT);
+        }
+        BitBlt(composition, 0, 0, w, h, newBackground, 0, 0, SRCCOPY);
+        if (figure) {
+            BitBlt(composition, 0, 0, w, h, maskDc, 0, 0, SRCAND);
+            BitBlt(composition, 0, 0, w, h, imageDc, 0, 0, SRCPAINT);
+        }
+        BitBlt(windowDc, rx, ry, w, h, composition, 0, 0, SRCCOPY);
+        BitBlt(windowDc, rx + X, ry + Y, w, h, oldBackground, 0, 0, SRCCOPY);
+
+        SelectObject(composition, oldComposition);
+        SelectObject(maskDc, oldMask);
+        SelectObject(oldBackground, oldOld);
+        SelectObject(newBackground, oldNew);
+        if (figure)
+            SelectObject(imageDc, oldImage);
+        SetBkColor(imageDc, oldBk);
+
+        DeleteBitmap(&sprite->background);
+        sprite->background = newBackgroundBitmap;
+        newBackgroundBitmap = NULL;
+    }
+    DeleteBitmap(&newBackgroundBitmap);
+    DeleteBitmap(&maskBitmap);
+    DeleteBitmap(&compositionBitmap);
+    HDC contexts[5] = {oldBackground, newBackground, composition, maskDc, imageDc};
+    for (HDC dc : contexts)
+        if (dc)
+            DeleteDC(dc);
+    ReleaseDC(window, windowDc);
+}
+
+// The background saved under the old place is put back and dropped: it does
+// not describe the new place, which is saved afresh when he is next drawn.
+int PlaceCharacter(HWND window, int x, int y)
+{
+    Sprite *character = &engine.character;
+    HDC windowDc = GetDC(window);
+    character->source = engine.spriteTable[0];
+    if (windowDc && character->background) {
+        SpriteRestoreBackground(windowDc, character);
+        DeleteBitmap(&character->background);
+    }
+    character->x = x;
+    character->y = y;
+    if (windowDc) {
+        SpriteMakeImage(windowDc, character->source, character);
+        ReleaseDC(window, windowDc);
+    } else {
+        character->drawnX = x;
+        character->drawnY = y;
+    }
+    return 1;
+}
 
 void WINAPI Tumbo_Paint(HDC paintDc)
 {
-    if (!engine.character.source)
+    Sprite *character = &engine.character;
+    if (!character->source)
         return;
-    (void)paintDc;
+    SaveDC(paintDc);
+    if (engine.spritesLoaded) {
+        SpriteRestoreBackground(paintDc, character);
+        if (engine.backgroundStale) {
+            SpriteCaptureBackground(paintDc, character);
+            engine.backgroundStale = 0;
+        }
+        SpriteDrawMasked(paintDc, character);
+    }
+    RestoreDC(paintDc, -1);
 }
 
 void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
 {
-    (void)window;
     (void)sizeParam;
     engine.backgroundStale = 1;
+    if (engine.spritesLoaded != 1)
+        return;
+    Sprite *character = &engine.character;
+    if (character->source) {
+        HDC windowDc = GetDC(window);
+        if (windowDc) {
+            SpriteMakeImage(windowDc, character->source, character);
+            ReleaseDC(window, windowDc);
+        }
+        InvalidateRect(window, NULL, TRUE);
+    }
 }
