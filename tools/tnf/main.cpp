@@ -1,0 +1,92 @@
+// tnf - the toon tool: compile a toon script, dump a toon as a script, check
+// a toon. The work is done by toontext.cpp; this file reads and writes files.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "toontext.h"
+
+static const int EXIT_UNUSABLE = 2;
+
+static bool ReadWholeFile(const char *path, std::string *bytes)
+{
+    FILE *file = fopen(path, "rb");
+    if (!file)
+        return false;
+    char buffer[65536];
+    size_t n;
+    bytes->clear();
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes->append(buffer, n);
+    bool ok = !ferror(file);
+    fclose(file);
+    return ok;
+}
+
+static bool WriteWholeFile(const char *path, const ToonBytes &bytes)
+{
+    FILE *file = fopen(path, "wb");
+    if (!file)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}
+
+static int Usage(void)
+{
+    fputs("usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf | tnf --help\n", stderr);
+    return EXIT_UNUSABLE;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(ToonTextHelp(), stdout);
+        return 0;
+    }
+    if (argc < 3)
+        return Usage();
+    const char *command = argv[1];
+    const char *input = argv[2];
+    bool compile = strcmp(command, "compile") == 0;
+    if (compile ? argc != 4 : argc != 3)
+        return Usage();
+    if (!compile && strcmp(command, "dump") != 0 && strcmp(command, "check") != 0)
+        return Usage();
+
+    std::string bytes;
+    if (!ReadWholeFile(input, &bytes)) {
+        fprintf(stderr, "tnf: cannot read %s\n", input);
+        return EXIT_UNUSABLE;
+    }
+
+    if (compile) {
+        ToonBytes toon;
+        std::string error;
+        if (!CompileToonText(bytes, &toon, &error)) {
+            fprintf(stderr, "%s: %s\n", input, error.c_str());
+            return 1;
+        }
+        if (!WriteWholeFile(argv[3], toon)) {
+            fprintf(stderr, "tnf: cannot write %s\n", argv[3]);
+            return EXIT_UNUSABLE;
+        }
+        return 0;
+    }
+
+    ToonBytes toon(bytes.begin(), bytes.end());
+    std::string text;
+    if (strcmp(command, "dump") == 0) {
+        std::string error;
+        if (!DumpToonText(toon, &text, &error)) {
+            fprintf(stderr, "%s: %s\n", input, error.c_str());
+            return EXIT_UNUSABLE;
+        }
+        fputs(text.c_str(), stdout);
+        return 0;
+    }
+    int status = CheckToon(toon, &text);
+    printf("%s", text.c_str());
+    return status;
+}

@@ -1,0 +1,694 @@
+// toontext.cpp - the text form of a toon: compiling, dumping and checking.
+//
+// A toon is a 104-byte header and 92-byte frames, little-endian. The text
+// form names every field the player reads and keeps every other byte too
+// (magic, version, reserved, bytes after a text's terminator, bytes after the
+// last whole frame), so dump then compile gives back the same bytes.
+#include "toontext.h"
+
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+const size_t HEADER_SIZE = 104;
+const size_t FRAME_SIZE = 92;
+const uint32_t VERSION = 0x00020001;
+const char STANDARD_MAGIC[] = "Tumbo Toon Frame File";
+
+// Field places in the header and in a frame.
+const size_t MAGIC_AT = 0, MAGIC_SIZE = 32;
+const size_t VERSION_AT = 32;
+const size_t TITLE_AT = 36, TITLE_SIZE = 52;
+const size_t WIDTH_AT = 88, HEIGHT_AT = 90;
+const size_t FRAMES_AT = 92, SPEED_AT = 96, RESERVED_AT = 100;
+const size_t X_AT = 0, Y_AT = 4, POSE_AT = 8, SECONDS_AT = 12, BLINK_AT = 16;
+const size_t TEXT_AT = 20, TEXT_SIZE = 72;
+const size_t MAX_TRAILING = FRAME_SIZE - 1;
+
+// ---- little-endian fields ----
+
+uint32_t GetU32(const unsigned char *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+int32_t GetI32(const unsigned char *p)
+{
+    uint32_t u = GetU32(p);
+    return u <= 0x7FFFFFFFu ? (int32_t)u : (int32_t)(u - 0x80000000u) - 0x7FFFFFFF - 1;
+}
+
+unsigned GetU16(const unsigned char *p)
+{
+    return (unsigned)p[0] | (unsigned)p[1] << 8;
+}
+
+void PutU32(unsigned char *p, uint32_t v)
+{
+    p[0] = (unsigned char)v;
+    p[1] = (unsigned char)(v >> 8);
+    p[2] = (unsigned char)(v >> 16);
+    p[3] = (unsigned char)(v >> 24);
+}
+
+void PutU16(unsigned char *p, unsigned v)
+{
+    p[0] = (unsigned char)v;
+    p[1] = (unsigned char)(v >> 8);
+}
+
+#ifdef __GNUC__
+std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+#endif
+
+std::string Format(const char *format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+// ---- strings ----
+
+// A field's bytes without its trailing zero bytes, as a quoted string.
+std::string QuoteField(const unsigned char *p, size_t size, bool keepZeros)
+{
+    size_t length = size;
+    if (!keepZeros)
+        while (length > 0 && p[length - 1] == 0)
+            length--;
+    std::string out = "\"";
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = p[i];
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case 0: out += "\\0"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c >= 0x20 && c < 0x7F)
+                out += (char)c;
+            else
+                out += Format("\\x%02X", c);
+        }
+    }
+    return out + "\"";
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// ---- the script's lines ----
+
+struct Token {
+    bool quoted;
+    std::string text;  // a quoted token holds its bytes, escapes resolved
+};
+
+// Splits one line into words and quoted strings; '#' outside quotes starts a comment.
+bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string *error)
+{
+    size_t i = 0, n = line.size();
+    while (i < n) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            i++;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            Token token = {true, std::string()};
+            i++;
+            for (;;) {
+                if (i >= n) {
+                    *error = "string has no closing quote";
+                    return false;
+                }
+                c = line[i++];
+                if (c == '"')
+                    break;
+                if (c != '\\') {
+                    token.text += c;
+                    continue;
+                }
+                if (i >= n) {
+                    *error = "string has no closing quote";
+                    return false;
+                }
+                c = line[i++];
+                switch (c) {
+                case '\\': token.text += '\\'; break;
+                case '"': token.text += '"'; break;
+                case 'r': token.text += '\r'; break;
+                case 'n': token.text += '\n'; break;
+                case 't': token.text += '\t'; break;
+                case '0': token.text += '\0'; break;
+                case 'x': {
+                    int high = i < n ? HexDigit(line[i]) : -1;
+                    int low = i + 1 < n ? HexDigit(line[i + 1]) : -1;
+                    if (high < 0 || low < 0) {
+                        *error = "\\x needs two hex digits, as in \\x0D";
+                        return false;
+                    }
+                    token.text += (char)(high * 16 + low);
+                    i += 2;
+                    break;
+                }
+                default:
+                    *error = Format("unknown escape \\%c (use \\\\ \\\" \\r \\n \\t \\0 or \\xHH)", c);
+                    return false;
+                }
+            }
+            tokens->push_back(token);
+        } else {
+            Token token = {false, std::string()};
+            while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#' &&
+                   line[i] != '"')
+                token.text += line[i++];
+            tokens->push_back(token);
+        }
+    }
+    return true;
+}
+
+// A number: decimal with an optional sign, or 0x followed by hex digits.
+bool ParseNumber(const std::string &word, int64_t *value, bool *hex)
+{
+    size_t i = 0;
+    bool negative = false;
+    *hex = false;
+    if (i < word.size() && (word[i] == '-' || word[i] == '+'))
+        negative = word[i++] == '-';
+    if (word.size() > i + 2 && word[i] == '0' && (word[i + 1] == 'x' || word[i + 1] == 'X')) {
+        *hex = true;
+        i += 2;
+    }
+    if (i >= word.size())
+        return false;
+    int64_t v = 0;
+    for (; i < word.size(); i++) {
+        int d = *hex ? HexDigit(word[i]) : (word[i] >= '0' && word[i] <= '9' ? word[i] - '0' : -1);
+        if (d < 0)
+            return false;
+        v = v * (*hex ? 16 : 10) + d;
+        if (v > 0xFFFFFFFFll)
+            v = 0x100000000ll;  // too large for any field; keeps the sum bounded
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
+enum NumberKind { KIND_I32, KIND_U32, KIND_U16 };
+
+struct Field {
+    bool given;
+    int line;
+};
+
+struct FrameBlock {
+    int line;
+    Field at, pose, seconds, blink, text;
+    int32_t x, y, poseValue, secondsValue, blinkValue;
+    std::string textBytes;
+};
+
+struct Script {
+    Field magic, version, title, design, frames, speed, reserved, trailing;
+    std::string magicBytes, titleBytes, trailingBytes;
+    uint32_t versionValue;
+    unsigned width, height;
+    int32_t framesValue, speedValue, reservedValue;
+    std::vector<FrameBlock> frameBlocks;
+};
+
+class Compiler {
+public:
+    Compiler(std::string *error) : error_(error), line_(0) {}
+
+    bool Run(const std::string &script, ToonBytes *toon);
+
+private:
+    bool Fail(const std::string &what)
+    {
+        *error_ = Format("line %d: ", line_) + what;
+        return false;
+    }
+    bool Statement(const std::vector<Token> &tokens);
+    bool Once(Field *field, const char *keyword);
+    bool Count(const std::vector<Token> &tokens, size_t count, const char *what);
+    bool Number(const Token &token, NumberKind kind, const char *what, int64_t *value);
+    bool Bytes(const std::vector<Token> &tokens, size_t limit, const char *what, std::string *bytes);
+    bool Finish(ToonBytes *toon);
+
+    std::string *error_;
+    int line_;
+    Script script_ = Script();
+};
+
+bool Compiler::Once(Field *field, const char *keyword)
+{
+    if (field->given) {
+        if (script_.frameBlocks.empty())
+            return Fail(Format("'%s' is given twice in the header (first on line %d)", keyword, field->line));
+        return Fail(Format("'%s' is given twice in frame %d (first on line %d)", keyword,
+                           (int)script_.frameBlocks.size() - 1, field->line));
+    }
+    field->given = true;
+    field->line = line_;
+    return true;
+}
+
+bool Compiler::Count(const std::vector<Token> &tokens, size_t count, const char *what)
+{
+    if (tokens.size() - 1 < count)
+        return Fail(Format("'%s' needs %s", tokens[0].text.c_str(), what));
+    if (tokens.size() - 1 > count)
+        return Fail(Format("'%s' takes only %s; remove what follows", tokens[0].text.c_str(), what));
+    return true;
+}
+
+bool Compiler::Number(const Token &token, NumberKind kind, const char *what, int64_t *value)
+{
+    bool hex = false;
+    if (token.quoted || !ParseNumber(token.text, value, &hex))
+        return Fail(Format("%s must be a number, not %s%s%s", what, token.quoted ? "\"" : "'",
+                           token.text.c_str(), token.quoted ? "\"" : "'"));
+    switch (kind) {
+    case KIND_I32:
+        // Hex gives the bit pattern, so every value a dump writes comes back.
+        if (hex && *value >= 0 && *value <= 0xFFFFFFFFll)
+            *value = (int32_t)(uint32_t)*value;
+        else if (*value < -2147483648ll || *value > 2147483647ll)
+            return Fail(Format("%s %s does not fit a 32-bit signed number", what, token.text.c_str()));
+        break;
+    case KIND_U32:
+        if (*value < 0 || *value > 0xFFFFFFFFll)
+            return Fail(Format("%s %s is outside 0..0xFFFFFFFF", what, token.text.c_str()));
+        break;
+    case KIND_U16:
+        if (*value < 0 || *value > 65535)
+            return Fail(Format("%s %s is outside 0..65535", what, token.text.c_str()));
+        break;
+    }
+    return true;
+}
+
+bool Compiler::Bytes(const std::vector<Token> &tokens, size_t limit, const char *what, std::string *bytes)
+{
+    if (!Count(tokens, 1, "one quoted string"))
+        return false;
+    if (!tokens[1].quoted)
+        return Fail(Format("%s must be in double quotes, as in %s \"...\"", what, tokens[0].text.c_str()));
+    if (tokens[1].text.size() > limit)
+        return Fail(Format("%s is %u bytes long; it holds at most %u", what, (unsigned)tokens[1].text.size(),
+                           (unsigned)limit));
+    *bytes = tokens[1].text;
+    return true;
+}
+
+bool Compiler::Statement(const std::vector<Token> &tokens)
+{
+    const Token &head = tokens[0];
+    const std::string &k = head.text;
+    if (head.quoted)
+        return Fail("a line starts with a keyword, not with a string");
+    if (script_.trailing.given)
+        return Fail(Format("nothing may follow 'trailing' (line %d); it ends the toon", script_.trailing.line));
+
+    bool header = k == "magic" || k == "version" || k == "title" || k == "design" || k == "frames" ||
+                  k == "speed" || k == "reserved";
+    bool frameField = k == "at" || k == "pose" || k == "seconds" || k == "blink" || k == "text";
+    int64_t a = 0, b = 0;
+
+    if (header && !script_.frameBlocks.empty())
+        return Fail(Format("'%s' belongs to the header, before the first frame", k.c_str()));
+    if (frameField && script_.frameBlocks.empty())
+        return Fail(Format("'%s' belongs to a frame; start one with 'frame'", k.c_str()));
+
+    if (k == "magic") {
+        return Once(&script_.magic, "magic") && Bytes(tokens, MAGIC_SIZE, "the magic", &script_.magicBytes);
+    } else if (k == "title") {
+        return Once(&script_.title, "title") && Bytes(tokens, TITLE_SIZE, "the title", &script_.titleBytes);
+    } else if (k == "version") {
+        if (!Once(&script_.version, "version") || !Count(tokens, 1, "one number") ||
+            !Number(tokens[1], KIND_U32, "the version", &a))
+            return false;
+        script_.versionValue = (uint32_t)a;
+    } else if (k == "design") {
+        if (!Once(&script_.design, "design") || !Count(tokens, 2, "two numbers: width and height") ||
+            !Number(tokens[1], KIND_U16, "the design width", &a) ||
+            !Number(tokens[2], KIND_U16, "the design height", &b))
+            return false;
+        script_.width = (unsigned)a;
+        script_.height = (unsigned)b;
+    } else if (k == "frames" || k == "speed" || k == "reserved") {
+        Field *field = k == "frames" ? &script_.frames : k == "speed" ? &script_.speed : &script_.reserved;
+        std::string what = "the " + k;
+        if (!Once(field, k.c_str()) || !Count(tokens, 1, "one number") ||
+            !Number(tokens[1], KIND_I32, what.c_str(), &a))
+            return false;
+        (k == "frames" ? script_.framesValue : k == "speed" ? script_.speedValue : script_.reservedValue) =
+            (int32_t)a;
+    } else if (k == "frame") {
+        int expected = (int)script_.frameBlocks.size();
+        if (tokens.size() > 2)
+            return Fail("'frame' takes at most its number");
+        if (tokens.size() == 2) {
+            if (!Number(tokens[1], KIND_I32, "the frame number", &a))
+                return false;
+            if (a != expected)
+                return Fail(Format("this is frame %d (frames count from 0, in order), not frame %s", expected,
+                                   tokens[1].text.c_str()));
+        }
+        FrameBlock block = FrameBlock();
+        block.line = line_;
+        script_.frameBlocks.push_back(block);
+    } else if (frameField) {
+        FrameBlock &f = script_.frameBlocks.back();
+        if (k == "at") {
+            if (!Once(&f.at, "at") || !Count(tokens, 2, "two numbers: x and y") ||
+                !Number(tokens[1], KIND_I32, "x", &a) || !Number(tokens[2], KIND_I32, "y", &b))
+                return false;
+            f.x = (int32_t)a;
+            f.y = (int32_t)b;
+        } else if (k == "text") {
+            return Once(&f.text, "text") && Bytes(tokens, TEXT_SIZE, "the text", &f.textBytes);
+        } else {
+            Field *field = k == "pose" ? &f.pose : k == "seconds" ? &f.seconds : &f.blink;
+            if (!Once(field, k.c_str()) || !Count(tokens, 1, "one number") ||
+                !Number(tokens[1], KIND_I32, k.c_str(), &a))
+                return false;
+            (k == "pose" ? f.poseValue : k == "seconds" ? f.secondsValue : f.blinkValue) = (int32_t)a;
+        }
+    } else if (k == "trailing") {
+        if (!Once(&script_.trailing, "trailing"))
+            return false;
+        if (!Bytes(tokens, MAX_TRAILING, "trailing", &script_.trailingBytes)) {
+            if (tokens.size() == 2 && tokens[1].quoted && tokens[1].text.size() > MAX_TRAILING)
+                *error_ += "; 92 bytes or more make a whole frame: write a frame block instead";
+            return false;
+        }
+    } else {
+        return Fail(Format("unknown keyword '%s' (see tnf --help)", k.c_str()));
+    }
+    return true;
+}
+
+bool Compiler::Finish(ToonBytes *toon)
+{
+    Script &s = script_;
+    if (!s.design.given || !s.speed.given) {
+        if (!s.frameBlocks.empty())
+            line_ = s.frameBlocks[0].line;
+        if (line_ == 0)
+            line_ = 1;
+        const char *where = s.frameBlocks.empty() ? "the script ends" : "the first frame starts";
+        if (!s.design.given)
+            return Fail(Format("%s, but the header has no 'design WIDTH HEIGHT'", where));
+        return Fail(Format("%s, but the header has no 'speed' (1 slow .. 5 fast)", where));
+    }
+    for (size_t i = 0; i < s.frameBlocks.size(); i++) {
+        const FrameBlock &f = s.frameBlocks[i];
+        const char *missing = !f.at.given ? "'at X Y'" : !f.pose.given ? "'pose'" : !f.seconds.given ? "'seconds'" : 0;
+        if (missing) {
+            line_ = f.line;
+            return Fail(Format("frame %u has no %s", (unsigned)i, missing));
+        }
+    }
+
+    ToonBytes bytes(HEADER_SIZE + FRAME_SIZE * s.frameBlocks.size() + s.trailingBytes.size(), 0);
+    unsigned char *h = bytes.data();
+    const std::string magic = s.magic.given ? s.magicBytes : std::string(STANDARD_MAGIC);
+    memcpy(h + MAGIC_AT, magic.data(), magic.size());
+    PutU32(h + VERSION_AT, s.version.given ? s.versionValue : VERSION);
+    memcpy(h + TITLE_AT, s.titleBytes.data(), s.titleBytes.size());
+    PutU16(h + WIDTH_AT, s.width);
+    PutU16(h + HEIGHT_AT, s.height);
+    PutU32(h + FRAMES_AT, (uint32_t)(s.frames.given ? s.framesValue : (int32_t)s.frameBlocks.size()));
+    PutU32(h + SPEED_AT, (uint32_t)s.speedValue);
+    PutU32(h + RESERVED_AT, (uint32_t)s.reservedValue);
+    for (size_t i = 0; i < s.frameBlocks.size(); i++) {
+        const FrameBlock &f = s.frameBlocks[i];
+        unsigned char *p = h + HEADER_SIZE + FRAME_SIZE * i;
+        PutU32(p + X_AT, (uint32_t)f.x);
+        PutU32(p + Y_AT, (uint32_t)f.y);
+        PutU32(p + POSE_AT, (uint32_t)f.poseValue);
+        PutU32(p + SECONDS_AT, (uint32_t)f.secondsValue);
+        PutU32(p + BLINK_AT, (uint32_t)f.blinkValue);
+        memcpy(p + TEXT_AT, f.textBytes.data(), f.textBytes.size());
+    }
+    if (!s.trailingBytes.empty())
+        memcpy(h + HEADER_SIZE + FRAME_SIZE * s.frameBlocks.size(), s.trailingBytes.data(), s.trailingBytes.size());
+    toon->swap(bytes);
+    return true;
+}
+
+bool Compiler::Run(const std::string &script, ToonBytes *toon)
+{
+    size_t start = 0;
+    while (start < script.size()) {
+        size_t end = script.find('\n', start);
+        if (end == std::string::npos)
+            end = script.size();
+        line_++;
+        std::vector<Token> tokens;
+        std::string what;
+        if (!SplitLine(script.substr(start, end - start), &tokens, &what))
+            return Fail(what);
+        if (!tokens.empty() && !Statement(tokens))
+            return false;
+        start = end + 1;
+    }
+    return Finish(toon);
+}
+
+}  // namespace
+
+bool CompileToonText(const std::string &script, ToonBytes *toon, std::string *error)
+{
+    toon->clear();
+    error->clear();
+    Compiler compiler(error);
+    return compiler.Run(script, toon);
+}
+
+bool DumpToonText(const ToonBytes &toon, std::string *text, std::string *error)
+{
+    text->clear();
+    if (toon.size() < HEADER_SIZE) {
+        *error = Format("%u bytes hold no toon header (104 bytes)", (unsigned)toon.size());
+        return false;
+    }
+    const unsigned char *h = toon.data();
+    size_t whole = (toon.size() - HEADER_SIZE) / FRAME_SIZE;
+    size_t rest = (toon.size() - HEADER_SIZE) % FRAME_SIZE;
+    std::string &out = *text;
+
+    out += Format("# Tumbo toon, %u bytes: header and %u frames", (unsigned)toon.size(), (unsigned)whole);
+    out += rest ? Format(", then %u more bytes\n", (unsigned)rest) : std::string("\n");
+
+    unsigned char standard[MAGIC_SIZE] = {0};
+    memcpy(standard, STANDARD_MAGIC, sizeof STANDARD_MAGIC - 1);
+    if (memcmp(h + MAGIC_AT, standard, MAGIC_SIZE) != 0)
+        out += "magic " + QuoteField(h + MAGIC_AT, MAGIC_SIZE, false) + "\n";
+    if (GetU32(h + VERSION_AT) != VERSION)
+        out += Format("version 0x%08X\n", (unsigned)GetU32(h + VERSION_AT));
+    out += "title " + QuoteField(h + TITLE_AT, TITLE_SIZE, false) + "\n";
+    out += Format("design %u %u\n", GetU16(h + WIDTH_AT), GetU16(h + HEIGHT_AT));
+    out += Format("speed %d\n", (int)GetI32(h + SPEED_AT));
+    if (GetI32(h + FRAMES_AT) != (int32_t)whole)
+        out += Format("frames %d\n", (int)GetI32(h + FRAMES_AT));
+    if (GetI32(h + RESERVED_AT) != 0)
+        out += Format("reserved %d\n", (int)GetI32(h + RESERVED_AT));
+
+    for (size_t k = 0; k < whole; k++) {
+        const unsigned char *p = h + HEADER_SIZE + FRAME_SIZE * k;
+        out += Format("\nframe %u\n", (unsigned)k);
+        out += Format("  at %d %d\n", (int)GetI32(p + X_AT), (int)GetI32(p + Y_AT));
+        out += Format("  pose %d\n", (int)GetI32(p + POSE_AT));
+        out += Format("  seconds %d\n", (int)GetI32(p + SECONDS_AT));
+        out += Format("  blink %d\n", (int)GetI32(p + BLINK_AT));
+        out += "  text " + QuoteField(p + TEXT_AT, TEXT_SIZE, false) + "\n";
+    }
+    if (rest)
+        out += "\ntrailing " + QuoteField(h + HEADER_SIZE + FRAME_SIZE * whole, rest, true) + "\n";
+    return true;
+}
+
+int CheckToon(const ToonBytes &toon, std::string *report)
+{
+    std::string problems, warnings, notes;
+    int problemCount = 0, warningCount = 0;
+    report->clear();
+    if (toon.size() < HEADER_SIZE) {
+        *report = Format("unusable: %u bytes hold no toon header (104 bytes); a player refuses it\n",
+                         (unsigned)toon.size());
+        return TOON_CHECK_UNUSABLE;
+    }
+    const unsigned char *h = toon.data();
+    size_t size = toon.size();
+    uint32_t version = GetU32(h + VERSION_AT);
+    unsigned width = GetU16(h + WIDTH_AT), height = GetU16(h + HEIGHT_AT);
+    int32_t frames = GetI32(h + FRAMES_AT);
+    int32_t speed = GetI32(h + SPEED_AT);
+    // A player counts (size - 103) / 92 frames in a file: the last one may lack its final byte.
+    size_t filePlays = (size - (HEADER_SIZE - 1)) / FRAME_SIZE;
+    size_t rest = (size - HEADER_SIZE) % FRAME_SIZE;
+    size_t resourcePlays = frames <= 0 ? 0 : (size_t)frames < filePlays ? (size_t)frames : filePlays;
+
+    if (version != VERSION) {
+        problems += Format("problem: header: version is 0x%08X; a player refuses any version but 0x%08X\n",
+                           (unsigned)version, (unsigned)VERSION);
+        problemCount++;
+    }
+    if (filePlays == 0) {
+        problems += "problem: header: the toon holds no whole frame; a player refuses the file\n";
+        problemCount++;
+    }
+    if (frames < 0 || (size_t)frames != filePlays) {
+        problems += Format("problem: header: frames is %d but the toon holds %u; a file plays %u frames, a "
+                           "resource plays %u\n",
+                           (int)frames, (unsigned)filePlays, (unsigned)filePlays, (unsigned)resourcePlays);
+        problemCount++;
+    }
+    if (rest == FRAME_SIZE - 1) {
+        problems += Format("problem: frame %u: one byte short; a file plays it after the warning \"Error "
+                           "reading\", its last text byte read as 0\n",
+                           (unsigned)(filePlays - 1));
+        problemCount++;
+    } else if (rest > 0) {
+        notes += Format("note: %u bytes after the last frame are not played\n", (unsigned)rest);
+    }
+    if (width == 0 && height == 0) {
+        warnings += "warning: header: design size 0 x 0; frame points are not scaled to the window\n";
+        warningCount++;
+    } else if (width == 0 || height == 0) {
+        warnings += Format("warning: header: design size %u x %u; the %s is not scaled to the window\n", width,
+                           height, width == 0 ? "x axis" : "y axis");
+        warningCount++;
+    }
+    if (speed < 1 || speed > 5) {
+        warnings += Format("warning: header: speed %d is outside 1..5; a player walks at %d\n", (int)speed,
+                           speed < 1 ? 1 : 5);
+        warningCount++;
+    }
+
+    for (size_t k = 0; k < filePlays; k++) {
+        unsigned char f[FRAME_SIZE] = {0};
+        size_t at = HEADER_SIZE + FRAME_SIZE * k;
+        memcpy(f, h + at, size - at < FRAME_SIZE ? size - at : FRAME_SIZE);
+        int32_t x = GetI32(f + X_AT), y = GetI32(f + Y_AT);
+        int32_t pose = GetI32(f + POSE_AT), seconds = GetI32(f + SECONDS_AT);
+        if (pose < 0 || pose > 7) {
+            problems += Format("problem: frame %u: pose %d is outside 0..7\n", (unsigned)k, (int)pose);
+            problemCount++;
+        }
+        if (seconds <= 0) {
+            problems += Format("problem: frame %u: seconds is %d; he talks for at least 1\n", (unsigned)k,
+                               (int)seconds);
+            problemCount++;
+        }
+        if (memchr(f + TEXT_AT, 0, TEXT_SIZE) == NULL) {
+            problems += Format("problem: frame %u: the text has no terminator within its 72 bytes (over 71 "
+                               "characters); a player says only the first 71\n",
+                               (unsigned)k);
+            problemCount++;
+        }
+        bool outsideX = width != 0 && (x < 0 || x > (int32_t)width);
+        bool outsideY = height != 0 && (y < 0 || y > (int32_t)height);
+        if (outsideX || outsideY) {
+            warnings += Format("warning: frame %u: point (%d, %d) is outside the design area %u x %u; he "
+                               "stands outside the window\n",
+                               (unsigned)k, (int)x, (int)y, width, height);
+            warningCount++;
+        }
+    }
+
+    *report = problems + warnings + notes;
+    *report += Format("%d problem%s, %d warning%s; a file plays %u frames, a resource %u\n", problemCount,
+                      problemCount == 1 ? "" : "s", warningCount, warningCount == 1 ? "" : "s",
+                      (unsigned)filePlays, (unsigned)resourcePlays);
+    return problemCount ? TOON_CHECK_PROBLEMS : TOON_CHECK_CLEAN;
+}
+
+const char *ToonTextHelp(void)
+{
+    return
+        "tnf - write, read and check Tumbo toons (.tnf)\n"
+        "\n"
+        "usage:\n"
+        "  tnf compile SCRIPT OUT.tnf   turn a toon script into a toon\n"
+        "  tnf dump FILE.tnf            print a toon as a script (compiling it gives\n"
+        "                               back the same bytes)\n"
+        "  tnf check FILE.tnf           report what a player would meet; exit status\n"
+        "                               0 clean, 1 problems found, 2 not a toon\n"
+        "  tnf --help                   this text\n"
+        "\n"
+        "A script has one statement a line; '#' starts a comment, indentation is\n"
+        "free. The header comes first:\n"
+        "\n"
+        "  title \"TEXT\"        up to 52 bytes (optional)\n"
+        "  design W H          the canvas the toon was made on, 0..65535 each;\n"
+        "                      frame points are scaled from it to the window\n"
+        "  speed N             walking speed, 1 slow .. 5 fast\n"
+        "  frames N            optional: the count a resource plays; by default\n"
+        "                      the number of frame blocks (a file plays them all)\n"
+        "  magic \"TEXT\"        optional, up to 32 bytes; default\n"
+        "                      \"Tumbo Toon Frame File\"\n"
+        "  version N           optional; default 0x00020001, the only one played\n"
+        "  reserved N          optional; default 0\n"
+        "\n"
+        "Then one block per frame, numbered from 0 in order:\n"
+        "\n"
+        "  frame K             starts frame K (the number may be left out)\n"
+        "  at X Y              where he stands: the centre of his picture, in\n"
+        "                      design coordinates\n"
+        "  pose P              the pose he strikes there, 0..7\n"
+        "  seconds S           how long he talks\n"
+        "  blink B             optional: nonzero, he blinks first; default 0\n"
+        "  text \"TEXT\"         optional: what he says, at most 71 characters\n"
+        "\n"
+        "At the very end, optionally:\n"
+        "\n"
+        "  trailing \"BYTES\"    up to 91 bytes after the last frame, kept exactly\n"
+        "\n"
+        "Numbers are decimal, or hex as 0x1F (a hex value gives the bit pattern).\n"
+        "Strings are in double quotes with escapes \\r \\n \\t \\\\ \\\" \\0 and \\xHH\n"
+        "for any byte; a line break in a text is \\r\\n. A string fills its field\n"
+        "and the rest is zero; bytes after a \\0 are kept, so a dump shows them.\n"
+        "\n"
+        "Example:\n"
+        "\n"
+        "  # a short hello\n"
+        "  title \"Hello\"\n"
+        "  design 640 480\n"
+        "  speed 3\n"
+        "\n"
+        "  frame 0\n"
+        "    at 120 200\n"
+        "    pose 3\n"
+        "    seconds 4\n"
+        "    blink 1\n"
+        "    text \"Hi there!\\r\\nI'm Tumbo.\"\n"
+        "\n"
+        "  frame 1\n"
+        "    at 520 200\n"
+        "    pose 7\n"
+        "    seconds 2\n"
+        "    text \"Bye!\"\n";
+}
