@@ -1,0 +1,132 @@
+// commands.cpp - the sample's menu commands and the click tour: each one
+// exercises one way of making the character perform, through the entry
+// points bound in binding.cpp, and does nothing when those are not bound.
+#include "tumboapp.h"
+
+#include <commdlg.h>
+#include <stddef.h>
+#include <stdio.h>
+
+ToonFrame stepFrame;
+int poseCounter;
+
+static OPENFILENAMEA openDialog;
+static char toonFileName[256];
+
+void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
+{
+    switch (LOWORD(wParam)) {
+    case IDM_TEXTFRAMEWALK:
+        if (PlayTextFrame(window)) {
+            EnableCommands(window, 0);
+        }
+        break;
+    case IDM_PLAYRESOURCE:
+        if (engine.playToonResource != NULL && engine.playToonResource(window, instance, "intro")) {
+            EnableCommands(window, 0);
+        }
+        break;
+    case IDM_PLAYFILE:
+        if (engine.playToonFile == NULL) {
+            break;
+        }
+        toonFileName[0] = '\0';
+        if (PromptToonFile(window, toonFileName) && engine.playToonFile(window, toonFileName)) {
+            EnableCommands(window, 0);
+        }
+        break;
+    case IDM_ABOUT:
+        DialogBoxParamA(instance, "About", window, AboutBoxProc, 0);
+        break;
+    case IDM_EXIT:
+        DestroyWindow(window);
+        break;
+    case IDM_PAUSE:
+        TogglePause(window);
+        break;
+    default:
+        break;
+    }
+}
+
+int PlayTextFrame(HWND window)
+{
+    if (engine.playToonFrame == NULL) {
+        return 0;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    int x = (client.right - client.left) / 2;
+    int y = (client.bottom - client.top) / 2;
+    return engine.playToonFrame(window, x, y, 7, 1, "Tumbo's animations provided by Dorvo Software!");
+}
+
+int PromptToonFile(HWND window, char *fileName)
+{
+    ZeroMemory(&openDialog, sizeof openDialog);
+    // The settings record of the original Open dialog, without the later
+    // members: 76 bytes on 32-bit Windows, and the same layout on 64-bit.
+    openDialog.lStructSize = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof openDialog.lpTemplateName;
+    openDialog.hwndOwner = window;
+    openDialog.lpstrFilter = "Tumbo Toon Files (*.tnf)\0*.tnf\0\0";
+    openDialog.lpstrCustomFilter = NULL;
+    openDialog.nFilterIndex = 1;
+    openDialog.lpstrFile = fileName;
+    openDialog.nMaxFile = sizeof toonFileName;
+    openDialog.lpstrInitialDir = NULL;
+    openDialog.lpstrTitle = "Open Toon File";
+    openDialog.Flags = OFN_FILEMUSTEXIST;
+    return GetOpenFileNameA(&openDialog);
+}
+
+void TogglePause(HWND window)
+{
+    if (engine.isPlaying == NULL || engine.pausePlayback == NULL || engine.continuePlayback == NULL) {
+        return;
+    }
+    const char *text;
+    if (engine.isPlaying()) {
+        engine.pausePlayback(window);
+        text = "&Continue Playback";
+    } else {
+        engine.continuePlayback(window);
+        text = "&Pause Playback";
+    }
+    ModifyMenuA(GetMenu(window), IDM_PAUSE, MF_BYCOMMAND | MF_STRING | MF_ENABLED, IDM_PAUSE, text);
+    DrawMenuBar(window);
+}
+
+// Nine clicks make a tour: the first brings him in from the nearer side,
+// each of the first eight leaves him in the next pose, the ninth sends him off.
+void WalkToClick(HWND window, LPARAM lParam)
+{
+    if (engine.playToonStep == NULL) {
+        return;
+    }
+    EnableCommands(window, 0);
+    stepFrame.seconds = 5;
+    stepFrame.blink = 1;
+    int clickX = static_cast<short>(LOWORD(lParam));
+    int clickY = static_cast<short>(HIWORD(lParam));
+    stepFrame.pose = poseCounter;
+    snprintf(stepFrame.text, sizeof stepFrame.text, "Walked to x=%i, y=%i, and now standing in Pose %i",
+             clickX, clickY, poseCounter + 1);
+
+    RECT client;
+    GetClientRect(window, &client);
+    int width = client.right - client.left;
+    int targetX = clickX;
+    int targetY = clickY;
+    if (poseCounter == 0) {
+        stepFrame.y = clickY;
+        stepFrame.x = clickX < width / 2 ? -150 : width + 150;
+    } else if (poseCounter == 8) {
+        targetY = stepFrame.y;
+        targetX = stepFrame.x < width / 2 ? -150 : width + 150;
+        stepFrame.text[0] = '\0';
+        stepFrame.seconds = 1;
+        poseCounter = -1;
+    }
+    poseCounter++;
+    engine.playToonStep(window, &stepFrame, targetX, targetY);
+}

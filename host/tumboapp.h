@@ -1,0 +1,75 @@
+/*
+ * tumboapp.h - the sample host TumboAPP: menu command identifiers (shared
+ * with the resource script) and the host's procedures and state.
+ */
+#ifndef TUMBOAPP_H
+#define TUMBOAPP_H
+
+/* Menu commands. */
+#define IDM_TEXTFRAMEWALK 101
+#define IDM_PLAYRESOURCE  102
+#define IDM_PLAYFILE      103
+#define IDM_ABOUT         104
+#define IDM_EXIT          105
+#define IDM_PAUSE         106
+
+#ifndef RC_INVOKED
+
+#include "tumbo95.h"
+
+/* The library's entry points, typed after the public header's declarations. */
+typedef decltype(&Tumbo_Size) TumboSizeProc;
+typedef decltype(&Tumbo_Paint) TumboPaintProc;
+typedef decltype(&Tumbo_Timer) TumboTimerProc;
+typedef decltype(&Tumbo_EndFrame) TumboEndFrameProc;
+typedef decltype(&TumboPlayToonFrame) TumboPlayToonFrameProc;
+typedef decltype(&TumboPlayToonStep) TumboPlayToonStepProc;
+typedef decltype(&TumboPlayToonFile) TumboPlayToonFileProc;
+typedef decltype(&TumboPlayToonResource) TumboPlayToonResourceProc;
+typedef decltype(&IsTumboPlaying) IsTumboPlayingProc;
+typedef decltype(&PauseTumboPlayback) PauseTumboPlaybackProc;
+typedef decltype(&ContinueTumboPlayback) ContinueTumboPlaybackProc;
+
+/* The loaded library and its bound entry points; a null slot is not bound. */
+struct EngineBinding {
+    HMODULE engineModule;
+    TumboSizeProc tumboSize;
+    TumboPaintProc tumboPaint;
+    TumboTimerProc tumboTimer;
+    TumboEndFrameProc tumboEndFrame;
+    TumboPlayToonFrameProc playToonFrame;
+    TumboPlayToonStepProc playToonStep;
+    TumboPlayToonFileProc playToonFile;
+    TumboPlayToonResourceProc playToonResource;
+    IsTumboPlayingProc isPlaying;
+    PauseTumboPlaybackProc pausePlayback;
+    ContinueTumboPlaybackProc continuePlayback;
+};
+
+extern EngineBinding engine;
+
+/* binding.cpp */
+void BindEngine(HWND window);
+void UnbindEngine(HWND window);
+
+/* window.cpp */
+extern HBITMAP backgroundBitmap;
+ATOM RegisterHostClass(HINSTANCE instance);
+HWND CreateHostWindow(HINSTANCE instance);
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap);
+void EnableCommands(HWND window, int on);
+INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* commands.cpp */
+extern ToonFrame stepFrame;
+extern int poseCounter;
+void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam);
+int PlayTextFrame(HWND window);
+int PromptToonFile(HWND window, char *fileName);
+void TogglePause(HWND window);
+void WalkToClick(HWND window, LPARAM lParam);
+
+#endif /* RC_INVOKED */
+
+#endif /* TUMBOAPP_H */

@@ -1,0 +1,159 @@
+// window.cpp - the main window of TumboAPP: its class, its message routing to
+// the library, the tiled background, the two states of the menu and the
+// about box. The library is reached only through the slots of binding.cpp.
+#include "tumboapp.h"
+
+HBITMAP backgroundBitmap;
+
+ATOM RegisterHostClass(HINSTANCE instance)
+{
+    WNDCLASSA windowClass;
+    windowClass.style = 0;
+    windowClass.lpfnWndProc = HostWindowProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(NULL, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    windowClass.lpszMenuName = "Menu";
+    windowClass.lpszClassName = "TumboAPP";
+    return RegisterClassA(&windowClass);
+}
+
+HWND CreateHostWindow(HINSTANCE instance)
+{
+    return CreateWindowExA(0, "TumboAPP", "Tumbo Sample Application", WS_OVERLAPPEDWINDOW,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           NULL, NULL, instance, NULL);
+}
+
+// The window is painted whether or not the library is there: the background
+// is ours, only the character is the library's.
+static void PaintHostWindow(HWND window)
+{
+    PAINTSTRUCT paint;
+    HDC paintDc = BeginPaint(window, &paint);
+    TileBackground(window, paintDc, backgroundBitmap);
+    if (engine.tumboPaint != NULL) {
+        engine.tumboPaint(paintDc);
+    }
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
+    switch (message) {
+    case WM_CREATE:
+        BindEngine(window);
+        backgroundBitmap = LoadBitmapA(instance, "backgr");
+        return 0;
+    case WM_DESTROY:
+        UnbindEngine(window);
+        if (backgroundBitmap != NULL) {
+            DeleteObject(backgroundBitmap);
+            backgroundBitmap = NULL;
+        }
+        PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        if (engine.tumboSize != NULL) {
+            engine.tumboSize(window, lParam);
+        }
+        return 0;
+    case WM_PAINT:
+        PaintHostWindow(window);
+        return 0;
+    case WM_COMMAND:
+        OnCommand(window, instance, wParam);
+        return 0;
+    case WM_TIMER:
+        if (engine.tumboTimer != NULL) {
+            engine.tumboTimer(window, static_cast<UINT>(wParam));
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (engine.playToonStep != NULL) {
+            WalkToClick(window, lParam);
+        }
+        return 0;
+    case WM_TOON_DONE:
+        EnableCommands(window, 1);
+        return 0;
+    case WM_TOON_ENDFRAME:
+        if (engine.tumboEndFrame != NULL) {
+            engine.tumboEndFrame(window);
+        }
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap)
+{
+    RECT client;
+    GetClientRect(window, &client);
+
+    HDC memoryDc = CreateCompatibleDC(paintDc);
+    HGDIOBJ oldBitmap = SelectObject(memoryDc, bitmap);
+    SetMapMode(memoryDc, GetMapMode(paintDc));
+
+    BITMAP info;
+    if (GetObjectA(bitmap, sizeof info, &info) == 0) {
+        info.bmWidth = 0;
+        info.bmHeight = 0;
+    }
+    POINT tile = {info.bmWidth, info.bmHeight};
+    DPtoLP(paintDc, &tile, 1);
+    POINT origin = {0, 0};
+    DPtoLP(memoryDc, &origin, 1);
+
+    // A missing bitmap, or a mapping mode that turns the tile size to nothing
+    // or upside down, would never reach the far edge: draw nothing then.
+    if (tile.x > 0 && tile.y > 0) {
+        for (int y = origin.y; y < client.bottom; y += tile.y) {
+            for (int x = origin.x; x < client.right; x += tile.x) {
+                BitBlt(paintDc, x, y, tile.x, tile.y, memoryDc, origin.x, origin.y, SRCCOPY);
+            }
+        }
+    }
+
+    SelectObject(memoryDc, oldBitmap);
+    DeleteDC(memoryDc);
+}
+
+// Commands on is the idle state, off a play in progress. IDM_EXIT stays as it is.
+void EnableCommands(HWND window, int on)
+{
+    static const UINT popupCommands[] = {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE, IDM_ABOUT};
+    const UINT enabled = MF_BYCOMMAND | MF_ENABLED;
+    const UINT grayed = MF_BYCOMMAND | MF_GRAYED | MF_DISABLED;
+
+    HMENU bar = GetMenu(window);
+    HMENU options = GetSubMenu(bar, 0);
+    EnableMenuItem(bar, IDM_PAUSE, on ? grayed : enabled);
+    for (UINT command : popupCommands) {
+        EnableMenuItem(options, command, on ? enabled : grayed);
+    }
+    DrawMenuBar(window);
+}
+
+INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG:
+        return 1;
+    case WM_COMMAND:
+        // Only OK (or Enter) closes the box; Escape and the close box do nothing.
+        if (wParam == IDOK) {
+            EndDialog(dialog, 1);
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
