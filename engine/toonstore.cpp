@@ -1,10 +1,314 @@
-// toonstore.cpp - reading toons from files and resources into the frame store.
+// toonstore.cpp - the toon store: reads a toon from a .tnf file or a TOONFILE
+// resource into the one frame store, hands frames back one at a time and
+// scales design points to the host's client area. The only reader of toons;
+// the library never writes one.
+//
+// A toon is a 104-byte header and 92-byte frames, little-endian. Header fields
+// are decoded from a byte buffer; frames are kept in the store byte for byte
+// and decoded when one is handed out. Every count is checked against the
+// bytes that are there before anything is allocated or copied.
+#include <stdio.h>
+#include <string.h>
+
 #include "engine.h"
 
-// TODO(toon store): loading.
-int LoadToonFile(HWND, const char *) { return 0; }
-int LoadToonResource(HWND, HINSTANCE, const char *) { return 0; }
-int GetToonFrame(int, ToonFrame *) { return 0; }
-int ScaleToClient(HWND, EnginePoint *) { return 0; }
-int AllocFrameStore(int) { return 0; }
-void FreeFrameStore(void) {}
+// A file whose frames would not fit one read is more than the store can hold.
+static const DWORD MAX_TOON_FRAMES = 0x7FFFFFFF / TOON_FRAME_SIZE;
+
+static uint32_t ReadU32(const unsigned char *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static int32_t ReadI32(const unsigned char *p)
+{
+    uint32_t u = ReadU32(p);
+    return u <= 0x7FFFFFFFu ? (int32_t)u : (int32_t)(u - 0x80000000u) - 0x7FFFFFFF - 1;
+}
+
+static uint16_t ReadU16(const unsigned char *p)
+{
+    return (uint16_t)(p[0] | p[1] << 8);
+}
+
+static void DecodeToonHeader(const unsigned char *bytes, ToonHeader *header)
+{
+    memcpy(header->magic, bytes, sizeof header->magic);
+    header->version = ReadU32(bytes + 32);
+    memcpy(header->title, bytes + 36, sizeof header->title);
+    header->designWidth = ReadU16(bytes + 88);
+    header->designHeight = ReadU16(bytes + 90);
+    header->frames = ReadI32(bytes + 92);
+    header->speed = ReadI32(bytes + 96);
+    header->reserved = ReadI32(bytes + 100);
+}
+
+static void ShowToonMessage(HWND window, const char *text, UINT icon)
+{
+    MessageBoxA(window, text, NULL, MB_OK | icon);
+}
+
+// Frames a toon of this many bytes holds: (size - 103) / 92, the last one
+// possibly a byte short. Below 103 bytes there is no header and no frame.
+static DWORD ToonCapacity(DWORD size)
+{
+    return size < (DWORD)(TOON_HEADER_SIZE - 1) ? 0 : (size - (TOON_HEADER_SIZE - 1)) / TOON_FRAME_SIZE;
+}
+
+static int IsToonFileName(const char *name)
+{
+    static const char extension[] = ".tnf";
+    size_t length = strlen(name);
+    if (length < 4)
+        return 0;
+    for (int i = 0; i < 4; i++) {
+        char c = name[length - 4 + i];
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+        if (c != extension[i])
+            return 0;
+    }
+    return 1;
+}
+
+static int ToonFileExists(const char *name)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(name, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(search);
+    return 1;
+}
+
+static int CheckToonVersion(HWND window, const char *name)
+{
+    if (engine.toonHeader.version == TOON_VERSION)
+        return 1;
+    snprintf(engine.messageText, sizeof engine.messageText, "Invalid ToonFile Version %s.", name);
+    ShowToonMessage(window, engine.messageText, MB_ICONWARNING);
+    return 0;
+}
+
+// Reads the header of the open file; toonHeader holds what arrived, zeros after.
+static int ReadToonHeader(HWND window, HFILE file)
+{
+    unsigned char bytes[TOON_HEADER_SIZE];
+    memset(bytes, 0, sizeof bytes);
+    long got = _hread(file, bytes, TOON_HEADER_SIZE);
+    DecodeToonHeader(bytes, &engine.toonHeader);
+    if (got != TOON_HEADER_SIZE)
+        return 0;
+    if (!CheckToonVersion(window, engine.toonPath))
+        return 0;
+    // For a file the count comes from its size, never from the header.
+    engine.walkSpeed = engine.toonHeader.speed;
+    return 1;
+}
+
+// Reads toonPath into a new store; the number of frames read, or 0.
+static int ReadToonFile(HWND window)
+{
+    OFSTRUCT opened;
+    // Read-only: the library never writes a toon, and read-only toons must play.
+    HFILE file = OpenFile(engine.toonPath, &opened, OF_READ);
+    if (file == HFILE_ERROR) {
+        ShowToonMessage(window, "Error opening file", MB_ICONERROR);
+        return 0;
+    }
+
+    DWORD count = ToonCapacity(GetFileSize((HANDLE)(INT_PTR)file, NULL));
+    if (count > MAX_TOON_FRAMES || !AllocFrameStore((int)count)) {
+        FreeFrameStore();
+        ShowToonMessage(window, "Not enough memory.", MB_ICONERROR);
+        _lclose(file);
+        return 0;
+    }
+
+    if (!ReadToonHeader(window, file)) {
+        _lclose(file);
+        return 0;
+    }
+
+    void *frames = GlobalLock(engine.frameStore);
+    if (frames == NULL) {
+        ShowToonMessage(window, "Not enough memory.", MB_ICONERROR);
+        _lclose(file);
+        return 0;
+    }
+    if (count > 0) {
+        long wanted = (long)(count * TOON_FRAME_SIZE);
+        HCURSOR previous = SetCursor(LoadCursorA(NULL, IDC_WAIT));
+        long got = _hread(file, frames, wanted);
+        SetCursor(previous);
+        if (got != wanted) {
+            // What did not arrive stays zero; the toon still plays.
+            snprintf(engine.messageText, sizeof engine.messageText, "Error reading %s.", engine.toonPath);
+            ShowToonMessage(window, engine.messageText, MB_ICONWARNING);
+        }
+    }
+    _lclose(file);
+    GlobalUnlock(engine.frameStore);
+    return (int)count;
+}
+
+int LoadToonFile(HWND window, const char *name)
+{
+    if (name == NULL)
+        return 0;
+    if (!IsToonFileName(name)) {
+        snprintf(engine.messageText, sizeof engine.messageText, "%s - Invalid Toon File!", name);
+        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
+        return 0;
+    }
+    // A name that toonPath cannot hold whole is never cut short: a shorter
+    // name could open another file.
+    if (strlen(name) >= sizeof engine.toonPath || !ToonFileExists(name)) {
+        snprintf(engine.messageText, sizeof engine.messageText, "%s - Toon File Not Found!", name);
+        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
+        return 0;
+    }
+    memcpy(engine.toonPath, name, strlen(name) + 1);
+
+    int count = ReadToonFile(window);
+    if (count == 0)
+        return 0;
+    engine.frameCount = count;
+    return 1;
+}
+
+int LoadToonResource(HWND window, HINSTANCE module, const char *name)
+{
+    if (name == NULL || name[0] == '\0')
+        return 0;
+    HRSRC found = FindResourceA(module, name, "TOONFILE");
+    if (found == NULL) {
+        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Not Found!", name);
+        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
+        return 0;
+    }
+    HGLOBAL loaded = LoadResource(module, found);
+    const unsigned char *toon = loaded ? (const unsigned char *)LockResource(loaded) : NULL;
+    if (toon == NULL) {
+        if (loaded)
+            FreeResource(loaded);
+        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Not Loaded!", name);
+        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
+        return 0;
+    }
+    DWORD size = SizeofResource(module, found);
+    if (size < (DWORD)TOON_HEADER_SIZE) {
+        FreeResource(loaded);
+        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Is Too Short!", name);
+        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
+        return 0;
+    }
+
+    DWORD capacity = ToonCapacity(size);
+    if (!AllocFrameStore((int)capacity)) {
+        FreeResource(loaded);
+        ShowToonMessage(window, "Not Enough Memory!", MB_ICONERROR);
+        return 0;
+    }
+    DecodeToonHeader(toon, &engine.toonHeader);
+    if (!CheckToonVersion(window, name)) {
+        FreeResource(loaded);
+        return 0;
+    }
+
+    // A resource plays its header's count of frames, but never more than it holds.
+    int32_t frames = engine.toonHeader.frames;
+    int count = frames < 0 ? 0 : (DWORD)frames < capacity ? (int)frames : (int)capacity;
+    engine.walkSpeed = engine.toonHeader.speed;
+    if (count > 0) {
+        void *store = GlobalLock(engine.frameStore);
+        if (store == NULL) {
+            FreeResource(loaded);
+            ShowToonMessage(window, "Not Enough Memory!", MB_ICONERROR);
+            return 0;
+        }
+        // The last frame may be a byte short: what is missing stays zero.
+        DWORD bytes = (DWORD)count * TOON_FRAME_SIZE;
+        if (bytes > size - TOON_HEADER_SIZE)
+            bytes = size - TOON_HEADER_SIZE;
+        memcpy(store, toon + TOON_HEADER_SIZE, bytes);
+        GlobalUnlock(engine.frameStore);
+    }
+    engine.frameCount = count;
+    FreeResource(loaded);
+    return 1;
+}
+
+// A new, zeroed store for n frames; the old one and its count are gone.
+int AllocFrameStore(int n)
+{
+    FreeFrameStore();
+    if (n < 0)
+        return 0;
+    // A store of no frames still exists as a block: keep it one byte long.
+    SIZE_T bytes = n > 0 ? (SIZE_T)n * TOON_FRAME_SIZE : 1;
+    engine.frameStore = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    return engine.frameStore != NULL;
+}
+
+void FreeFrameStore(void)
+{
+    if (engine.frameStore != NULL) {
+        GlobalFree(engine.frameStore);
+        engine.frameStore = NULL;
+    }
+    // No frame is left to play: the count must never exceed the store.
+    engine.frameCount = 0;
+}
+
+int GetToonFrame(int k, ToonFrame *destination)
+{
+    if (engine.frameStore == NULL || k < 0 || k >= engine.frameCount)
+        return 0;
+    const unsigned char *store = (const unsigned char *)GlobalLock(engine.frameStore);
+    if (store == NULL)
+        return 0;
+    const unsigned char *frame = store + (size_t)k * TOON_FRAME_SIZE;
+    destination->x = ReadI32(frame);
+    destination->y = ReadI32(frame + 4);
+    destination->pose = ReadI32(frame + 8);
+    destination->seconds = ReadI32(frame + 12);
+    destination->blink = ReadI32(frame + 16);
+    // The stored text may lack its terminator: copy at most 71 characters.
+    const unsigned char *text = frame + 20;
+    int length = 0;
+    while (length < TOON_TEXT_SIZE - 1 && text[length] != 0) {
+        destination->text[length] = (char)text[length];
+        length++;
+    }
+    destination->text[length] = '\0';
+    GlobalUnlock(engine.frameStore);
+    return 1;
+}
+
+// width * value / design, truncated toward zero, kept within 32 bits.
+static int ScaleAxis(int value, LONG size, uint16_t design)
+{
+    int64_t scaled = (int64_t)size * value / design;
+    if (scaled > INT32_MAX)
+        return INT32_MAX;
+    if (scaled < INT32_MIN)
+        return INT32_MIN;
+    return (int)scaled;
+}
+
+int ScaleToClient(HWND window, EnginePoint *point)
+{
+    uint16_t designWidth = engine.toonHeader.designWidth;
+    uint16_t designHeight = engine.toonHeader.designHeight;
+    if (designWidth == 0 && designHeight == 0)
+        return 0;
+    RECT client;
+    GetClientRect(window, &client);
+    // An axis without a design size is left as it is.
+    if (designWidth != 0)
+        point->x = ScaleAxis(point->x, client.right - client.left, designWidth);
+    if (designHeight != 0)
+        point->y = ScaleAxis(point->y, client.bottom - client.top, designHeight);
+    return 1;
+}
