@@ -1,0 +1,35 @@
+// fakeengine.h - what the stand-in TUMBO95.DLL of the host tests records.
+// The library exports FakeEngineRecord besides (some of) the engine's names.
+#ifndef FAKEENGINE_H
+#define FAKEENGINE_H
+
+#include "tumbo95.h"
+
+struct FakeEngineRecord {
+    int refusePlays;  // set by a test: the play entry points return 0
+    int playing;      // set by a test: what IsTumboPlaying answers
+    int sizeCalls;
+    LPARAM sizeParam;
+    int paintCalls;
+    int timerCalls;
+    UINT timerId;
+    int endFrameCalls;
+    int frameCalls;
+    int frameX, frameY, framePose, frameBlink;
+    char frameText[80];
+    int stepCalls;
+    int stepX, stepY;
+    ToonFrame step;  // the host's record as it came in
+    int fileCalls;
+    int resourceCalls;
+    HINSTANCE resourceModule;
+    char resourceName[16];
+    int playingCalls;
+    int pauseCalls;
+    int continueCalls;
+    HWND window;  // the window of the latest call that takes one
+};
+
+typedef FakeEngineRecord *(WINAPI *GetFakeEngineRecordProc)(void);
+
+#endif

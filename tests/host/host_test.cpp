@@ -1,0 +1,827 @@
+// host_test.cpp - TumboAPP's main window, menu, background, about box and
+// binding, driven inside this test program with the host's own code and
+// resources. The library it binds is chosen per test by the folder the
+// loader searches: the real TUMBO95.DLL (engine/), a recording stand-in with
+// every name (fake/), one with only some names (partial/), or none at all.
+// A second group starts the real TumboAPP.exe and talks to it by messages.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fakeengine.h"
+#include "tumboapp.h"
+
+namespace {
+
+// ---- message boxes and dialogs, caught as they open -------------------------
+
+struct SeenBox {
+    std::string caption;
+    std::string text;  // the message box's text control (id 0xFFFF)
+    bool warningIcon;
+    HWND owner;
+    POINT clientCorner;  // on the screen
+};
+
+std::vector<SeenBox> seenBoxes;
+// What happens to a box once it is recorded; OK closes it by default.
+std::function<void(HWND)> onBox;
+
+void CloseWithOk(HWND box)
+{
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// The icon of a box sits in a static control whose identifier differs between
+// systems: look for it by its style.
+BOOL CALLBACK FindIcon(HWND child, LPARAM found)
+{
+    if (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        *reinterpret_cast<HICON *>(found) = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT CALLBACK CatchBoxes(int code, WPARAM wParam, LPARAM lParam)
+{
+    HWND box = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && ClassOf(box) == "#32770") {
+        SeenBox seen;
+        char text[256] = "";
+        GetWindowTextA(box, text, sizeof text);
+        seen.caption = text;
+        text[0] = '\0';
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        seen.text = text;
+        HICON icon = NULL;
+        EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&icon));
+        seen.warningIcon = icon != NULL && icon == LoadIconA(NULL, IDI_WARNING);
+        seen.owner = GetWindow(box, GW_OWNER);
+        seen.clientCorner = {0, 0};
+        ClientToScreen(box, &seen.clientCorner);
+        seenBoxes.push_back(seen);
+        if (onBox) {
+            onBox(box);
+        }
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+// ---- the watchdog: no test may hang on a box left open ----------------------
+
+DWORD testThread;
+volatile LONG watchdogArmedAt;  // tick count when the running test started, 0 when idle
+volatile LONG watchdogFired;
+std::vector<HANDLE> startedPrograms;
+const DWORD watchdogLimit = 120000;
+
+BOOL CALLBACK CloseDialog(HWND window, LPARAM)
+{
+    if (ClassOf(window) == "#32770") {
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+        PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    }
+    return TRUE;
+}
+
+DWORD WINAPI Watchdog(LPVOID)
+{
+    for (;;) {
+        Sleep(1000);
+        LONG armedAt = watchdogArmedAt;
+        if (armedAt == 0 || GetTickCount() - static_cast<DWORD>(armedAt) < watchdogLimit) {
+            continue;
+        }
+        watchdogFired = 1;
+        fprintf(stderr, "watchdog: the test hangs; closing its dialogs and programs\n");
+        EnumThreadWindows(testThread, CloseDialog, 0);
+        for (HANDLE program : startedPrograms) {
+            TerminateProcess(program, 99);
+        }
+        Sleep(30000);
+        if (watchdogArmedAt == armedAt) {
+            fprintf(stderr, "watchdog: still hanging, giving up\n");
+            TerminateProcess(GetCurrentProcess(), 3);
+        }
+    }
+}
+
+struct WatchdogListener : testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        watchdogFired = 0;
+        watchdogArmedAt = static_cast<LONG>(GetTickCount() | 1);
+    }
+    void OnTestEnd(const testing::TestInfo &) override { watchdogArmedAt = 0; }
+};
+
+// ---- the host window under test ---------------------------------------------
+
+std::string TestFolder()
+{
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(NULL, path, sizeof path);
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            continue;  // the host's quit; a modal loop must not see it
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+const std::string engineFolder = "engine";
+const std::string fakeFolder = "fake";
+const std::string partialFolder = "partial";
+const std::string noLibrary = "";
+
+FakeEngineRecord *FakeRecord()
+{
+    HMODULE module = GetModuleHandleA("TUMBO95.DLL");
+    auto get = reinterpret_cast<GetFakeEngineRecordProc>(
+        reinterpret_cast<void (*)(void)>(GetProcAddress(module, "GetFakeEngineRecord")));
+    return get != NULL ? get() : NULL;
+}
+
+struct MenuItem {
+    UINT id;
+    const char *text;
+};
+
+const MenuItem menuItems[] = {
+    {IDM_TEXTFRAMEWALK, "&Text Frame Walk"},
+    {IDM_PLAYRESOURCE, "&Play Toon Resource"},
+    {IDM_PLAYFILE, "Play &Sample Toon File"},
+    {IDM_ABOUT, "&About this Sample.."},
+    {IDM_EXIT, "E&xit"},
+    {IDM_PAUSE, "&Pause Playback"},
+};
+
+bool Grayed(HWND window, UINT id)
+{
+    return (GetMenuState(GetMenu(window), id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+// Commands on: 101..104 enabled, Pause grayed; off: the other way round.
+// Exit is enabled in both.
+void ExpectCommands(HWND window, bool on)
+{
+    for (UINT id : {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE, IDM_ABOUT}) {
+        EXPECT_EQ(!on, Grayed(window, id)) << "command " << id;
+    }
+    EXPECT_EQ(on, Grayed(window, IDM_PAUSE));
+    EXPECT_FALSE(Grayed(window, IDM_EXIT));
+}
+
+std::string PauseText(HWND window)
+{
+    char text[64] = "";
+    GetMenuStringA(GetMenu(window), IDM_PAUSE, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+class HostWindow : public testing::Test {
+protected:
+    HWND window = NULL;
+
+    // Opens the main window with TUMBO95.DLL taken from folder (none when empty),
+    // sized to the given client area at the screen's top-left corner.
+    void Open(const std::string &folder, int width = 600, int height = 400)
+    {
+        static ATOM registered = RegisterHostClass(GetModuleHandleA(NULL));
+        ASSERT_NE(0, registered);
+        SetDllDirectoryA(folder.empty() ? "" : (TestFolder() + folder).c_str());
+        window = CreateHostWindow(GetModuleHandleA(NULL));
+        ASSERT_NE(nullptr, window);
+        RECT frame = {0, 0, width, height};
+        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, TRUE);
+        SetWindowPos(window, HWND_TOP, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_SHOWWINDOW);
+        UpdateWindow(window);
+        PumpMessages();
+    }
+
+    void Close()
+    {
+        if (window != NULL && IsWindow(window)) {
+            DestroyWindow(window);
+        }
+        window = NULL;
+        PumpMessages();
+    }
+
+    void SetUp() override
+    {
+        seenBoxes.clear();
+        onBox = CloseWithOk;
+        poseCounter = 0;
+        ZeroMemory(&stepFrame, sizeof stepFrame);
+    }
+
+    void TearDown() override
+    {
+        Close();
+        EXPECT_EQ(nullptr, GetModuleHandleA("TUMBO95.DLL")) << "the library outlived the window";
+        EXPECT_EQ(0, watchdogFired) << "a box was left open";
+    }
+
+    void Command(UINT id) { SendMessageA(window, WM_COMMAND, id, 0); }
+    void Click(int x, int y) { SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
+};
+
+// ---- the window, its menu and the binding -----------------------------------
+
+TEST_F(HostWindow, ClassTitleAndMenuAfterBinding)
+{
+    Open(engineFolder);
+    EXPECT_TRUE(seenBoxes.empty());
+    ASSERT_NE(nullptr, engine.engineModule);
+    EXPECT_EQ("TumboAPP", ClassOf(window));
+    char title[64] = "";
+    GetWindowTextA(window, title, sizeof title);
+    EXPECT_STREQ("Tumbo Sample Application", title);
+
+    HMENU bar = GetMenu(window);
+    ASSERT_EQ(2, GetMenuItemCount(bar));
+    char text[64] = "";
+    GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ("&Options", text);
+    HMENU options = GetSubMenu(bar, 0);
+    ASSERT_EQ(6, GetMenuItemCount(options));
+    EXPECT_NE(0u, GetMenuState(options, 3, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(IDM_PAUSE, GetMenuItemID(bar, 1));
+    const int positions[] = {0, 1, 2, 4, 5};  // of 101..105 in the popup
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(menuItems[i].id, GetMenuItemID(options, positions[i]));
+    }
+    for (const MenuItem &item : menuItems) {
+        GetMenuStringA(bar, item.id, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(item.text, text) << "command " << item.id;
+    }
+    ExpectCommands(window, true);
+
+    // The resource itself holds the same state: only Pause grayed.
+    HMENU resource = LoadMenuA(GetModuleHandleA(NULL), "MENU");
+    ASSERT_NE(nullptr, resource);
+    for (const MenuItem &item : menuItems) {
+        bool grayed = (GetMenuState(resource, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+        EXPECT_EQ(item.id == IDM_PAUSE, grayed) << "command " << item.id;
+    }
+    DestroyMenu(resource);
+}
+
+TEST_F(HostWindow, MissingLibraryIsReportedOnceAndLeavesTheCommandsOff)
+{
+    Open(noLibrary);
+    ASSERT_EQ(1u, seenBoxes.size());
+    EXPECT_EQ("Tumbo95.dll - LoadLibrary function failed!", seenBoxes[0].text);
+    EXPECT_EQ("Load Error in TumboAPP", seenBoxes[0].caption);
+    EXPECT_TRUE(seenBoxes[0].warningIcon);
+    EXPECT_EQ(window, seenBoxes[0].owner);
+    EXPECT_EQ(nullptr, engine.engineModule);
+    ExpectCommands(window, false);
+
+    // Everything meant for the library is swallowed; Pause does nothing.
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } const swallowed[] = {
+        {WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200)}, {WM_TIMER, IDT_WALK, 0}, {WM_TOON_ENDFRAME, 0, 0},
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10)}, {WM_COMMAND, IDM_PAUSE, 0},
+        {WM_COMMAND, IDM_TEXTFRAMEWALK, 0}, {WM_COMMAND, IDM_PLAYRESOURCE, 0}, {WM_COMMAND, IDM_PLAYFILE, 0},
+    };
+    for (const Message &m : swallowed) {
+        EXPECT_EQ(0, SendMessageA(window, m.message, m.wParam, m.lParam)) << "message " << m.message;
+    }
+    EXPECT_EQ(0, poseCounter);
+    EXPECT_EQ("&Pause Playback", PauseText(window));
+    ExpectCommands(window, false);
+    EXPECT_EQ(1u, seenBoxes.size());
+
+    // Still usable for the about box and Exit.
+    Command(IDM_ABOUT);
+    ASSERT_EQ(2u, seenBoxes.size());
+    EXPECT_EQ("About this Sample..", seenBoxes[1].caption);
+    Command(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
+{
+    Open(partialFolder);
+    ASSERT_NE(nullptr, engine.engineModule);
+    ASSERT_NE(nullptr, FakeRecord());
+    EXPECT_TRUE(seenBoxes.empty());
+    struct Slot {
+        const char *name;
+        bool bound;
+    } const slots[] = {
+        {"Tumbo_Size", engine.tumboSize != NULL},
+        {"Tumbo_Paint", engine.tumboPaint != NULL},
+        {"Tumbo_Timer", engine.tumboTimer != NULL},
+        {"Tumbo_EndFrame", engine.tumboEndFrame != NULL},
+        {"TumboPlayToonFrame", engine.playToonFrame != NULL},
+        {"TumboPlayToonStep", engine.playToonStep != NULL},
+        {"TumboPlayToonFile", engine.playToonFile != NULL},
+        {"TumboPlayToonResource", engine.playToonResource != NULL},
+        {"IsTumboPlaying", engine.isPlaying != NULL},
+        {"PauseTumboPlayback", engine.pausePlayback != NULL},
+        {"ContinueTumboPlayback", engine.continuePlayback != NULL},
+    };
+    for (const Slot &slot : slots) {
+        bool offered = GetProcAddress(engine.engineModule, slot.name) != NULL;
+        EXPECT_EQ(offered, slot.bound) << slot.name;
+    }
+    EXPECT_EQ(nullptr, engine.pausePlayback);  // the stand-in leaves these out
+    EXPECT_EQ(nullptr, engine.playToonStep);
+    ExpectCommands(window, true);
+
+    // What needs a missing name does nothing: clicks, the resource toon, Pause.
+    FakeEngineRecord *record = FakeRecord();
+    record->playing = 1;
+    Click(100, 100);
+    Command(IDM_PLAYRESOURCE);
+    Command(IDM_PAUSE);
+    EXPECT_EQ(0, poseCounter);
+    EXPECT_EQ(0, record->playingCalls);
+    EXPECT_EQ(0, record->continueCalls);
+    EXPECT_EQ("&Pause Playback", PauseText(window));
+    ExpectCommands(window, true);
+
+    // What is there works.
+    Command(IDM_TEXTFRAMEWALK);
+    EXPECT_EQ(1, record->frameCalls);
+    ExpectCommands(window, false);
+}
+
+TEST_F(HostWindow, BindingTwiceLoadsOnceAndUnbindingReleases)
+{
+    Open(fakeFolder);
+    HMODULE module = engine.engineModule;
+    ASSERT_NE(nullptr, module);
+    BindEngine(window);
+    EXPECT_EQ(module, engine.engineModule);
+    EXPECT_TRUE(seenBoxes.empty());
+
+    UnbindEngine(window);
+    EXPECT_EQ(nullptr, engine.engineModule);
+    EXPECT_EQ(nullptr, engine.tumboSize);
+    EXPECT_EQ(nullptr, engine.continuePlayback);
+    EXPECT_EQ(nullptr, GetModuleHandleA("TUMBO95.DLL")) << "bound twice, released once";
+    ExpectCommands(window, false);
+    UnbindEngine(window);
+    EXPECT_EQ(nullptr, engine.engineModule);
+}
+
+// ---- routing to the library --------------------------------------------------
+
+TEST_F(HostWindow, MessagesAreForwardedToTheLibrary)
+{
+    Open(fakeFolder);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(321, 123));
+    EXPECT_EQ(MAKELPARAM(321, 123), record->sizeParam);
+    EXPECT_EQ(window, record->window);
+
+    // Every timer goes to the library, its own or not.
+    for (UINT id : {1000u, 1001u, 1002u, 1003u, 999u, 4711u}) {
+        SendMessageA(window, WM_TIMER, id, 0);
+        EXPECT_EQ(id, record->timerId);
+    }
+    EXPECT_EQ(6, record->timerCalls);
+
+    SendMessageA(window, WM_TOON_ENDFRAME, 0, 0);
+    EXPECT_EQ(1, record->endFrameCalls);
+
+    int paints = record->paintCalls;
+    InvalidateRect(window, NULL, TRUE);
+    UpdateWindow(window);
+    EXPECT_EQ(paints + 1, record->paintCalls);
+}
+
+// ---- the two states of the menu ----------------------------------------------
+
+TEST_F(HostWindow, ToonDoneSwitchesTheCommandsOnWhateverStartedThePlay)
+{
+    Open(fakeFolder);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    struct Start {
+        const char *name;
+        std::function<void()> start;
+        int *calls;
+    } const starts[] = {
+        {"text frame walk", [&] { Command(IDM_TEXTFRAMEWALK); }, &record->frameCalls},
+        {"toon resource", [&] { Command(IDM_PLAYRESOURCE); }, &record->resourceCalls},
+        {"click", [&] { Click(50, 60); }, &record->stepCalls},
+    };
+    for (const Start &s : starts) {
+        SCOPED_TRACE(s.name);
+        int calls = *s.calls;
+        s.start();
+        EXPECT_EQ(calls + 1, *s.calls);
+        ExpectCommands(window, false);
+        SendMessageA(window, WM_TOON_DONE, 0, 0);
+        ExpectCommands(window, true);
+    }
+}
+
+TEST_F(HostWindow, RefusedPlaysLeaveTheCommandsOn)
+{
+    Open(fakeFolder);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    record->refusePlays = 1;
+    Command(IDM_TEXTFRAMEWALK);
+    Command(IDM_PLAYRESOURCE);
+    EXPECT_EQ(1, record->frameCalls);
+    EXPECT_EQ(1, record->resourceCalls);
+    ExpectCommands(window, true);
+    // A click switches them off before the library is asked.
+    Click(50, 60);
+    ExpectCommands(window, false);
+}
+
+// ---- the commands --------------------------------------------------------------
+
+TEST_F(HostWindow, PlayCommandsPassTheirArguments)
+{
+    Open(fakeFolder, 600, 400);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    Command(IDM_TEXTFRAMEWALK);
+    EXPECT_EQ(300, record->frameX);
+    EXPECT_EQ(200, record->frameY);
+    EXPECT_EQ(7, record->framePose);
+    EXPECT_EQ(1, record->frameBlink);
+    EXPECT_STREQ("Tumbo's animations provided by Dorvo Software!", record->frameText);
+    EXPECT_EQ(window, record->window);
+
+    Command(IDM_PLAYRESOURCE);
+    EXPECT_EQ(GetModuleHandleA(NULL), record->resourceModule);
+    EXPECT_STREQ("intro", record->resourceName);
+}
+
+TEST_F(HostWindow, CancelledOpenDialogDoesNothing)
+{
+    Open(fakeFolder);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    onBox = [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); };
+    Command(IDM_PLAYFILE);
+    ASSERT_EQ(1u, seenBoxes.size());
+    EXPECT_EQ("Open Toon File", seenBoxes[0].caption);
+    EXPECT_EQ(0, record->fileCalls);
+    ExpectCommands(window, true);
+}
+
+TEST_F(HostWindow, PauseItemTogglesOnWhetherHeIsPlaying)
+{
+    Open(fakeFolder);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    struct Case {
+        int playing;
+        int pauseCalls, continueCalls;
+        const char *text;
+    } const cases[] = {
+        {1, 1, 0, "&Continue Playback"},
+        {0, 1, 1, "&Pause Playback"},
+        {0, 1, 2, "&Pause Playback"},
+        {1, 2, 2, "&Continue Playback"},
+    };
+    for (const Case &c : cases) {
+        record->playing = c.playing;
+        Command(IDM_PAUSE);
+        EXPECT_EQ(c.pauseCalls, record->pauseCalls);
+        EXPECT_EQ(c.continueCalls, record->continueCalls);
+        EXPECT_EQ(c.text, PauseText(window));
+        EXPECT_FALSE(Grayed(window, IDM_PAUSE));
+        EXPECT_EQ(IDM_PAUSE, GetMenuItemID(GetMenu(window), 1));
+    }
+}
+
+TEST_F(HostWindow, ClickTourRunsNineStepsAndStartsAgain)
+{
+    Open(fakeFolder, 600, 400);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    struct Step {
+        int clickX, clickY;
+        int startX, startY;    // the record as the library gets it
+        int targetX, targetY;  // where he is sent
+        int pose, seconds;
+        const char *text;
+    } const tour[] = {
+        {400, 100, 750, 100, 400, 100, 0, 5, "Walked to x=400, y=100, and now standing in Pose 1"},
+        {-5, 50, 400, 100, -5, 50, 1, 5, "Walked to x=-5, y=50, and now standing in Pose 2"},
+        {10, 20, -5, 50, 10, 20, 2, 5, "Walked to x=10, y=20, and now standing in Pose 3"},
+        {30, 40, 10, 20, 30, 40, 3, 5, "Walked to x=30, y=40, and now standing in Pose 4"},
+        {50, 60, 30, 40, 50, 60, 4, 5, "Walked to x=50, y=60, and now standing in Pose 5"},
+        {70, 80, 50, 60, 70, 80, 5, 5, "Walked to x=70, y=80, and now standing in Pose 6"},
+        {90, 99, 70, 80, 90, 99, 6, 5, "Walked to x=90, y=99, and now standing in Pose 7"},
+        {299, 77, 90, 99, 299, 77, 7, 5, "Walked to x=299, y=77, and now standing in Pose 8"},
+        // the ninth click sends him off the side nearer his last point
+        {500, 300, 299, 77, -150, 77, 8, 1, ""},
+        // and the tenth starts a new tour; the middle counts as the right half
+        {300, 222, 750, 222, 300, 222, 0, 5, "Walked to x=300, y=222, and now standing in Pose 1"},
+    };
+    for (const Step &s : tour) {
+        SCOPED_TRACE(s.text);
+        Click(s.clickX, s.clickY);
+        EXPECT_EQ(s.startX, record->step.x);
+        EXPECT_EQ(s.startY, record->step.y);
+        EXPECT_EQ(s.targetX, record->stepX);
+        EXPECT_EQ(s.targetY, record->stepY);
+        EXPECT_EQ(s.pose, record->step.pose);
+        EXPECT_EQ(s.seconds, record->step.seconds);
+        EXPECT_EQ(1, record->step.blink);
+        EXPECT_STREQ(s.text, record->step.text);
+        SendMessageA(window, WM_TOON_DONE, 0, 0);
+    }
+    EXPECT_EQ(1, poseCounter);
+}
+
+// ---- the background ------------------------------------------------------------
+
+// Reads a device context's pixels, top-down, as 0xRRGGBB.
+std::vector<DWORD> ReadPixels(HDC source, int width, int height)
+{
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = NULL;
+    HBITMAP copy = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HDC copyDc = CreateCompatibleDC(source);
+    HGDIOBJ old = SelectObject(copyDc, copy);
+    BitBlt(copyDc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<DWORD *>(bits), static_cast<DWORD *>(bits) + width * height);
+    SelectObject(copyDc, old);
+    DeleteDC(copyDc);
+    DeleteObject(copy);
+    for (DWORD &pixel : pixels) {
+        pixel &= 0xFFFFFF;
+    }
+    return pixels;
+}
+
+TEST_F(HostWindow, BackgroundIsTiledFromTheTopLeftCorner)
+{
+    const int width = 500, height = 330;  // not whole tiles: the last ones are cut
+    HDC screen = GetDC(NULL);
+    HDC tileDc = CreateCompatibleDC(screen);
+    HBITMAP tile = LoadBitmapA(GetModuleHandleA(NULL), "BACKGR");
+    ASSERT_NE(nullptr, tile);
+    BITMAP size;
+    GetObjectA(tile, sizeof size, &size);
+    ASSERT_EQ(140, size.bmWidth);
+    ASSERT_EQ(140, size.bmHeight);
+    HGDIOBJ old = SelectObject(tileDc, tile);
+    std::vector<DWORD> tilePixels = ReadPixels(tileDc, 140, 140);
+    SelectObject(tileDc, old);
+    DeleteDC(tileDc);
+    DeleteObject(tile);
+    ReleaseDC(NULL, screen);
+
+    // The same with the library (which draws nothing here) and without.
+    for (const std::string &folder : {fakeFolder, noLibrary}) {
+        SCOPED_TRACE(folder.empty() ? "no library" : folder);
+        Open(folder, width, height);
+        RECT dirty;
+        EXPECT_FALSE(GetUpdateRect(window, &dirty, FALSE)) << "the paint left the window invalid";
+        HDC windowDc = GetDC(window);
+        std::vector<DWORD> pixels = ReadPixels(windowDc, width, height);
+        ReleaseDC(window, windowDc);
+        int wrong = 0;
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                if (pixels[y * width + x] != tilePixels[(y % 140) * 140 + x % 140] && wrong++ < 5) {
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(0, wrong);
+        Close();
+    }
+}
+
+TEST(Background, TileIsTheFourBitStuccoInVgaColours)
+{
+    HRSRC found = FindResourceA(GetModuleHandleA(NULL), "BACKGR", MAKEINTRESOURCEA(2));
+    ASSERT_NE(nullptr, found);
+    const BITMAPINFOHEADER *header =
+        static_cast<const BITMAPINFOHEADER *>(LockResource(LoadResource(GetModuleHandleA(NULL), found)));
+    EXPECT_EQ(140, header->biWidth);
+    EXPECT_EQ(140, header->biHeight);
+    EXPECT_EQ(4, header->biBitCount);
+    const RGBQUAD *palette = reinterpret_cast<const RGBQUAD *>(header + 1);
+    const DWORD vga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                           0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (int i = 0; i < 16; i++) {
+        DWORD rgb = palette[i].rgbRed << 16 | palette[i].rgbGreen << 8 | palette[i].rgbBlue;
+        EXPECT_EQ(vga[i], rgb) << "colour " << i;
+    }
+}
+
+// ---- the about box -------------------------------------------------------------
+
+bool stillOpen;
+
+// Runs only once an attempt to close the box has been handled and the box is
+// still there (a timer comes after every message posted before it).
+void CALLBACK NoticeStillOpen(HWND box, UINT, UINT_PTR, DWORD)
+{
+    KillTimer(box, 1);
+    stillOpen = true;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(HostWindow, AboutBoxClosesOnlyWithOk)
+{
+    Open(fakeFolder);
+    struct Attempt {
+        const char *name;
+        UINT message;
+        WPARAM wParam;
+        bool closes;
+    } const attempts[] = {
+        {"OK button", BM_CLICK, 0, true},
+        {"Enter", WM_KEYDOWN, VK_RETURN, true},
+        {"Escape", WM_KEYDOWN, VK_ESCAPE, false},
+        {"cancel command", WM_COMMAND, IDCANCEL, false},
+        {"close box", WM_SYSCOMMAND, SC_CLOSE, false},
+    };
+    for (const Attempt &a : attempts) {
+        SCOPED_TRACE(a.name);
+        seenBoxes.clear();
+        stillOpen = false;
+        onBox = [&a](HWND box) {
+            HWND target = a.message == BM_CLICK ? GetDlgItem(box, IDOK) : box;
+            PostMessageA(target, a.message, a.wParam, 0);
+            SetTimer(box, 1, 10, NoticeStillOpen);
+        };
+        INT_PTR result = DialogBoxParamA(GetModuleHandleA(NULL), "About", window, AboutBoxProc, 0);
+        EXPECT_EQ(1, result);
+        EXPECT_EQ(!a.closes, stillOpen);
+        ASSERT_EQ(1u, seenBoxes.size());
+    }
+
+    // Shown by the command: captioned, owned by the window, and placed at (0, 0)
+    // of its client area, which the system takes for the box's own client area.
+    seenBoxes.clear();
+    onBox = CloseWithOk;
+    Command(IDM_ABOUT);
+    ASSERT_EQ(1u, seenBoxes.size());
+    EXPECT_EQ("About this Sample..", seenBoxes[0].caption);
+    EXPECT_EQ(window, seenBoxes[0].owner);
+    POINT corner = {0, 0};
+    ClientToScreen(window, &corner);
+    EXPECT_EQ(corner.x, seenBoxes[0].clientCorner.x);
+    EXPECT_EQ(corner.y, seenBoxes[0].clientCorner.y);
+}
+
+// ---- the program itself ----------------------------------------------------------
+
+struct FoundWindow {
+    DWORD process;
+    const char *className;
+    const char *caption;  // null: any
+    HWND window;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam)
+{
+    FoundWindow *find = reinterpret_cast<FoundWindow *>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char caption[128] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    if (process == find->process && IsWindowVisible(window) && ClassOf(window) == find->className &&
+        (find->caption == NULL || strcmp(caption, find->caption) == 0)) {
+        find->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindProgramWindow(DWORD process, const char *className, const char *caption = NULL)
+{
+    FoundWindow find = {process, className, caption, NULL};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&find));
+    return find.window;
+}
+
+// Waits (as long as the watchdog lets it) for a window of the program to show.
+HWND WaitForProgramWindow(DWORD process, const char *className, const char *caption = NULL)
+{
+    for (;;) {
+        HWND window = FindProgramWindow(process, className, caption);
+        if (window != NULL || watchdogFired) {
+            return window;
+        }
+        Sleep(20);
+    }
+}
+
+void WaitUntilGone(HWND window)
+{
+    while (IsWindow(window) && !watchdogFired) {
+        Sleep(20);
+    }
+}
+
+TEST(TumboAppProgram, StartsShowsItsWindowAndExits)
+{
+    struct Case {
+        const char *folder;
+        bool libraryMissing;
+    } const cases[] = {
+        {"engine", false},
+        {"nolib", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string folder = TestFolder() + c.folder;
+        std::string program = folder + "\\TumboAPP.exe";
+        STARTUPINFOA startup;
+        ZeroMemory(&startup, sizeof startup);
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started;
+        ASSERT_TRUE(CreateProcessA(program.c_str(), NULL, NULL, NULL, FALSE, 0, NULL, folder.c_str(), &startup,
+                                   &started));
+        startedPrograms.push_back(started.hProcess);
+        DWORD process = started.dwProcessId;
+
+        if (c.libraryMissing) {
+            HWND box = WaitForProgramWindow(process, "#32770");
+            ASSERT_NE(nullptr, box);
+            char text[128] = "";
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            EXPECT_STREQ("Tumbo95.dll - LoadLibrary function failed!", text);
+            GetWindowTextA(box, text, sizeof text);
+            EXPECT_STREQ("Load Error in TumboAPP", text);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            WaitUntilGone(box);
+        }
+        HWND window = WaitForProgramWindow(process, "TumboAPP");
+        ASSERT_NE(nullptr, window);
+        char title[64] = "";
+        GetWindowTextA(window, title, sizeof title);
+        EXPECT_STREQ("Tumbo Sample Application", title);
+        EXPECT_EQ(nullptr, FindProgramWindow(process, "#32770"));
+
+        PostMessageA(window, WM_COMMAND, IDM_ABOUT, 0);
+        HWND about = WaitForProgramWindow(process, "#32770", "About this Sample..");
+        ASSERT_NE(nullptr, about);
+        PostMessageA(about, WM_COMMAND, IDOK, 0);
+        WaitUntilGone(about);
+
+        PostMessageA(window, WM_COMMAND, IDM_EXIT, 0);
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.hProcess, watchdogLimit));
+        DWORD exitCode = 1;
+        GetExitCodeProcess(started.hProcess, &exitCode);
+        EXPECT_EQ(0u, exitCode);
+        startedPrograms.pop_back();
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
+    EXPECT_EQ(0, watchdogFired);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new WatchdogListener);
+    testThread = GetCurrentThreadId();
+    SetWindowsHookExA(WH_CBT, CatchBoxes, NULL, testThread);
+    CloseHandle(CreateThread(NULL, 0, Watchdog, NULL, 0, NULL));
+    return RUN_ALL_TESTS();
+}
