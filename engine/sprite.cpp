@@ -3,7 +3,7 @@
 //
 // Every drawing goes straight into the host window through a context of that
 // window; each operation makes and deletes its own memory contexts and
-// temporary bitmaps. The window-format bitmaps (image, background,
+// temporary bitmaps. The bitmaps in the window's format (image, background,
 // composition) all come from CreateWindowBitmap.
 //
 // A sprite with no saved background (first move after attach, first paint
@@ -15,6 +15,14 @@
 #include <stdio.h>
 
 #include "engine.h"
+
+// The colour format of the window's bitmaps: learned from the first window
+// context that needs one, forgotten at attach and at every resize (which
+// remakes the image and recaptures the background). Asking the device for it
+// is slow on some systems, and the window-format bitmaps are made on every
+// walk step.
+static int windowBitsPerPixel;
+static int windowPlanes;
 
 static void DeleteBitmap(HBITMAP *bitmap)
 {
@@ -28,6 +36,7 @@ void LoadSprites(HINSTANCE libraryModule)
 {
     char name[16];
     FreeSprites();
+    windowBitsPerPixel = 0;
     for (int i = 0; i < 8; i++) {
         snprintf(name, sizeof name, "tul2r%d", i + 1);
         engine.spriteTable[i] = LoadBitmapA(libraryModule, name);
@@ -69,27 +78,18 @@ void SpriteFree(Sprite *sprite)
     sprite->source = NULL;
 }
 
-// A bitmap in the window's colour format. On a 32-bit display that is a
-// 32-bit DIB section, which blits exactly like a compatible bitmap of the
-// window but is far cheaper to make and to select; any other display gets
-// the compatible bitmap itself.
+// A bitmap compatible with the window. On a 32-bit display it is made
+// directly as the 32-bit device bitmap that CreateCompatibleBitmap would
+// return, without asking the device again; any other display gets the
+// compatible bitmap itself.
 static HBITMAP CreateWindowBitmap(HDC windowDc, int width, int height)
 {
-    if (width > 0 && height > 0 && GetDeviceCaps(windowDc, BITSPIXEL) == 32 &&
-        GetDeviceCaps(windowDc, PLANES) == 1) {
-        BITMAPINFO info;
-        ZeroMemory(&info, sizeof info);
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;  // top-down, like the screen
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void *bits = NULL;
-        HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-        if (bitmap)
-            return bitmap;
+    if (!windowBitsPerPixel) {
+        windowBitsPerPixel = GetDeviceCaps(windowDc, BITSPIXEL);
+        windowPlanes = GetDeviceCaps(windowDc, PLANES);
     }
+    if (windowBitsPerPixel == 32 && windowPlanes == 1 && width > 0 && height > 0)
+        return CreateBitmap(width, height, 1, 32, NULL);
     return CreateCompatibleBitmap(windowDc, width, height);
 }
 
@@ -334,6 +334,7 @@ void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
 {
     (void)sizeParam;
     engine.backgroundStale = 1;
+    windowBitsPerPixel = 0;
     if (engine.spritesLoaded != 1)
         return;
     Sprite *character = &engine.character;
