@@ -561,8 +561,8 @@ int CheckToon(const ToonBytes &toon, std::string *report)
         problemCount++;
     }
     if (frames < 0 || (size_t)frames != filePlays) {
-        problems += Format("problem: header: frames is %d but the toon holds %u; a file plays %u frames, a "
-                           "resource plays %u\n",
+        problems += Format("problem: header: frames is %d but the toon holds %u; a file plays %u, a resource "
+                           "plays %u\n",
                            (int)frames, (unsigned)filePlays, (unsigned)filePlays, (unsigned)resourcePlays);
         problemCount++;
     }
@@ -620,8 +620,8 @@ int CheckToon(const ToonBytes &toon, std::string *report)
     }
 
     *report = problems + warnings + notes;
-    *report += Format("%d problem%s, %d warning%s; a file plays %u frames, a resource %u\n", problemCount,
-                      problemCount == 1 ? "" : "s", warningCount, warningCount == 1 ? "" : "s",
+    *report += Format("%d problem%s, %d warning%s; frames played: %u from a file, %u from a resource\n",
+                      problemCount, problemCount == 1 ? "" : "s", warningCount, warningCount == 1 ? "" : "s",
                       (unsigned)filePlays, (unsigned)resourcePlays);
     return problemCount ? TOON_CHECK_PROBLEMS : TOON_CHECK_CLEAN;
 }

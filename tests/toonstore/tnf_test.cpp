@@ -1,0 +1,289 @@
+// tnf_test.cpp - the text form of a toon: the byte layout it compiles to,
+// dump then compile giving back the same bytes, errors naming their line,
+// and the checks a player would make.
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "toontext.h"
+
+namespace {
+
+ToonBytes Compile(const std::string &script)
+{
+    ToonBytes toon;
+    std::string error;
+    EXPECT_TRUE(CompileToonText(script, &toon, &error)) << error << "\n" << script;
+    return toon;
+}
+
+uint32_t U32At(const ToonBytes &toon, size_t at)
+{
+    return (uint32_t)toon[at] | (uint32_t)toon[at + 1] << 8 | (uint32_t)toon[at + 2] << 16 |
+           (uint32_t)toon[at + 3] << 24;
+}
+
+unsigned U16At(const ToonBytes &toon, size_t at)
+{
+    return (unsigned)toon[at] | (unsigned)toon[at + 1] << 8;
+}
+
+std::string FieldAt(const ToonBytes &toon, size_t at, size_t size)
+{
+    return std::string((const char *)toon.data() + at, size);
+}
+
+std::string Padded(const std::string &text, size_t size)
+{
+    return text + std::string(size - text.size(), '\0');
+}
+
+TEST(Tnf, CompileLaysOutTheToonRecords)
+{
+    ToonBytes toon = Compile("title \"All about Tumbo\"  # a comment\n"
+                             "design 750 500\n"
+                             "speed 3\n"
+                             "reserved 8\n"
+                             "frame 0\n"
+                             "  at 89 -104\n"
+                             "  pose 3\n"
+                             "  seconds 5\n"
+                             "  blink 1\n"
+                             "  text \"Yo #1\\r\\n\\\"Dude\\\" \\\\ \\xE9\"\n"
+                             "frame\n"
+                             "  at 0x10 0xFFFFFFFF\n"
+                             "  pose 7\n"
+                             "  seconds 1\n");
+    ASSERT_EQ(toon.size(), 104u + 2 * 92);
+    EXPECT_EQ(FieldAt(toon, 0, 32), Padded("Tumbo Toon Frame File", 32));
+    EXPECT_EQ(U32At(toon, 32), 0x00020001u);
+    EXPECT_EQ(FieldAt(toon, 36, 52), Padded("All about Tumbo", 52));
+    EXPECT_EQ(U16At(toon, 88), 750u);
+    EXPECT_EQ(U16At(toon, 90), 500u);
+    EXPECT_EQ(U32At(toon, 92), 2u);  // frames defaults to the blocks given
+    EXPECT_EQ(U32At(toon, 96), 3u);
+    EXPECT_EQ(U32At(toon, 100), 8u);
+
+    EXPECT_EQ(U32At(toon, 104), 89u);
+    EXPECT_EQ(U32At(toon, 108), (uint32_t)-104);
+    EXPECT_EQ(U32At(toon, 112), 3u);
+    EXPECT_EQ(U32At(toon, 116), 5u);
+    EXPECT_EQ(U32At(toon, 120), 1u);
+    EXPECT_EQ(FieldAt(toon, 124, 72), Padded("Yo #1\r\n\"Dude\" \\ \xE9", 72));
+
+    EXPECT_EQ(U32At(toon, 196), 16u);
+    EXPECT_EQ(U32At(toon, 200), 0xFFFFFFFFu);
+    EXPECT_EQ(U32At(toon, 204), 7u);
+    EXPECT_EQ(U32At(toon, 212), 0u);  // blink defaults to 0
+    EXPECT_EQ(FieldAt(toon, 216, 72), std::string(72, '\0'));
+}
+
+// A deterministic generator for toons of arbitrary bytes.
+uint32_t NextByte(uint32_t *state)
+{
+    *state = *state * 1103515245u + 12345u;
+    return (*state >> 16) & 0xFF;
+}
+
+std::vector<ToonBytes> ToonsToRoundTrip(void)
+{
+    std::vector<ToonBytes> toons;
+    const size_t sizes[] = {104, 105, 195, 196, 104 + 92 + 91, 104 + 3 * 92, 104 + 3 * 92 + 45};
+    uint32_t state = 7;
+    for (size_t size : sizes) {
+        toons.push_back(ToonBytes(size, 0x00));
+        toons.push_back(ToonBytes(size, 0xFF));
+        ToonBytes noise(size);
+        for (unsigned char &b : noise)
+            b = (unsigned char)NextByte(&state);
+        toons.push_back(noise);
+        // a playable version, frames that disagree with the size, texts
+        // mostly unterminated and full of every kind of byte
+        noise[32] = 0x01, noise[33] = 0x00, noise[34] = 0x02, noise[35] = 0x00;
+        toons.push_back(noise);
+    }
+    // Every byte value inside texts, and junk after terminators.
+    std::string script = "design 640 480\nspeed 3\n";
+    for (int k = 0; k < 4; k++) {
+        script += "frame\n at 1 2\n pose 3\n seconds 4\n text \"";
+        for (int i = 0; i < 72; i++) {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\x%02X", (k * 72 + i) & 0xFF);
+            script += escape;
+        }
+        script += "\"\n";
+    }
+    script += "frame\n at 0 0\n pose 0\n seconds 1\n text \"Hi\\0left over\\0\\0x\"\n";
+    toons.push_back(Compile(script));
+    return toons;
+}
+
+TEST(Tnf, DumpThenCompileGivesBackTheSameBytes)
+{
+    std::vector<ToonBytes> toons = ToonsToRoundTrip();
+    for (size_t i = 0; i < toons.size(); i++) {
+        std::string text, again, error;
+        ASSERT_TRUE(DumpToonText(toons[i], &text, &error)) << "toon " << i << ": " << error;
+        ToonBytes compiled;
+        ASSERT_TRUE(CompileToonText(text, &compiled, &error)) << "toon " << i << ": " << error << "\n" << text;
+        EXPECT_TRUE(compiled == toons[i]) << "toon " << i << " of " << toons[i].size() << " bytes\n" << text;
+        ASSERT_TRUE(DumpToonText(compiled, &again, &error));
+        EXPECT_EQ(again, text) << "toon " << i;
+    }
+}
+
+TEST(Tnf, DumpRefusesBytesWithoutAHeader)
+{
+    std::string text, error;
+    EXPECT_FALSE(DumpToonText(ToonBytes(103, 0), &text, &error));
+    EXPECT_EQ(error, "103 bytes hold no toon header (104 bytes)");
+}
+
+TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
+{
+    const std::string head = "design 750 500\nspeed 3\n";
+    const std::string frame = "frame\n at 1 2\n pose 3\n seconds 4\n";
+    struct Case {
+        std::string script;
+        const char *error;
+    } cases[] = {
+        {"titel \"x\"\n", "line 1: unknown keyword 'titel' (see tnf --help)"},
+        {"design 750\n", "line 1: 'design' needs two numbers: width and height"},
+        {"design 1 2 3\n", "line 1: 'design' takes only two numbers: width and height; remove what follows"},
+        {"design 70000 1\n", "line 1: the design width 70000 is outside 0..65535"},
+        {"design -1 1\n", "line 1: the design width -1 is outside 0..65535"},
+        {"design 1 1\nspeed fast\n", "line 2: the speed must be a number, not 'fast'"},
+        {"design 1 1\nspeed \"3\"\n", "line 2: the speed must be a number, not \"3\""},
+        {"design 1 1\nspeed 3000000000\n", "line 2: the speed 3000000000 does not fit a 32-bit signed number"},
+        {"version -1\n", "line 1: the version -1 is outside 0..0xFFFFFFFF"},
+        {"title Tumbo\n", "line 1: the title must be in double quotes, as in title \"...\""},
+        {"title \"" + std::string(53, 't') + "\"\n", "line 1: the title is 53 bytes long; it holds at most 52"},
+        {"magic \"" + std::string(33, 'm') + "\"\n", "line 1: the magic is 33 bytes long; it holds at most 32"},
+        {"title \"open\n", "line 1: string has no closing quote"},
+        {"title \"a\\qb\"\n", "line 1: unknown escape \\q (use \\\\ \\\" \\r \\n \\t \\0 or \\xHH)"},
+        {"title \"\\x4\"\n", "line 1: \\x needs two hex digits, as in \\x0D"},
+        {"\"title\"\n", "line 1: a line starts with a keyword, not with a string"},
+        {head + "speed 4\n", "line 3: 'speed' is given twice in the header (first on line 2)"},
+        {head + "at 1 2\n", "line 3: 'at' belongs to a frame; start one with 'frame'"},
+        {head + frame + "title \"late\"\n", "line 7: 'title' belongs to the header, before the first frame"},
+        {head + frame + " pose 4\n", "line 7: 'pose' is given twice in frame 0 (first on line 5)"},
+        {head + frame + " text \"" + std::string(73, 'x') + "\"\n",
+         "line 7: the text is 73 bytes long; it holds at most 72"},
+        {head + frame + "frame 2\n", "line 7: this is frame 1 (frames count from 0, in order), not frame 2"},
+        {head + frame + "frame\n at 1 2\n pose 0\n", "line 7: frame 1 has no 'seconds'"},
+        {head + "\nframe\n pose 1\n seconds 1\n", "line 4: frame 0 has no 'at X Y'"},
+        {"speed 3\n\n# header ends\nframe\n", "line 4: the first frame starts, but the header has no 'design WIDTH HEIGHT'"},
+        {"design 1 1\n", "line 1: the script ends, but the header has no 'speed' (1 slow .. 5 fast)"},
+        {"", "line 1: the script ends, but the header has no 'design WIDTH HEIGHT'"},
+        {head + "trailing \"ab\"\n" + frame, "line 4: nothing may follow 'trailing' (line 3); it ends the toon"},
+        {head + "trailing \"" + std::string(92, 'z') + "\"\n",
+         "line 3: trailing is 92 bytes long; it holds at most 91; 92 bytes or more make a whole frame: write a "
+         "frame block instead"},
+    };
+    for (const Case &c : cases) {
+        ToonBytes toon(3, 1);
+        std::string error;
+        EXPECT_FALSE(CompileToonText(c.script, &toon, &error)) << c.script;
+        EXPECT_EQ(error, c.error) << c.script;
+        EXPECT_TRUE(toon.empty()) << c.script;
+    }
+}
+
+TEST(Tnf, CompileAcceptsWindowsLineEnds)
+{
+    EXPECT_TRUE(Compile("design 1 2\r\nspeed 3\r\n") == Compile("design 1 2\nspeed 3\n"));
+}
+
+std::string Frame(int x, int y, int pose, int seconds, const std::string &text)
+{
+    char block[160];
+    snprintf(block, sizeof block, "frame\n at %d %d\n pose %d\n seconds %d\n text ", x, y, pose, seconds);
+    return block + text + "\n";
+}
+
+TEST(Tnf, CheckReportsWhatAPlayerMeets)
+{
+    const std::string head = "design 750 500\nspeed 3\n";
+    const std::string a = Frame(10, 20, 0, 5, "\"one\""), b = Frame(740, 490, 7, 1, "\"two\""),
+                      c = Frame(375, 250, 4, 2, "\"\"");
+    const std::string unterminated = "\"" + std::string(72, 'u') + "\"";
+    struct Case {
+        std::string script;
+        int cut;  // bytes to drop from the end
+        int status;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {head + a + b + c, 0, TOON_CHECK_CLEAN,
+         {"0 problems, 0 warnings; frames played: 3 from a file, 3 from a resource"}},
+        {"version 0x00010002\n" + head + a, 0, TOON_CHECK_PROBLEMS,
+         {"problem: header: version is 0x00010002; a player refuses any version but 0x00020001",
+          "1 problem, 0 warnings; frames played: 1 from a file, 1 from a resource"}},
+        {"frames 5\n" + head + a + b, 0, TOON_CHECK_PROBLEMS,
+         {"problem: header: frames is 5 but the toon holds 2; a file plays 2, a resource plays 2"}},
+        {"frames 1\n" + head + a + b + c, 0, TOON_CHECK_PROBLEMS,
+         {"problem: header: frames is 1 but the toon holds 3; a file plays 3, a resource plays 1"}},
+        {"frames -4\n" + head + a, 0, TOON_CHECK_PROBLEMS,
+         {"problem: header: frames is -4 but the toon holds 1; a file plays 1, a resource plays 0"}},
+        {head, 0, TOON_CHECK_PROBLEMS,
+         {"problem: header: the toon holds no whole frame; a player refuses the file"}},
+        {head + a + Frame(1, 1, 8, 1, "\"\"") + Frame(1, 1, -1, 0, unterminated), 0, TOON_CHECK_PROBLEMS,
+         {"problem: frame 1: pose 8 is outside 0..7", "problem: frame 2: pose -1 is outside 0..7",
+          "problem: frame 2: seconds is 0; he talks for at least 1",
+          "problem: frame 2: the text has no terminator within its 72 bytes (over 71 characters); a player "
+          "says only the first 71",
+          "4 problems, 0 warnings; frames played: 3 from a file, 3 from a resource"}},
+        {head + a + Frame(800, 20, 1, 1, "\"\"") + Frame(5, -1, 1, 1, "\"\""), 0, TOON_CHECK_CLEAN,
+         {"warning: frame 1: point (800, 20) is outside the design area 750 x 500; he stands outside the window",
+          "warning: frame 2: point (5, -1) is outside the design area 750 x 500; he stands outside the window",
+          "0 problems, 2 warnings; frames played: 3 from a file, 3 from a resource"}},
+        {"design 0 500\nspeed 9\n" + Frame(9000, 20, 1, 1, "\"\""), 0, TOON_CHECK_CLEAN,
+         {"warning: header: design size 0 x 500; the x axis is not scaled to the window",
+          "warning: header: speed 9 is outside 1..5; a player walks at 5"}},
+        {"design 0 0\nspeed 0\n" + a, 0, TOON_CHECK_CLEAN,
+         {"warning: header: design size 0 x 0; frame points are not scaled to the window",
+          "warning: header: speed 0 is outside 1..5; a player walks at 1"}},
+        {head + a + "trailing \"0123456789\"\n", 0, TOON_CHECK_CLEAN,
+         {"note: 10 bytes after the last frame are not played"}},
+        {head + a + b, 1, TOON_CHECK_PROBLEMS,
+         {"problem: frame 1: one byte short; a file plays it after the warning \"Error reading\", its last text "
+          "byte read as 0"}},
+    };
+    for (const Case &k : cases) {
+        ToonBytes toon = Compile(k.script);
+        toon.resize(toon.size() - k.cut);
+        std::string report;
+        EXPECT_EQ(CheckToon(toon, &report), k.status) << k.script;
+        for (const std::string &line : k.lines)
+            EXPECT_NE(report.find(line + "\n"), std::string::npos) << "missing: " << line << "\nin:\n" << report;
+    }
+
+    std::string report;
+    EXPECT_EQ(CheckToon(ToonBytes(50, 0), &report), TOON_CHECK_UNUSABLE);
+    EXPECT_EQ(report, "unusable: 50 bytes hold no toon header (104 bytes); a player refuses it\n");
+}
+
+// The example in the help text is a clean toon.
+TEST(Tnf, HelpExampleCompilesAndChecksClean)
+{
+    std::string help = ToonTextHelp();
+    size_t at = help.find("Example:\n\n");
+    ASSERT_NE(at, std::string::npos);
+    std::string script;
+    for (size_t start = at + 10; start < help.size();) {
+        size_t end = help.find('\n', start);
+        std::string line = help.substr(start, end - start);
+        script += (line.compare(0, 2, "  ") == 0 ? line.substr(2) : line) + "\n";
+        start = end + 1;
+    }
+    ToonBytes toon = Compile(script);
+    std::string report;
+    EXPECT_EQ(CheckToon(toon, &report), TOON_CHECK_CLEAN) << report;
+    EXPECT_EQ(toon.size(), 104u + 2 * 92);
+}
+
+}  // namespace
