@@ -1,0 +1,1470 @@
+// gdi.cpp - device contexts, bitmaps, brushes and the raster operations of
+// the native layer.
+//
+// Colour bitmaps and window framebuffers hold 32-bit 0x00RRGGBB pixels;
+// monochrome bitmaps hold one byte per pixel, 0 (black) or 1 (white). A blit
+// converts between them the way the display driver does: colour to
+// monochrome keys on the source context's background colour, monochrome to
+// colour paints white in the destination's background colour and black in its
+// text colour. Every handle is the address of its record and is checked
+// against the registry of live objects before use.
+#include <stdlib.h>
+#include <string.h>
+
+#include <unordered_set>
+
+#include "internal.h"
+#include "platform_test.h"
+
+static std::unordered_set<const void *> liveObjects;
+
+static struct StockObjects {
+    bool made;
+    Brush brushes[6];  // WHITE_BRUSH .. NULL_BRUSH
+    Pen pens[3];       // WHITE_PEN, BLACK_PEN, NULL_PEN
+    Font font;
+    Palette palette;
+    Bitmap *defaultBitmap;
+    uint8_t defaultBits[1];
+} stock;
+
+static void Register(GdiObject *object, int kind)
+{
+    object->kind = kind;
+    liveObjects.insert(object);
+}
+
+static void MakeStockObjects(void)
+{
+    if (stock.made)
+        return;
+    stock.made = true;
+    static const COLORREF brushColours[5] = {RGB(255, 255, 255), RGB(192, 192, 192),
+                                             RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
+    for (int i = 0; i < 6; i++) {
+        Register(&stock.brushes[i].header, KIND_BRUSH);
+        stock.brushes[i].header.stock = true;
+        stock.brushes[i].color = i < 5 ? brushColours[i] : 0;
+        stock.brushes[i].hollow = i == 5;
+    }
+    static const COLORREF penColours[3] = {RGB(255, 255, 255), RGB(0, 0, 0), 0};
+    for (int i = 0; i < 3; i++) {
+        Register(&stock.pens[i].header, KIND_PEN);
+        stock.pens[i].header.stock = true;
+        stock.pens[i].color = penColours[i];
+        stock.pens[i].style = i == 2 ? PS_NULL : PS_SOLID;
+        stock.pens[i].width = 1;
+    }
+    Register(&stock.font.header, KIND_FONT);
+    stock.font.header.stock = true;
+    stock.font.logFont.lfHeight = 16;
+    stock.font.logFont.lfWeight = FW_NORMAL;
+    strcpy(stock.font.logFont.lfFaceName, "System");
+    Register(&stock.palette.header, KIND_PALETTE);
+    stock.palette.header.stock = true;
+    // the one-pixel monochrome bitmap every fresh memory context holds
+    static Bitmap defaultBitmap;
+    defaultBitmap.width = 1;
+    defaultBitmap.height = 1;
+    defaultBitmap.bitsPixel = 1;
+    defaultBitmap.bits = stock.defaultBits;
+    defaultBitmap.row0 = stock.defaultBits;
+    defaultBitmap.stride = 1;
+    Register(&defaultBitmap.header, KIND_BITMAP);
+    defaultBitmap.header.stock = true;
+    stock.defaultBitmap = &defaultBitmap;
+}
+
+GdiObject *LookupObject(HGDIOBJ handle, int kind)
+{
+    if (!handle || liveObjects.find(handle) == liveObjects.end())
+        return NULL;
+    GdiObject *object = (GdiObject *)handle;
+    if (kind && object->kind != kind)
+        return NULL;
+    return object;
+}
+
+Dc *LookupDc(HDC dc)
+{
+    return (Dc *)LookupObject(dc, KIND_DC);
+}
+
+static Bitmap *LookupBitmap(HBITMAP bitmap)
+{
+    return (Bitmap *)LookupObject(bitmap, KIND_BITMAP);
+}
+
+HBITMAP BitmapHandle(Bitmap *bitmap)
+{
+    return (HBITMAP)bitmap;
+}
+
+void RegisterFont(Font *font)
+{
+    Register(&font->header, KIND_FONT);
+}
+
+Font *DefaultFont(void)
+{
+    MakeStockObjects();
+    return &stock.font;
+}
+
+Font *CurrentFont(Dc *dc)
+{
+    return dc->state.font ? dc->state.font : DefaultFont();
+}
+
+// ---- colours and pixels ----
+
+uint32_t ColourToPixel(COLORREF color)
+{
+    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+COLORREF PixelToColour(uint32_t pixel)
+{
+    return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
+}
+
+int ColourToMono(COLORREF color)
+{
+    int sum = (int)GetRValue(color) + GetGValue(color) + GetBValue(color);
+    return sum >= 384 ? 1 : 0;
+}
+
+void PutPixel(const Surface &surface, int x, int y, uint32_t value)
+{
+    uint8_t *row = surface.row0 + y * surface.stride;
+    if (surface.colour)
+        memcpy(row + 4 * (size_t)x, &value, 4);
+    else
+        row[x] = (uint8_t)value;
+}
+
+uint32_t ReadPixel(const Surface &surface, int x, int y)
+{
+    const uint8_t *row = surface.row0 + y * surface.stride;
+    if (!surface.colour)
+        return row[x];
+    uint32_t value;
+    memcpy(&value, row + 4 * (size_t)x, 4);
+    return value & 0xFFFFFF;
+}
+
+bool ClipRect(RECT *rect, const RECT &clip)
+{
+    if (rect->left < clip.left)
+        rect->left = clip.left;
+    if (rect->top < clip.top)
+        rect->top = clip.top;
+    if (rect->right > clip.right)
+        rect->right = clip.right;
+    if (rect->bottom > clip.bottom)
+        rect->bottom = clip.bottom;
+    return rect->left < rect->right && rect->top < rect->bottom;
+}
+
+void FillSurface(const Surface &surface, const RECT &rect, COLORREF color)
+{
+    uint32_t value = surface.colour ? ColourToPixel(color) : (uint32_t)ColourToMono(color);
+    for (int y = rect.top; y < rect.bottom; y++)
+        for (int x = rect.left; x < rect.right; x++)
+            PutPixel(surface, x, y, value);
+}
+
+Surface DcSurface(Dc *dc, bool forWriting)
+{
+    Surface surface;
+    memset(&surface, 0, sizeof surface);
+    if (dc->dcKind == DC_MEMORY) {
+        Bitmap *bitmap = dc->state.bitmap;
+        surface.present = true;
+        surface.colour = bitmap->bitsPixel != 1;
+        surface.row0 = bitmap->row0;
+        surface.stride = bitmap->stride;
+        surface.width = bitmap->width;
+        surface.height = bitmap->height;
+        SetRect(&surface.clip, 0, 0, bitmap->width, bitmap->height);
+        return surface;
+    }
+    Window *window = dc->window;
+    if (!window || window->destroyed)
+        return surface;
+    surface.present = true;
+    surface.colour = true;
+    surface.window = window;
+    surface.width = window->clientWidth;
+    surface.height = window->clientHeight;
+    surface.row0 = (uint8_t *)window->pixels.data();
+    surface.stride = 4 * (ptrdiff_t)window->clientWidth;
+    if (window->iconic)
+        SetRect(&surface.clip, 0, 0, 0, 0);
+    else
+        SetRect(&surface.clip, 0, 0, surface.width, surface.height);
+    if (forWriting && dc->hasClip)
+        ClipRect(&surface.clip, dc->clip);
+    return surface;
+}
+
+// ---- registry of objects ----
+
+static Dc *NewDc(DcKind kind, Window *window)
+{
+    MakeStockObjects();
+    Dc *dc = new Dc();
+    Register(&dc->header, KIND_DC);
+    dc->dcKind = kind;
+    dc->window = window;
+    dc->state.bkColor = RGB(255, 255, 255);
+    dc->state.textColor = RGB(0, 0, 0);
+    dc->state.bkMode = OPAQUE;
+    dc->state.stretchMode = BLACKONWHITE;
+    dc->state.mapMode = MM_TEXT;
+    dc->state.brush = &stock.brushes[WHITE_BRUSH];
+    dc->state.pen = &stock.pens[1];
+    dc->state.font = &stock.font;
+    dc->state.brush->header.selectCount++;
+    dc->state.pen->header.selectCount++;
+    dc->state.font->header.selectCount++;
+    if (kind == DC_MEMORY) {
+        dc->state.bitmap = stock.defaultBitmap;
+        stock.defaultBitmap->header.selectCount++;
+    }
+    return dc;
+}
+
+static void FreeObject(GdiObject *object)
+{
+    liveObjects.erase(object);
+    switch (object->kind) {
+    case KIND_BITMAP: {
+        Bitmap *bitmap = (Bitmap *)object;
+        free(bitmap->bits);
+        delete bitmap;
+        break;
+    }
+    case KIND_BRUSH:
+        delete (Brush *)object;
+        break;
+    case KIND_PEN:
+        delete (Pen *)object;
+        break;
+    case KIND_FONT:
+        delete (Font *)object;
+        break;
+    case KIND_PALETTE:
+        delete (Palette *)object;
+        break;
+    default:
+        break;
+    }
+}
+
+static void Deselect(GdiObject *object)
+{
+    if (!object)
+        return;
+    object->selectCount--;
+    if (object->selectCount <= 0 && object->deletePending)
+        FreeObject(object);
+}
+
+static void DeselectBitmap(Dc *dc, Bitmap *bitmap)
+{
+    if (!bitmap)
+        return;
+    if (bitmap->selectedIn == dc)
+        bitmap->selectedIn = NULL;
+    Deselect(&bitmap->header);
+}
+
+static void SelectInto(Dc *dc, DcState *state, GdiObject *object)
+{
+    object->selectCount++;
+    switch (object->kind) {
+    case KIND_BITMAP: {
+        Bitmap *old = state->bitmap;
+        state->bitmap = (Bitmap *)object;
+        if (!object->stock)
+            ((Bitmap *)object)->selectedIn = dc;
+        DeselectBitmap(dc, old);
+        break;
+    }
+    case KIND_BRUSH: {
+        GdiObject *old = state->brush ? &state->brush->header : NULL;
+        state->brush = (Brush *)object;
+        Deselect(old);
+        break;
+    }
+    case KIND_PEN: {
+        GdiObject *old = state->pen ? &state->pen->header : NULL;
+        state->pen = (Pen *)object;
+        Deselect(old);
+        break;
+    }
+    case KIND_FONT: {
+        GdiObject *old = state->font ? &state->font->header : NULL;
+        state->font = (Font *)object;
+        Deselect(old);
+        break;
+    }
+    default:
+        object->selectCount--;
+        break;
+    }
+}
+
+// Releases what a context holds, its saved states included.
+static void FreeDc(Dc *dc)
+{
+    for (size_t i = 0; i < dc->saved.size(); i++) {
+        DcState &state = dc->saved[i];
+        if (state.bitmap)
+            Deselect(&state.bitmap->header);
+        Deselect(&state.brush->header);
+        Deselect(&state.pen->header);
+        Deselect(&state.font->header);
+    }
+    DeselectBitmap(dc, dc->state.bitmap);
+    Deselect(&dc->state.brush->header);
+    Deselect(&dc->state.pen->header);
+    Deselect(&dc->state.font->header);
+    liveObjects.erase(dc);
+    delete dc;
+}
+
+void ForgetWindowDcs(Window *window)
+{
+    for (const void *handle : liveObjects) {
+        GdiObject *object = (GdiObject *)handle;
+        if (object->kind == KIND_DC && ((Dc *)object)->window == window)
+            ((Dc *)object)->window = NULL;
+    }
+}
+
+extern "C" int PlatformLiveGdiObjects(void)
+{
+    int count = 0;
+    for (const void *handle : liveObjects) {
+        const GdiObject *object = (const GdiObject *)handle;
+        if (!object->stock && object->kind != KIND_DC)
+            count++;
+    }
+    return count;
+}
+
+extern "C" int PlatformLiveDCs(void)
+{
+    int count = 0;
+    for (const void *handle : liveObjects)
+        if (((const GdiObject *)handle)->kind == KIND_DC)
+            count++;
+    return count;
+}
+
+// ---- device contexts ----
+
+HDC WINAPI GetDC(HWND window)
+{
+    if (InjectedFailure("GetDC"))
+        return NULL;
+    if (!window)
+        return (HDC)NewDc(DC_SCREEN, NULL);
+    Window *record = LookupWindow(window);
+    if (!record)
+        return NULL;
+    return (HDC)NewDc(DC_WINDOW, record);
+}
+
+// BeginPaint's context: clipped to the update rectangle.
+HDC PaintDcFor(Window *window, const RECT &update)
+{
+    Dc *dc = NewDc(DC_PAINT, window);
+    dc->hasClip = true;
+    dc->clip = update;
+    return (HDC)dc;
+}
+
+void ReleasePaintDc(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    if (record && record->dcKind == DC_PAINT)
+        FreeDc(record);
+}
+
+int WINAPI ReleaseDC(HWND window, HDC dc)
+{
+    (void)window;
+    Dc *record = LookupDc(dc);
+    if (!record || (record->dcKind != DC_WINDOW && record->dcKind != DC_SCREEN))
+        return 0;
+    FreeDc(record);
+    return 1;
+}
+
+HWND WINAPI WindowFromDC(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record && record->window ? WindowHandle(record->window) : NULL;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC dc)
+{
+    if (InjectedFailure("CreateCompatibleDC"))
+        return NULL;
+    Dc *source = NULL;
+    if (dc) {
+        source = LookupDc(dc);
+        if (!source)
+            return NULL;
+    }
+    Dc *memory = NewDc(DC_MEMORY, NULL);
+    memory->compatibleColour = true;
+    return (HDC)memory;
+}
+
+BOOL WINAPI DeleteDC(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return FALSE;
+    FreeDc(record);
+    return TRUE;
+}
+
+int WINAPI SaveDC(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return 0;
+    DcState state = record->state;
+    if (state.bitmap)
+        state.bitmap->header.selectCount++;
+    state.brush->header.selectCount++;
+    state.pen->header.selectCount++;
+    state.font->header.selectCount++;
+    record->saved.push_back(state);
+    return (int)record->saved.size();
+}
+
+BOOL WINAPI RestoreDC(HDC dc, int savedDc)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return FALSE;
+    int depth = (int)record->saved.size();
+    int target = savedDc < 0 ? depth + 1 + savedDc : savedDc;
+    if (target < 1 || target > depth)
+        return FALSE;
+    // a saved bitmap that another context took meanwhile cannot come back
+    Bitmap *savedBitmap = record->saved[target - 1].bitmap;
+    if (savedBitmap && savedBitmap->selectedIn && savedBitmap->selectedIn != record)
+        return FALSE;
+    DcState restored = record->saved[target - 1];
+    // the saved copies' references move to the current state
+    DcState old = record->state;
+    record->state = restored;
+    if (restored.bitmap && !restored.bitmap->header.stock)
+        restored.bitmap->selectedIn = record;
+    if (old.bitmap)
+        DeselectBitmap(record, old.bitmap);
+    if (restored.bitmap && !restored.bitmap->header.stock)
+        restored.bitmap->selectedIn = record;
+    Deselect(&old.brush->header);
+    Deselect(&old.pen->header);
+    Deselect(&old.font->header);
+    for (int i = depth - 1; i >= target; i--) {
+        DcState &state = record->saved[i];
+        if (state.bitmap)
+            Deselect(&state.bitmap->header);
+        Deselect(&state.brush->header);
+        Deselect(&state.pen->header);
+        Deselect(&state.font->header);
+    }
+    record->saved.resize(target - 1);
+    return TRUE;
+}
+
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object)
+{
+    Dc *record = LookupDc(dc);
+    GdiObject *selected = LookupObject(object, 0);
+    if (!record || !selected || selected->kind == KIND_DC || selected->deletePending)
+        return NULL;
+    HGDIOBJ previous = NULL;
+    switch (selected->kind) {
+    case KIND_BITMAP: {
+        Bitmap *bitmap = (Bitmap *)selected;
+        if (record->dcKind != DC_MEMORY)
+            return NULL;
+        if (!selected->stock && bitmap->selectedIn && bitmap->selectedIn != record)
+            return NULL;
+        previous = record->state.bitmap;
+        if (previous == object)
+            return previous;
+        break;
+    }
+    case KIND_BRUSH:
+        previous = record->state.brush;
+        break;
+    case KIND_PEN:
+        previous = record->state.pen;
+        break;
+    case KIND_FONT:
+        previous = record->state.font;
+        break;
+    default:
+        return NULL;
+    }
+    if (previous == object)
+        return previous;
+    SelectInto(record, &record->state, selected);
+    return previous;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object)
+{
+    GdiObject *record = LookupObject(object, 0);
+    if (!record || record->kind == KIND_DC)
+        return FALSE;
+    if (record->stock)
+        return TRUE;
+    if (record->selectCount > 0) {
+        record->deletePending = true;
+        return TRUE;
+    }
+    FreeObject(record);
+    return TRUE;
+}
+
+HGDIOBJ WINAPI GetStockObject(int index)
+{
+    MakeStockObjects();
+    if (index >= WHITE_BRUSH && index <= NULL_BRUSH)
+        return &stock.brushes[index];
+    if (index >= WHITE_PEN && index <= NULL_PEN)
+        return &stock.pens[index - WHITE_PEN];
+    if (index == DEFAULT_PALETTE)
+        return &stock.palette;
+    if ((index >= OEM_FIXED_FONT && index <= DEVICE_DEFAULT_FONT) || index == SYSTEM_FIXED_FONT ||
+        index == DEFAULT_GUI_FONT)
+        return &stock.font;
+    return NULL;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return NULL;
+    switch (type) {
+    case OBJ_BITMAP:
+        return record->state.bitmap;
+    case OBJ_BRUSH:
+        return record->state.brush;
+    case OBJ_PEN:
+        return record->state.pen;
+    case OBJ_FONT:
+        return record->state.font;
+    case OBJ_PAL:
+        return &stock.palette;
+    default:
+        return NULL;
+    }
+}
+
+DWORD WINAPI GetObjectType(HGDIOBJ object)
+{
+    GdiObject *record = LookupObject(object, 0);
+    if (!record)
+        return 0;
+    switch (record->kind) {
+    case KIND_BITMAP:
+        return OBJ_BITMAP;
+    case KIND_BRUSH:
+        return OBJ_BRUSH;
+    case KIND_PEN:
+        return OBJ_PEN;
+    case KIND_FONT:
+        return OBJ_FONT;
+    case KIND_PALETTE:
+        return OBJ_PAL;
+    case KIND_DC:
+        return ((Dc *)record)->dcKind == DC_MEMORY ? OBJ_MEMDC : OBJ_DC;
+    default:
+        return 0;
+    }
+}
+
+static void DescribeBitmap(const Bitmap *bitmap, BITMAP *record)
+{
+    memset(record, 0, sizeof *record);
+    record->bmType = 0;
+    record->bmWidth = bitmap->width;
+    record->bmHeight = bitmap->height;
+    record->bmPlanes = 1;
+    record->bmBitsPixel = (WORD)bitmap->bitsPixel;
+    if (bitmap->dibSection) {
+        record->bmWidthBytes = bitmap->width * 4;
+        record->bmBits = bitmap->bits;
+    } else {
+        // device bitmaps report rows padded to 16 bits
+        record->bmWidthBytes = ((bitmap->width * bitmap->bitsPixel + 15) / 16) * 2;
+    }
+}
+
+int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
+{
+    GdiObject *record = LookupObject(object, 0);
+    if (!record)
+        return 0;
+    switch (record->kind) {
+    case KIND_BITMAP: {
+        Bitmap *bitmap = (Bitmap *)record;
+        if (!buffer)
+            return bitmap->dibSection ? (int)sizeof(DIBSECTION) : (int)sizeof(BITMAP);
+        if (bitmap->dibSection && size >= (int)sizeof(DIBSECTION)) {
+            DIBSECTION section;
+            memset(&section, 0, sizeof section);
+            DescribeBitmap(bitmap, &section.dsBm);
+            section.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
+            section.dsBmih.biWidth = bitmap->width;
+            section.dsBmih.biHeight = bitmap->bottomUp ? bitmap->height : -bitmap->height;
+            section.dsBmih.biPlanes = 1;
+            section.dsBmih.biBitCount = 32;
+            section.dsBmih.biCompression = BI_RGB;
+            section.dsBmih.biSizeImage = (DWORD)(bitmap->width * 4 * bitmap->height);
+            memcpy(buffer, &section, sizeof section);
+            return (int)sizeof section;
+        }
+        // like the system, a buffer smaller than the record gets nothing
+        if (size < (int)sizeof(BITMAP))
+            return 0;
+        BITMAP description;
+        DescribeBitmap(bitmap, &description);
+        memcpy(buffer, &description, sizeof description);
+        return (int)sizeof description;
+    }
+    case KIND_BRUSH: {
+        Brush *brush = (Brush *)record;
+        if (!buffer)
+            return (int)sizeof(LOGBRUSH);
+        if (size < (int)sizeof(LOGBRUSH))
+            return 0;
+        LOGBRUSH description;
+        memset(&description, 0, sizeof description);
+        description.lbStyle = brush->hollow ? BS_NULL : BS_SOLID;
+        description.lbColor = brush->color;
+        memcpy(buffer, &description, sizeof description);
+        return (int)sizeof description;
+    }
+    case KIND_FONT: {
+        Font *font = (Font *)record;
+        if (!buffer)
+            return (int)sizeof(LOGFONTA);
+        int copied = size < (int)sizeof(LOGFONTA) ? size : (int)sizeof(LOGFONTA);
+        if (copied <= 0)
+            return 0;
+        memcpy(buffer, &font->logFont, (size_t)copied);
+        return copied;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ---- bitmaps ----
+
+Bitmap *NewBitmap(int width, int height, int bitsPixel)
+{
+    if (width <= 0 || height <= 0 || (int64_t)width * height > (1 << 26))
+        return NULL;
+    Bitmap *bitmap = new Bitmap();
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->bitsPixel = bitsPixel == 1 ? 1 : 32;
+    bitmap->stride = bitmap->bitsPixel == 1 ? width : 4 * (ptrdiff_t)width;
+    bitmap->bits = (uint8_t *)calloc((size_t)height, (size_t)bitmap->stride);
+    if (!bitmap->bits) {
+        delete bitmap;
+        return NULL;
+    }
+    bitmap->row0 = bitmap->bits;
+    Register(&bitmap->header, KIND_BITMAP);
+    return bitmap;
+}
+
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const void *bits)
+{
+    if (InjectedFailure("CreateBitmap"))
+        return NULL;
+    MakeStockObjects();
+    if (planes != 1 || bitsPixel == 0)
+        return NULL;
+    if (width == 0 || height == 0)
+        return BitmapHandle(stock.defaultBitmap);
+    Bitmap *bitmap = NewBitmap(width, height, (int)bitsPixel);
+    if (!bitmap)
+        return NULL;
+    if (bits) {
+        // device bitmap rows are padded to 16 bits
+        const uint8_t *source = (const uint8_t *)bits;
+        size_t rowBytes = (((size_t)width * bitsPixel + 15) / 16) * 2;
+        for (int y = 0; y < height; y++) {
+            const uint8_t *row = source + rowBytes * y;
+            for (int x = 0; x < width; x++) {
+                uint8_t *pixel = bitmap->row0 + y * bitmap->stride;
+                if (bitsPixel == 1) {
+                    pixel[x] = (row[x / 8] >> (7 - x % 8)) & 1;
+                } else if (bitsPixel == 32 || bitsPixel == 24) {
+                    const uint8_t *p = row + x * (bitsPixel / 8);
+                    uint32_t value = p[0] | (p[1] << 8) | ((uint32_t)p[2] << 16);
+                    memcpy(pixel + 4 * x, &value, 4);
+                }
+            }
+        }
+    }
+    return BitmapHandle(bitmap);
+}
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height)
+{
+    if (InjectedFailure("CreateCompatibleBitmap"))
+        return NULL;
+    MakeStockObjects();
+    Dc *record = LookupDc(dc);
+    if (!record || width < 0 || height < 0)
+        return NULL;
+    if (width == 0 || height == 0)
+        return BitmapHandle(stock.defaultBitmap);
+    int bitsPixel = 32;
+    if (record->dcKind == DC_MEMORY)
+        bitsPixel = record->state.bitmap->bitsPixel;
+    Bitmap *bitmap = NewBitmap(width, height, bitsPixel);
+    return bitmap ? BitmapHandle(bitmap) : NULL;
+}
+
+HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void **bits,
+                                HANDLE section, DWORD offset)
+{
+    (void)dc;
+    (void)offset;
+    if (bits)
+        *bits = NULL;
+    if (InjectedFailure("CreateDIBSection"))
+        return NULL;
+    if (!info || section || usage != DIB_RGB_COLORS)
+        return NULL;
+    const BITMAPINFOHEADER &header = info->bmiHeader;
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biBitCount != 32 ||
+        (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS) ||
+        header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1)
+        return NULL;
+    int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    Bitmap *bitmap = NewBitmap(header.biWidth, height, 32);
+    if (!bitmap)
+        return NULL;
+    bitmap->dibSection = true;
+    bitmap->bottomUp = header.biHeight > 0;
+    if (bitmap->bottomUp) {
+        bitmap->row0 = bitmap->bits + (height - 1) * bitmap->stride;
+        bitmap->stride = -bitmap->stride;
+    }
+    if (bits)
+        *bits = bitmap->bits;
+    return BitmapHandle(bitmap);
+}
+
+// Reads a DIB of 1, 4, 8, 16, 24 or 32 bits (BI_RGB, or BI_BITFIELDS with the
+// usual masks) into top-down 0x00RRGGBB pixels. bitsOrNull, when given, holds
+// the pixel rows; otherwise they follow the colour table.
+bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *width,
+               int *height, std::vector<uint32_t> *pixels)
+{
+    if (size < 12)
+        return false;
+    uint32_t headerSize = dib[0] | (dib[1] << 8) | (dib[2] << 16) | ((uint32_t)dib[3] << 24);
+    int w, h, bitCount;
+    uint32_t compression = BI_RGB, colours = 0;
+    size_t paletteEntry;
+    if (headerSize == 12) {
+        BITMAPCOREHEADER core;
+        memcpy(&core, dib, sizeof core);
+        w = core.bcWidth;
+        h = core.bcHeight;
+        bitCount = core.bcBitCount;
+        paletteEntry = 3;
+    } else if (headerSize >= 40 && headerSize <= size) {
+        BITMAPINFOHEADER info;
+        memcpy(&info, dib, sizeof info);
+        w = info.biWidth;
+        h = info.biHeight;
+        bitCount = info.biBitCount;
+        compression = info.biCompression;
+        colours = info.biClrUsed;
+        paletteEntry = 4;
+    } else {
+        return false;
+    }
+    bool bottomUp = h > 0;
+    if (h < 0)
+        h = -h;
+    if (w <= 0 || h <= 0 || (int64_t)w * h > (1 << 26))
+        return false;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
+        bitCount != 32)
+        return false;
+    size_t offset = headerSize;
+    uint32_t masks[3] = {0, 0, 0};
+    if (compression == BI_BITFIELDS) {
+        if ((bitCount != 16 && bitCount != 32) || offset + 12 > size)
+            return false;
+        memcpy(masks, dib + offset, 12);
+        offset += 12;
+    } else if (compression != BI_RGB) {
+        return false;
+    } else if (bitCount == 16) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    } else if (bitCount == 32) {
+        masks[0] = 0xFF0000;
+        masks[1] = 0x00FF00;
+        masks[2] = 0x0000FF;
+    }
+    uint32_t palette[256];
+    memset(palette, 0, sizeof palette);
+    if (bitCount <= 8) {
+        uint32_t entries = colours ? colours : (1u << bitCount);
+        if (entries > 256)
+            return false;
+        if (offset + entries * paletteEntry > size)
+            return false;
+        for (uint32_t i = 0; i < entries; i++) {
+            const uint8_t *quad = dib + offset + i * paletteEntry;
+            palette[i] = ((uint32_t)quad[2] << 16) | (quad[1] << 8) | quad[0];
+        }
+        offset += entries * paletteEntry;
+    }
+    size_t rowBytes = (((size_t)w * bitCount + 31) / 32) * 4;
+    const uint8_t *bits = bitsOrNull;
+    if (!bits) {
+        if (offset + rowBytes * h > size)
+            return false;
+        bits = dib + offset;
+    }
+    pixels->assign((size_t)w * h, 0);
+    for (int y = 0; y < h; y++) {
+        const uint8_t *row = bits + rowBytes * (bottomUp ? h - 1 - y : y);
+        uint32_t *out = pixels->data() + (size_t)y * w;
+        for (int x = 0; x < w; x++) {
+            uint32_t value = 0;
+            switch (bitCount) {
+            case 1:
+                value = palette[(row[x / 8] >> (7 - x % 8)) & 1];
+                break;
+            case 4:
+                value = palette[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
+                break;
+            case 8:
+                value = palette[row[x]];
+                break;
+            case 24:
+                value = ((uint32_t)row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) | row[3 * x];
+                break;
+            default: {
+                uint32_t raw = bitCount == 16 ? (uint32_t)(row[2 * x] | (row[2 * x + 1] << 8))
+                                              : (uint32_t)(row[4 * x] | (row[4 * x + 1] << 8) |
+                                                           (row[4 * x + 2] << 16) |
+                                                           ((uint32_t)row[4 * x + 3] << 24));
+                uint32_t channel[3];
+                for (int c = 0; c < 3; c++) {
+                    uint32_t mask = masks[c];
+                    if (!mask) {
+                        channel[c] = 0;
+                        continue;
+                    }
+                    int shift = 0;
+                    while (!((mask >> shift) & 1))
+                        shift++;
+                    uint32_t max = mask >> shift;
+                    channel[c] = (((raw & mask) >> shift) * 255 + max / 2) / max;
+                }
+                value = (channel[0] << 16) | (channel[1] << 8) | channel[2];
+                break;
+            }
+            }
+            out[x] = value;
+        }
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
+static void StorePixels(Bitmap *bitmap, int firstRow, const std::vector<uint32_t> &pixels,
+                        int width, int rows)
+{
+    for (int y = 0; y < rows; y++) {
+        int target = firstRow + y;
+        if (target < 0 || target >= bitmap->height)
+            continue;
+        uint8_t *row = bitmap->row0 + target * bitmap->stride;
+        for (int x = 0; x < width && x < bitmap->width; x++) {
+            uint32_t value = pixels[(size_t)y * width + x];
+            if (bitmap->bitsPixel == 1)
+                row[x] = ColourToMono(PixelToColour(value)) ? 1 : 0;
+            else
+                memcpy(row + 4 * x, &value, 4);
+        }
+    }
+}
+
+HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init,
+                              const void *bits, const BITMAPINFO *info, UINT usage)
+{
+    (void)dc;
+    if (!header || usage != DIB_RGB_COLORS)
+        return NULL;
+    int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    Bitmap *bitmap = NewBitmap(header->biWidth, height, 32);
+    if (!bitmap)
+        return NULL;
+    if ((init & CBM_INIT) && bits && info) {
+        int width, rows;
+        std::vector<uint32_t> pixels;
+        size_t infoSize = info->bmiHeader.biSize + 256 * 4 + 12;
+        if (DecodeDib((const uint8_t *)info, infoSize, (const uint8_t *)bits, &width, &rows,
+                      &pixels))
+            StorePixels(bitmap, 0, pixels, width, rows);
+    }
+    return BitmapHandle(bitmap);
+}
+
+int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void *bits,
+                     const BITMAPINFO *info, UINT usage)
+{
+    (void)dc;
+    Bitmap *record = LookupBitmap(bitmap);
+    if (!record || !bits || !info || usage != DIB_RGB_COLORS)
+        return 0;
+    BITMAPINFOHEADER header = info->bmiHeader;
+    if (header.biSize < sizeof header)
+        return 0;
+    // decode the given band as a bitmap of its own, then place it
+    std::vector<uint8_t> band(header.biSize + 256 * 4 + 12);
+    memcpy(band.data(), info, header.biSize);
+    size_t tableBytes = header.biBitCount <= 8
+                            ? 4 * (size_t)(header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount)
+                            : (header.biCompression == BI_BITFIELDS ? 12 : 0);
+    if (tableBytes > 256 * 4 + 12)
+        return 0;
+    memcpy(band.data() + header.biSize, info->bmiColors, tableBytes);
+    bool bottomUp = header.biHeight > 0;
+    BITMAPINFOHEADER bandHeader = header;
+    bandHeader.biHeight = bottomUp ? (LONG)lines : -(LONG)lines;
+    memcpy(band.data(), &bandHeader, sizeof bandHeader);
+    int width, rows;
+    std::vector<uint32_t> pixels;
+    if (!DecodeDib(band.data(), band.size(), (const uint8_t *)bits, &width, &rows, &pixels))
+        return 0;
+    int total = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    int firstRow = bottomUp ? total - (int)start - rows : (int)start;
+    StorePixels(record, firstRow, pixels, width, rows);
+    return rows;
+}
+
+int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
+                     LPBITMAPINFO info, UINT usage)
+{
+    (void)dc;
+    Bitmap *record = LookupBitmap(bitmap);
+    if (!record || !info || usage != DIB_RGB_COLORS)
+        return 0;
+    BITMAPINFOHEADER &header = info->bmiHeader;
+    if (!bits) {
+        if (header.biBitCount == 0) {
+            header.biWidth = record->width;
+            header.biHeight = record->height;
+            header.biPlanes = 1;
+            header.biBitCount = (WORD)record->bitsPixel;
+            header.biCompression = BI_RGB;
+            header.biSizeImage =
+                (DWORD)((((size_t)record->width * record->bitsPixel + 31) / 32) * 4 * record->height);
+        }
+        return record->height;
+    }
+    int bitCount = header.biBitCount;
+    if ((bitCount != 24 && bitCount != 32) || header.biWidth != record->width)
+        return 0;
+    bool bottomUp = header.biHeight > 0;
+    size_t rowBytes = (((size_t)record->width * bitCount + 31) / 32) * 4;
+    uint8_t *out = (uint8_t *)bits;
+    int copied = 0;
+    for (UINT i = 0; i < lines; i++) {
+        int scan = (int)(start + i);  // scan line counted in the caller's order
+        if (scan >= record->height)
+            break;
+        int sourceRow = bottomUp ? record->height - 1 - scan : scan;
+        uint8_t *target = out + rowBytes * i;
+        const uint8_t *row = record->row0 + sourceRow * record->stride;
+        for (int x = 0; x < record->width; x++) {
+            uint32_t value;
+            if (record->bitsPixel == 1) {
+                value = row[x] ? 0xFFFFFF : 0;
+            } else {
+                memcpy(&value, row + 4 * x, 4);
+                value &= 0xFFFFFF;
+            }
+            uint8_t *p = target + x * (bitCount / 8);
+            p[0] = (uint8_t)value;
+            p[1] = (uint8_t)(value >> 8);
+            p[2] = (uint8_t)(value >> 16);
+            if (bitCount == 32)
+                p[3] = 0;
+        }
+        copied++;
+    }
+    return copied;
+}
+
+LONG WINAPI GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits)
+{
+    Bitmap *record = LookupBitmap(bitmap);
+    if (!record)
+        return 0;
+    LONG rowBytes = ((record->width * record->bitsPixel + 15) / 16) * 2;
+    LONG total = rowBytes * record->height;
+    if (!bits)
+        return total;
+    uint8_t *out = (uint8_t *)bits;
+    LONG written = 0;
+    for (int y = 0; y < record->height && written + rowBytes <= size; y++) {
+        const uint8_t *row = record->row0 + y * record->stride;
+        uint8_t *target = out + written;
+        memset(target, 0, (size_t)rowBytes);
+        for (int x = 0; x < record->width; x++) {
+            if (record->bitsPixel == 1)
+                target[x / 8] |= (uint8_t)(row[x] << (7 - x % 8));
+            else
+                memcpy(target + 4 * x, row + 4 * x, 4);
+        }
+        written += rowBytes;
+    }
+    return written;
+}
+
+// ---- brushes and pens ----
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color)
+{
+    Brush *brush = new Brush();
+    brush->color = color & 0xFFFFFF;
+    Register(&brush->header, KIND_BRUSH);
+    return (HBRUSH)brush;
+}
+
+HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH *description)
+{
+    if (!description)
+        return NULL;
+    if (description->lbStyle == BS_NULL)
+        return (HBRUSH)GetStockObject(NULL_BRUSH);
+    return CreateSolidBrush(description->lbColor);
+}
+
+HPEN WINAPI CreatePen(int style, int width, COLORREF color)
+{
+    Pen *pen = new Pen();
+    pen->style = style;
+    pen->width = width;
+    pen->color = color & 0xFFFFFF;
+    Register(&pen->header, KIND_PEN);
+    return (HPEN)pen;
+}
+
+// The colour of a brush, or of a system colour given as index + 1.
+static bool BrushColour(HBRUSH brush, COLORREF *color)
+{
+    if ((uintptr_t)brush > 0 && (uintptr_t)brush <= 31) {
+        *color = SystemColour((int)(uintptr_t)brush - 1);
+        return true;
+    }
+    Brush *record = (Brush *)LookupObject(brush, KIND_BRUSH);
+    if (!record || record->hollow)
+        return false;
+    *color = record->color;
+    return true;
+}
+
+int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
+{
+    Dc *record = LookupDc(dc);
+    COLORREF color;
+    if (!record || !rect || !BrushColour(brush, &color))
+        return 0;
+    Surface surface = DcSurface(record, true);
+    if (!surface.present)
+        return 1;
+    RECT area = *rect;
+    if (ClipRect(&area, surface.clip)) {
+        FillSurface(surface, area, color);
+        if (surface.window)
+            NotifyWindowWrite(surface.window, area);
+    }
+    return 1;
+}
+
+// ---- raster operations ----
+
+// A ternary raster operation on pattern, source and destination bits: bit i
+// of the code gives the result where P, S, D have the bits of i (P 4, S 2, D 1).
+static uint32_t ApplyRop(uint8_t code, uint32_t p, uint32_t s, uint32_t d, uint32_t ones)
+{
+    switch (code) {
+    case 0xCC:
+        return s;
+    case 0x88:
+        return s & d;
+    case 0xEE:
+        return s | d;
+    case 0x66:
+        return s ^ d;
+    case 0xF0:
+        return p;
+    case 0x00:
+        return 0;
+    case 0xFF:
+        return ones;
+    default:
+        break;
+    }
+    uint32_t result = 0;
+    for (int i = 0; i < 8; i++)
+        if ((code >> i) & 1)
+            result |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return result & ones;
+}
+
+static bool RopUsesSource(uint8_t code)
+{
+    return ((code >> 2) ^ code) & 0x33;
+}
+
+static bool RopUsesPattern(uint8_t code)
+{
+    return ((code >> 4) ^ code) & 0x0F;
+}
+
+// The common body of BitBlt, StretchBlt and PatBlt: nearest-neighbour
+// mapping from the destination rectangle to the source one, each negative
+// extent mirroring, clipped to both surfaces.
+static BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                 int sourceY, int sourceWidth, int sourceHeight, DWORD rop)
+{
+    Dc *target = LookupDc(destination);
+    if (!target)
+        return FALSE;
+    uint8_t code = (uint8_t)(rop >> 16);
+    bool useSource = RopUsesSource(code);
+    Dc *origin = NULL;
+    if (useSource) {
+        origin = LookupDc(source);
+        if (!origin)
+            return FALSE;
+    }
+    if (width == 0 || height == 0 || (useSource && (sourceWidth == 0 || sourceHeight == 0)))
+        return TRUE;
+    Surface out = DcSurface(target, true);
+    if (!out.present)
+        return TRUE;
+    Surface in;
+    memset(&in, 0, sizeof in);
+    if (useSource) {
+        in = DcSurface(origin, false);
+        if (!in.present)
+            return TRUE;
+    }
+    bool mirrorX = (width < 0) != (sourceWidth < 0);
+    bool mirrorY = (height < 0) != (sourceHeight < 0);
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
+    if (sourceWidth < 0) {
+        sourceX += sourceWidth;
+        sourceWidth = -sourceWidth;
+    }
+    if (sourceHeight < 0) {
+        sourceY += sourceHeight;
+        sourceHeight = -sourceHeight;
+    }
+    RECT area = {x, y, x + width, y + height};
+    if (!ClipRect(&area, out.clip))
+        return TRUE;
+
+    uint32_t ones = out.colour ? 0xFFFFFF : 1;
+    // source pixel conversions into the destination's format
+    uint32_t sourceKey = 0, monoWhite = 0, monoBlack = 0;
+    bool colourToMono = useSource && in.colour && !out.colour;
+    bool monoToColour = useSource && !in.colour && out.colour;
+    if (colourToMono)
+        sourceKey = ColourToPixel(origin->state.bkColor);
+    if (monoToColour) {
+        monoWhite = ColourToPixel(target->state.bkColor);
+        monoBlack = ColourToPixel(target->state.textColor);
+    }
+    uint32_t pattern = 0;
+    if (RopUsesPattern(code)) {
+        COLORREF brush = target->state.brush->color;
+        if (target->state.brush->hollow)
+            brush = RGB(255, 255, 255);
+        pattern = out.colour ? ColourToPixel(brush) : (uint32_t)ColourToMono(brush);
+    }
+
+    RECT written = {0, 0, 0, 0};
+    bool any = false;
+    for (int dy = area.top; dy < area.bottom; dy++) {
+        int sy = 0;
+        if (useSource) {
+            int64_t t = dy - y;
+            if (mirrorY)
+                t = height - 1 - t;
+            sy = sourceY + (int)(t * sourceHeight / height);
+            if (sy < in.clip.top || sy >= in.clip.bottom)
+                continue;
+        }
+        for (int dx = area.left; dx < area.right; dx++) {
+            uint32_t s = 0;
+            if (useSource) {
+                int64_t t = dx - x;
+                if (mirrorX)
+                    t = width - 1 - t;
+                int sx = sourceX + (int)(t * sourceWidth / width);
+                if (sx < in.clip.left || sx >= in.clip.right)
+                    continue;
+                s = ReadPixel(in, sx, sy);
+                if (colourToMono)
+                    s = s == sourceKey ? 1 : 0;
+                else if (monoToColour)
+                    s = s ? monoWhite : monoBlack;
+            }
+            uint32_t d = ReadPixel(out, dx, dy);
+            PutPixel(out, dx, dy, ApplyRop(code, pattern, s, d, ones));
+            if (!any) {
+                SetRect(&written, dx, dy, dx + 1, dy + 1);
+                any = true;
+            } else {
+                if (dx < written.left)
+                    written.left = dx;
+                if (dx + 1 > written.right)
+                    written.right = dx + 1;
+                if (dy + 1 > written.bottom)
+                    written.bottom = dy + 1;
+            }
+        }
+    }
+    if (any && out.window)
+        NotifyWindowWrite(out.window, written);
+    return TRUE;
+}
+
+BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                   int sourceY, DWORD rop)
+{
+    if (width < 0 || height < 0)
+        return TRUE;
+    return Blit(destination, x, y, width, height, source, sourceX, sourceY, width, height, rop);
+}
+
+BOOL WINAPI StretchBlt(HDC destination, int x, int y, int width, int height, HDC source,
+                       int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop)
+{
+    return Blit(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                sourceHeight, rop);
+}
+
+BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
+{
+    if (RopUsesSource((uint8_t)(rop >> 16)))
+        return FALSE;
+    return Blit(dc, x, y, width, height, NULL, 0, 0, 0, 0, rop);
+}
+
+// ---- context attributes ----
+
+int WINAPI SetStretchBltMode(HDC dc, int mode)
+{
+    Dc *record = LookupDc(dc);
+    if (!record || mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    int old = record->state.stretchMode;
+    record->state.stretchMode = mode;
+    return old;
+}
+
+int WINAPI GetStretchBltMode(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.stretchMode : 0;
+}
+
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF color)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return CLR_INVALID;
+    COLORREF old = record->state.bkColor;
+    record->state.bkColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF WINAPI GetBkColor(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.bkColor : CLR_INVALID;
+}
+
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF color)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return CLR_INVALID;
+    COLORREF old = record->state.textColor;
+    record->state.textColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF WINAPI GetTextColor(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.textColor : CLR_INVALID;
+}
+
+int WINAPI SetBkMode(HDC dc, int mode)
+{
+    Dc *record = LookupDc(dc);
+    if (!record || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int old = record->state.bkMode;
+    record->state.bkMode = mode;
+    return old;
+}
+
+int WINAPI GetBkMode(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.bkMode : 0;
+}
+
+int WINAPI SetMapMode(HDC dc, int mode)
+{
+    Dc *record = LookupDc(dc);
+    if (!record || mode < MM_TEXT || mode > MM_ANISOTROPIC)
+        return 0;
+    int old = record->state.mapMode;
+    record->state.mapMode = mode;
+    return old;
+}
+
+int WINAPI GetMapMode(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.mapMode : 0;
+}
+
+// Only MM_TEXT is modelled: device and logical units are the same.
+BOOL WINAPI DPtoLP(HDC dc, LPPOINT points, int count)
+{
+    (void)points;
+    (void)count;
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI LPtoDP(HDC dc, LPPOINT points, int count)
+{
+    (void)points;
+    (void)count;
+    return LookupDc(dc) != NULL;
+}
+
+COLORREF WINAPI GetPixel(HDC dc, int x, int y)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return CLR_INVALID;
+    Surface surface = DcSurface(record, false);
+    if (!surface.present || x < surface.clip.left || x >= surface.clip.right ||
+        y < surface.clip.top || y >= surface.clip.bottom)
+        return CLR_INVALID;
+    uint32_t value = ReadPixel(surface, x, y);
+    if (!surface.colour)
+        return value ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    return PixelToColour(value);
+}
+
+COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return CLR_INVALID;
+    Surface surface = DcSurface(record, true);
+    if (!surface.present || x < surface.clip.left || x >= surface.clip.right ||
+        y < surface.clip.top || y >= surface.clip.bottom)
+        return CLR_INVALID;
+    if (surface.colour) {
+        PutPixel(surface, x, y, ColourToPixel(color));
+    } else {
+        int mono = ColourToMono(color);
+        PutPixel(surface, x, y, (uint32_t)mono);
+        color = mono ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    }
+    if (surface.window) {
+        RECT written = {x, y, x + 1, y + 1};
+        NotifyWindowWrite(surface.window, written);
+    }
+    return color & 0xFFFFFF;
+}
+
+int WINAPI GetDeviceCaps(HDC dc, int index)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return 0;
+    switch (index) {
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return 271;
+    case VERTSIZE:
+        return 203;
+    case HORZRES:
+        return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES:
+        return GetSystemMetrics(SM_CYSCREEN);
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_STRETCHBLT;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return 96;
+    default:
+        return 0;
+    }
+}
+
+BOOL WINAPI GdiFlush(void)
+{
+    return TRUE;
+}

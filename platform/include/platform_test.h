@@ -1,0 +1,86 @@
+/*
+ * platform_test.h - what the native Windows layer offers tests beyond the
+ * Windows calls: the virtual clock, object accounting, the record of message
+ * boxes, the current cursor, a hook on every write into a window, failure
+ * injection and direct reads of a window's pixels. Native build only.
+ */
+#ifndef TUMBO_PLATFORM_TEST_H
+#define TUMBO_PLATFORM_TEST_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The virtual clock: time moves only here. Window timers that fall due in the
+   interval become pending (at most one WM_TIMER each, as on Windows). */
+void PlatformAdvanceClock(DWORD milliseconds);
+DWORD PlatformNow(void);
+/* Milliseconds until the next timer of this thread falls due, or -1 if none. */
+LONG PlatformNextTimerDue(void);
+
+/* Live objects created by the program: bitmaps, fonts, brushes and pens
+   (stock objects and window framebuffers excluded), device contexts
+   (memory contexts and window contexts not yet released), movable or fixed
+   global blocks and open files. */
+int PlatformLiveGdiObjects(void);
+int PlatformLiveDCs(void);
+int PlatformLiveGlobalBlocks(void);
+int PlatformLiveFiles(void);
+int PlatformLiveTimers(void);
+
+/* Message boxes shown so far, oldest first. The strings stay valid until
+   PlatformClearMessageBoxes. A null caption is recorded as "Error". */
+typedef struct PlatformMessageBox {
+    HWND owner;
+    const char *text;
+    const char *caption;
+    UINT flags;
+} PlatformMessageBox;
+int PlatformMessageBoxCount(void);
+BOOL PlatformGetMessageBox(int index, PlatformMessageBox *record);
+void PlatformClearMessageBoxes(void);
+
+/* The cursor last set with SetCursor (the arrow at start). */
+HCURSOR PlatformCurrentCursor(void);
+
+/* Called after every drawing call that wrote pixels into a window's
+   framebuffer (BitBlt, StretchBlt, PatBlt, FillRect, SetPixel, DrawTextA,
+   TextOutA into a window or paint context) with the written rectangle in
+   client coordinates. NULL removes the hook. */
+typedef void (*PlatformWindowWriteHook)(HWND window, const RECT *written, void *context);
+void PlatformSetWindowWriteHook(PlatformWindowWriteHook hook, void *context);
+/* Writes into the window's framebuffer since it was created. */
+int PlatformWindowWriteCount(HWND window);
+
+/* Makes the next count calls of the named API fail as when the system is out
+   of resources. Names: "GlobalAlloc", "GlobalLock", "SetTimer",
+   "CreateCompatibleDC", "CreateCompatibleBitmap", "CreateDIBSection",
+   "CreateBitmap", "CreateFontA", "LoadBitmapA", "OpenFile", "GetDC",
+   "LoadLibraryA", "FindResourceA", "LoadResource". Returns FALSE for an
+   unknown name. Count 0 clears the injection. */
+BOOL PlatformFailNext(const char *api, int count);
+/* Clears every pending injection. */
+void PlatformClearFailures(void);
+
+/* Minimises (TRUE) or restores (FALSE) a window, as ShowWindow does. */
+void PlatformSetIconic(HWND window, BOOL iconic);
+
+/* A pixel of a window's framebuffer as a COLORREF, CLR_INVALID outside. */
+COLORREF PlatformWindowPixel(HWND window, int x, int y);
+/* Fills the whole framebuffer of a window with one colour, writing nothing
+   through the hook. */
+void PlatformFillWindow(HWND window, COLORREF color);
+
+/* Resources of a module: the bytes of a compiled .res file inside the module,
+   registered when it loads and forgotten when it unloads. The sources that
+   platform_embed_resources generates call these. */
+void PlatformRegisterResources(const void *data, size_t size);
+void PlatformUnregisterResources(const void *data);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TUMBO_PLATFORM_TEST_H */

@@ -1,0 +1,194 @@
+// internal.h - what the layer's own files share: the object records behind
+// the handles, the window record, drawing surfaces and the failure switches.
+// Nothing here is seen by programs that use the layer.
+#ifndef TUMBO_PLATFORM_INTERNAL_H
+#define TUMBO_PLATFORM_INTERNAL_H
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+// ---- GDI objects ----
+
+enum ObjectKind {
+    KIND_BITMAP = 1,
+    KIND_BRUSH,
+    KIND_PEN,
+    KIND_FONT,
+    KIND_PALETTE,
+    KIND_DC,
+};
+
+// Every GDI object and device context starts with this header; a handle is the
+// address of its record, checked against the registry before use.
+struct GdiObject {
+    int kind;
+    bool stock;
+    int selectCount;     // device contexts holding it selected
+    bool deletePending;  // deleted while selected: goes when deselected
+};
+
+struct Bitmap {
+    GdiObject header;
+    int width;
+    int height;
+    int bitsPixel;       // 1 (one byte per pixel, 0 or 1 internally) or 32
+    uint8_t *bits;
+    ptrdiff_t stride;    // bytes from one row to the next, top-down
+    uint8_t *row0;       // address of the top row
+    bool dibSection;     // bits belong to the program's view (bmBits)
+    bool bottomUp;
+    struct Dc *selectedIn;
+};
+
+struct Brush {
+    GdiObject header;
+    COLORREF color;
+    bool hollow;
+};
+
+struct Pen {
+    GdiObject header;
+    COLORREF color;
+    int style;
+    int width;
+};
+
+struct Font {
+    GdiObject header;
+    LOGFONTA logFont;
+};
+
+struct Palette {
+    GdiObject header;
+};
+
+struct Window;
+
+enum DcKind {
+    DC_MEMORY,
+    DC_WINDOW,  // GetDC of a window
+    DC_PAINT,   // BeginPaint
+    DC_SCREEN,  // GetDC(NULL): nothing is kept
+};
+
+struct DcState {
+    COLORREF bkColor;
+    COLORREF textColor;
+    int bkMode;
+    int stretchMode;
+    int mapMode;
+    Bitmap *bitmap;
+    Brush *brush;
+    Pen *pen;
+    Font *font;
+};
+
+struct Dc {
+    GdiObject header;
+    DcKind dcKind;
+    Window *window;     // window and paint contexts; null once the window is gone
+    bool compatibleColour;  // memory context: made from a colour context
+    DcState state;
+    std::vector<DcState> saved;
+    bool hasClip;       // paint contexts: the update rectangle
+    RECT clip;
+};
+
+GdiObject *LookupObject(HGDIOBJ handle, int kind);  // null when not a live object of kind
+Dc *LookupDc(HDC dc);
+Font *DefaultFont(void);
+void RegisterFont(Font *font);
+Font *CurrentFont(Dc *dc);
+
+// A view of the pixels a context draws on, with the rectangle it may touch.
+struct Surface {
+    bool present;
+    bool colour;        // 32-bit 0x00RRGGBB, else one byte per pixel 0/1
+    uint8_t *row0;
+    ptrdiff_t stride;
+    int width;
+    int height;
+    RECT clip;          // within 0..width, 0..height
+    Window *window;     // set when the pixels are a window's framebuffer
+};
+
+Surface DcSurface(Dc *dc, bool forWriting);
+uint32_t ColourToPixel(COLORREF color);  // 0x00BBGGRR -> 0x00RRGGBB
+COLORREF PixelToColour(uint32_t pixel);
+int ColourToMono(COLORREF color);          // nearest of black (0) and white (1)
+void PutPixel(const Surface &surface, int x, int y, uint32_t value);
+uint32_t ReadPixel(const Surface &surface, int x, int y);
+// Fills rect (already clipped) with colour, converted to the surface's format.
+void FillSurface(const Surface &surface, const RECT &rect, COLORREF color);
+bool ClipRect(RECT *rect, const RECT &clip);
+
+// BeginPaint's context, clipped to the update rectangle, and its release.
+HDC PaintDcFor(Window *window, const RECT &update);
+void ReleasePaintDc(HDC dc);
+
+// Tells the test hook that a drawing call wrote rect of a window.
+void NotifyWindowWrite(Window *window, const RECT &rect);
+
+// ---- windows ----
+
+struct Window {
+    uint32_t magic;
+    std::string className;
+    UINT classStyle;
+    HBRUSH classBackground;
+    HCURSOR classCursor;
+    WNDPROC proc;
+    DWORD style;
+    DWORD exStyle;
+    std::string title;
+    HWND parent;
+    HMENU menu;
+    HINSTANCE instance;
+    LONG_PTR userData;
+    LONG_PTR id;
+    std::vector<uint8_t> extra;
+    int x, y, width, height;       // window rectangle
+    int clientWidth, clientHeight; // while restored
+    std::vector<uint32_t> pixels;  // client framebuffer, 0x00RRGGBB, top-down
+    bool visible;
+    bool iconic;
+    bool needsPaint;
+    bool needsErase;
+    RECT update;
+    std::thread::id thread;
+    int writes;
+    bool destroyed;
+};
+
+Window *LookupWindow(HWND window);
+HWND WindowHandle(Window *window);
+COLORREF SystemColour(int index);
+// Windows whose framebuffer goes away: contexts on them stop drawing.
+void ForgetWindowDcs(Window *window);
+
+// ---- failure injection ----
+
+// True when the next call of api is to fail (and counts it off).
+bool InjectedFailure(const char *api);
+
+// ---- modules and resources ----
+
+HMODULE ModuleOfAddress(const void *address);
+HMODULE MainModule(void);
+void ForgetModuleResources(HMODULE module);
+
+// ---- DIB decoding shared by LoadBitmapA, CreateDIBitmap and SetDIBits ----
+
+// Converts a packed DIB (header, colour table, bits) of size bytes into
+// 0x00RRGGBB pixels, top-down; false when the format is not one we read.
+bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *width,
+               int *height, std::vector<uint32_t> *pixels);
+Bitmap *NewBitmap(int width, int height, int bitsPixel);
+HBITMAP BitmapHandle(Bitmap *bitmap);
+
+#endif  // TUMBO_PLATFORM_INTERNAL_H

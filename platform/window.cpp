@@ -1,0 +1,1432 @@
+// window.cpp - window classes, windows, the message queues, paint and timer
+// messages, the virtual clock and cursors of the native layer.
+//
+// Every window keeps its client area in a framebuffer of its own; windows do
+// not overlap. Framed windows use fixed metrics: a thick frame is 4 pixels on
+// each side, a thin border 1, a caption 20 and a menu bar 20. Messages come
+// in the order Windows gives them: posted messages, then the quit message,
+// then WM_PAINT for a visible window with an update region, then WM_TIMER for
+// a timer that has fallen due. Time moves only through PlatformAdvanceClock,
+// so a timer falls due only when a test moves the clock past it.
+//
+// The layer keeps one queue per thread but locks nothing: it is meant to be
+// driven by one thread at a time.
+#include <string.h>
+#include <strings.h>
+
+#include <deque>
+#include <map>
+#include <unordered_set>
+
+#include "internal.h"
+#include "platform_test.h"
+
+static const uint32_t WINDOW_MAGIC = 0x574E4457;  // "WDNW"
+static const int THICK_FRAME = 4;
+static const int THIN_BORDER = 1;
+static const int CAPTION_HEIGHT = 20;
+static const int MENU_HEIGHT = 20;
+static const int SCREEN_WIDTH = 1024;
+static const int SCREEN_HEIGHT = 768;
+static const int DEFAULT_WIDTH = 640;
+static const int DEFAULT_HEIGHT = 480;
+static const UINT MINIMUM_TIMER_PERIOD = 10;
+
+struct WindowClass {
+    std::string name;
+    ATOM atom;
+    UINT style;
+    WNDPROC proc;
+    int windowExtra;
+    HINSTANCE instance;
+    HCURSOR cursor;
+    HBRUSH background;
+};
+
+struct Timer {
+    HWND window;  // null for a thread timer
+    UINT_PTR id;
+    UINT period;
+    uint64_t due;
+    bool pending;
+    TIMERPROC proc;
+    std::thread::id thread;
+};
+
+struct Queue {
+    std::deque<MSG> posted;
+    bool quit;
+    int quitCode;
+};
+
+static std::vector<WindowClass> classes;
+static ATOM nextAtom = 0xC000;
+static std::unordered_set<Window *> windows;
+static std::vector<Window *> windowOrder;  // creation order, for paint order
+static std::map<std::thread::id, Queue> queues;
+static std::vector<Timer> timers;
+static UINT_PTR nextThreadTimer = 1;
+static uint64_t clockNow;
+
+static PlatformWindowWriteHook writeHook;
+static void *writeHookContext;
+
+// ---- cursors and icons ----
+
+struct CursorRecord {
+    int id;
+    bool icon;
+};
+
+static CursorRecord cursorRecords[] = {
+    {32512, false}, {32513, false}, {32514, false}, {32515, false}, {32516, false},
+    {32640, false}, {32641, false}, {32642, false}, {32643, false}, {32644, false},
+    {32645, false}, {32646, false}, {32648, false}, {32649, false}, {32650, false},
+    {32651, false}, {32512, true},  {32513, true},  {32514, true},  {32515, true},
+    {32516, true},  {32517, true},  {32518, true},
+};
+
+static HCURSOR currentCursor = (HCURSOR)&cursorRecords[0];
+
+static HICON StockCursor(LPCSTR name, bool icon)
+{
+    if (!IS_INTRESOURCE(name))
+        return NULL;
+    int id = (int)(uintptr_t)name;
+    for (CursorRecord &record : cursorRecords)
+        if (record.id == id && record.icon == icon)
+            return (HICON)&record;
+    return NULL;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
+    if (instance)
+        return NULL;  // cursor resources are not modelled
+    return StockCursor(name, false);
+}
+
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
+{
+    if (instance)
+        return NULL;
+    return StockCursor(name, true);
+}
+
+HCURSOR WINAPI SetCursor(HCURSOR cursor)
+{
+    HCURSOR previous = currentCursor;
+    currentCursor = cursor;
+    return previous;
+}
+
+HCURSOR WINAPI GetCursor(void)
+{
+    return currentCursor;
+}
+
+int WINAPI ShowCursor(BOOL show)
+{
+    static int counter = 0;
+    counter += show ? 1 : -1;
+    return counter;
+}
+
+extern "C" HCURSOR PlatformCurrentCursor(void)
+{
+    return currentCursor;
+}
+
+// ---- system values ----
+
+int WINAPI GetSystemMetrics(int index)
+{
+    switch (index) {
+    case SM_CXSCREEN:
+        return SCREEN_WIDTH;
+    case SM_CYSCREEN:
+        return SCREEN_HEIGHT;
+    case SM_CYCAPTION:
+        return CAPTION_HEIGHT;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return THIN_BORDER;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return THICK_FRAME;
+    case SM_CYMENU:
+        return MENU_HEIGHT;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+COLORREF SystemColour(int index)
+{
+    switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_MENU:
+    case COLOR_HIGHLIGHTTEXT:
+        return RGB(255, 255, 255);
+    case COLOR_BTNFACE:
+    case COLOR_ACTIVEBORDER:
+    case COLOR_INACTIVEBORDER:
+    case COLOR_SCROLLBAR:
+        return RGB(240, 240, 240);
+    case COLOR_BTNSHADOW:
+    case COLOR_GRAYTEXT:
+        return RGB(160, 160, 160);
+    case COLOR_APPWORKSPACE:
+        return RGB(171, 171, 171);
+    case COLOR_ACTIVECAPTION:
+    case COLOR_HIGHLIGHT:
+        return RGB(0, 120, 215);
+    case COLOR_INACTIVECAPTION:
+        return RGB(191, 205, 219);
+    default:
+        return RGB(0, 0, 0);
+    }
+}
+
+DWORD WINAPI GetSysColor(int index)
+{
+    return SystemColour(index);
+}
+
+HBRUSH WINAPI GetSysColorBrush(int index)
+{
+    // a fresh brush per call would leak; the system colour's index form is
+    // accepted wherever the layer takes a brush
+    return (HBRUSH)(uintptr_t)(index + 1);
+}
+
+// ---- rectangles ----
+
+BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom)
+{
+    if (!rect)
+        return FALSE;
+    rect->left = left;
+    rect->top = top;
+    rect->right = right;
+    rect->bottom = bottom;
+    return TRUE;
+}
+
+BOOL WINAPI SetRectEmpty(LPRECT rect)
+{
+    return SetRect(rect, 0, 0, 0, 0);
+}
+
+BOOL WINAPI CopyRect(LPRECT destination, const RECT *source)
+{
+    if (!destination || !source)
+        return FALSE;
+    *destination = *source;
+    return TRUE;
+}
+
+BOOL WINAPI InflateRect(LPRECT rect, int dx, int dy)
+{
+    if (!rect)
+        return FALSE;
+    rect->left -= dx;
+    rect->top -= dy;
+    rect->right += dx;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL WINAPI OffsetRect(LPRECT rect, int dx, int dy)
+{
+    if (!rect)
+        return FALSE;
+    rect->left += dx;
+    rect->top += dy;
+    rect->right += dx;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL WINAPI IsRectEmpty(const RECT *rect)
+{
+    return !rect || rect->left >= rect->right || rect->top >= rect->bottom;
+}
+
+BOOL WINAPI PtInRect(const RECT *rect, POINT point)
+{
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+           point.y < rect->bottom;
+}
+
+BOOL WINAPI IntersectRect(LPRECT destination, const RECT *a, const RECT *b)
+{
+    if (!destination || !a || !b)
+        return FALSE;
+    RECT result = *a;
+    if (IsRectEmpty(a) || IsRectEmpty(b) || !ClipRect(&result, *b)) {
+        SetRectEmpty(destination);
+        return FALSE;
+    }
+    *destination = result;
+    return TRUE;
+}
+
+BOOL WINAPI UnionRect(LPRECT destination, const RECT *a, const RECT *b)
+{
+    if (!destination || !a || !b)
+        return FALSE;
+    if (IsRectEmpty(a)) {
+        if (IsRectEmpty(b)) {
+            SetRectEmpty(destination);
+            return FALSE;
+        }
+        *destination = *b;
+        return TRUE;
+    }
+    if (IsRectEmpty(b)) {
+        *destination = *a;
+        return TRUE;
+    }
+    RECT result;
+    result.left = a->left < b->left ? a->left : b->left;
+    result.top = a->top < b->top ? a->top : b->top;
+    result.right = a->right > b->right ? a->right : b->right;
+    result.bottom = a->bottom > b->bottom ? a->bottom : b->bottom;
+    *destination = result;
+    return TRUE;
+}
+
+BOOL WINAPI EqualRect(const RECT *a, const RECT *b)
+{
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
+           a->bottom == b->bottom;
+}
+
+// ---- classes ----
+
+static WindowClass *FindClass(LPCSTR name)
+{
+    for (WindowClass &windowClass : classes) {
+        if (IS_INTRESOURCE(name)) {
+            if (windowClass.atom == (ATOM)(uintptr_t)name)
+                return &windowClass;
+        } else if (strcasecmp(windowClass.name.c_str(), name) == 0) {
+            return &windowClass;
+        }
+    }
+    return NULL;
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA *description)
+{
+    if (!description || !description->lpszClassName || IS_INTRESOURCE(description->lpszClassName) ||
+        !description->lpfnWndProc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (FindClass(description->lpszClassName)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    WindowClass windowClass;
+    windowClass.name = description->lpszClassName;
+    windowClass.atom = nextAtom++;
+    windowClass.style = description->style;
+    windowClass.proc = description->lpfnWndProc;
+    windowClass.windowExtra = description->cbWndExtra > 0 ? description->cbWndExtra : 0;
+    windowClass.instance = description->hInstance;
+    windowClass.cursor = description->hCursor;
+    windowClass.background = description->hbrBackground;
+    classes.push_back(windowClass);
+    return windowClass.atom;
+}
+
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA *description)
+{
+    if (!description || description->cbSize != sizeof(WNDCLASSEXA)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    WNDCLASSA plain;
+    plain.style = description->style;
+    plain.lpfnWndProc = description->lpfnWndProc;
+    plain.cbClsExtra = description->cbClsExtra;
+    plain.cbWndExtra = description->cbWndExtra;
+    plain.hInstance = description->hInstance;
+    plain.hIcon = description->hIcon;
+    plain.hCursor = description->hCursor;
+    plain.hbrBackground = description->hbrBackground;
+    plain.lpszMenuName = description->lpszMenuName;
+    plain.lpszClassName = description->lpszClassName;
+    return RegisterClassA(&plain);
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
+{
+    (void)instance;
+    WindowClass *windowClass = FindClass(className);
+    if (!windowClass) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    // like the system, a class with windows cannot go
+    for (Window *window : windows)
+        if (strcasecmp(window->className.c_str(), windowClass->name.c_str()) == 0)
+            return FALSE;
+    classes.erase(classes.begin() + (windowClass - classes.data()));
+    return TRUE;
+}
+
+// ---- windows ----
+
+Window *LookupWindow(HWND handle)
+{
+    Window *window = (Window *)handle;
+    if (!handle || windows.find(window) == windows.end() || window->magic != WINDOW_MAGIC ||
+        window->destroyed)
+        return NULL;
+    return window;
+}
+
+HWND WindowHandle(Window *window)
+{
+    return (HWND)window;
+}
+
+static DWORD EffectiveStyle(DWORD style)
+{
+    // a top-level overlapped window always has a caption
+    if (!(style & (WS_POPUP | WS_CHILD)))
+        style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    return style;
+}
+
+static void FrameInsets(DWORD style, bool menu, RECT *insets)
+{
+    style = EffectiveStyle(style);
+    int border = (style & WS_THICKFRAME) ? THICK_FRAME
+                 : (style & (WS_BORDER | WS_DLGFRAME)) ? THIN_BORDER
+                                                       : 0;
+    int top = border;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        top += CAPTION_HEIGHT;
+    if (menu && !(style & WS_CHILD))
+        top += MENU_HEIGHT;
+    SetRect(insets, border, top, border, border);
+}
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
+{
+    (void)exStyle;
+    if (!rect)
+        return FALSE;
+    RECT insets;
+    FrameInsets(style, menu != FALSE, &insets);
+    rect->left -= insets.left;
+    rect->top -= insets.top;
+    rect->right += insets.right;
+    rect->bottom += insets.bottom;
+    return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
+{
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
+
+// Sets the window rectangle and resizes the framebuffer, keeping what fits.
+static bool SetGeometry(Window *window, int x, int y, int width, int height)
+{
+    RECT insets;
+    FrameInsets(window->style, window->menu != NULL, &insets);
+    int clientWidth = width - insets.left - insets.right;
+    int clientHeight = height - insets.top - insets.bottom;
+    if (clientWidth < 0)
+        clientWidth = 0;
+    if (clientHeight < 0)
+        clientHeight = 0;
+    window->x = x;
+    window->y = y;
+    window->width = width;
+    window->height = height;
+    if (clientWidth == window->clientWidth && clientHeight == window->clientHeight)
+        return false;
+    std::vector<uint32_t> pixels((size_t)clientWidth * clientHeight, 0);
+    for (int row = 0; row < clientHeight && row < window->clientHeight; row++)
+        for (int column = 0; column < clientWidth && column < window->clientWidth; column++)
+            pixels[(size_t)row * clientWidth + column] =
+                window->pixels[(size_t)row * window->clientWidth + column];
+    window->pixels.swap(pixels);
+    window->clientWidth = clientWidth;
+    window->clientHeight = clientHeight;
+    return true;
+}
+
+static void InvalidateAll(Window *window, bool erase)
+{
+    RECT all = {0, 0, window->clientWidth, window->clientHeight};
+    InvalidateRect(WindowHandle(window), &all, erase);
+}
+
+static void SendSize(Window *window)
+{
+    if (window->iconic)
+        SendMessageA(WindowHandle(window), WM_SIZE, SIZE_MINIMIZED, 0);
+    else
+        SendMessageA(WindowHandle(window), WM_SIZE, SIZE_RESTORED,
+                     MAKELPARAM(window->clientWidth, window->clientHeight));
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param)
+{
+    WindowClass *windowClass = FindClass(className);
+    if (!windowClass) {
+        SetLastError(1407);  // ERROR_CANNOT_FIND_WND_CLASS
+        return NULL;
+    }
+    if (parent && !LookupWindow(parent))
+        return NULL;
+    if ((style & WS_CHILD) && !parent)
+        return NULL;
+    Window *window = new Window();
+    window->magic = WINDOW_MAGIC;
+    window->className = windowClass->name;
+    window->classStyle = windowClass->style;
+    window->classBackground = windowClass->background;
+    window->classCursor = windowClass->cursor;
+    window->proc = windowClass->proc;
+    window->style = EffectiveStyle(style) & ~(DWORD)(WS_VISIBLE | WS_MINIMIZE);
+    window->exStyle = exStyle;
+    window->title = windowName ? windowName : "";
+    window->parent = parent;
+    window->menu = (style & WS_CHILD) ? NULL : menu;
+    window->id = (style & WS_CHILD) ? (LONG_PTR)(uintptr_t)menu : 0;
+    window->instance = instance;
+    window->extra.assign((size_t)windowClass->windowExtra, 0);
+    window->thread = std::this_thread::get_id();
+    if (x == CW_USEDEFAULT) {
+        x = 0;
+        y = 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = DEFAULT_WIDTH;
+        height = DEFAULT_HEIGHT;
+    }
+    windows.insert(window);
+    windowOrder.push_back(window);
+    SetGeometry(window, x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+
+    HWND handle = WindowHandle(window);
+    CREATESTRUCTA create;
+    create.lpCreateParams = param;
+    create.hInstance = instance;
+    create.hMenu = menu;
+    create.hwndParent = parent;
+    create.cy = height;
+    create.cx = width;
+    create.y = y;
+    create.x = x;
+    create.style = (LONG)style;
+    create.lpszName = windowName;
+    create.lpszClass = className;
+    create.dwExStyle = exStyle;
+    if (!SendMessageA(handle, WM_NCCREATE, 0, (LPARAM)&create)) {
+        DestroyWindow(handle);
+        return NULL;
+    }
+    if (SendMessageA(handle, WM_CREATE, 0, (LPARAM)&create) == -1) {
+        DestroyWindow(handle);
+        return NULL;
+    }
+    if (!LookupWindow(handle))
+        return NULL;
+    SendSize(window);
+    if (LookupWindow(handle))
+        SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(x, y));
+    if (LookupWindow(handle) && (style & WS_MINIMIZE))
+        ShowWindow(handle, SW_SHOWMINNOACTIVE);
+    else if (LookupWindow(handle) && (style & WS_VISIBLE))
+        ShowWindow(handle, SW_SHOW);
+    return LookupWindow(handle) ? handle : NULL;
+}
+
+static void RemoveTimersOf(HWND handle)
+{
+    for (size_t i = 0; i < timers.size();) {
+        if (timers[i].window == handle)
+            timers.erase(timers.begin() + i);
+        else
+            i++;
+    }
+}
+
+BOOL WINAPI DestroyWindow(HWND handle)
+{
+    Window *window = LookupWindow(handle);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (window->visible) {
+        window->visible = false;
+        SendMessageA(handle, WM_SHOWWINDOW, FALSE, 0);
+    }
+    SendMessageA(handle, WM_DESTROY, 0, 0);
+    // children go after their parent has heard WM_DESTROY
+    std::vector<Window *> children;
+    for (Window *other : windowOrder)
+        if (other->parent == handle && !other->destroyed)
+            children.push_back(other);
+    for (Window *child : children)
+        if (LookupWindow(WindowHandle(child)))
+            DestroyWindow(WindowHandle(child));
+    SendMessageA(handle, WM_NCDESTROY, 0, 0);
+    if (!LookupWindow(handle))
+        return TRUE;
+    window->destroyed = true;
+    RemoveTimersOf(handle);
+    for (auto &entry : queues) {
+        std::deque<MSG> &posted = entry.second.posted;
+        for (size_t i = 0; i < posted.size();) {
+            if (posted[i].hwnd == handle)
+                posted.erase(posted.begin() + i);
+            else
+                i++;
+        }
+    }
+    ForgetWindowDcs(window);
+    windows.erase(window);
+    for (size_t i = 0; i < windowOrder.size(); i++) {
+        if (windowOrder[i] == window) {
+            windowOrder.erase(windowOrder.begin() + i);
+            break;
+        }
+    }
+    delete window;
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND window)
+{
+    return LookupWindow(window) != NULL;
+}
+
+BOOL WINAPI IsWindowVisible(HWND handle)
+{
+    Window *window = LookupWindow(handle);
+    return window && window->visible;
+}
+
+BOOL WINAPI IsIconic(HWND handle)
+{
+    Window *window = LookupWindow(handle);
+    return window && window->iconic;
+}
+
+BOOL WINAPI IsZoomed(HWND handle)
+{
+    (void)handle;
+    return FALSE;
+}
+
+BOOL WINAPI ShowWindow(HWND handle, int command)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return FALSE;
+    BOOL wasVisible = window->visible;
+    bool show = command != SW_HIDE;
+    if (show != (wasVisible != FALSE)) {
+        SendMessageA(handle, WM_SHOWWINDOW, show, 0);
+        if (!LookupWindow(handle))
+            return wasVisible;
+        window->visible = show;
+        if (show)
+            InvalidateAll(window, true);
+    }
+    switch (command) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        if (!window->iconic) {
+            window->iconic = true;
+            SendSize(window);
+        }
+        break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWDEFAULT:
+    case SW_MAXIMIZE:
+        if (window->iconic) {
+            window->iconic = false;
+            SendSize(window);
+            if (LookupWindow(handle))
+                InvalidateAll(window, true);
+        }
+        break;
+    default:
+        break;
+    }
+    return wasVisible;
+}
+
+extern "C" void PlatformSetIconic(HWND window, BOOL iconic)
+{
+    ShowWindow(window, iconic ? SW_MINIMIZE : SW_RESTORE);
+}
+
+static BOOL Reposition(Window *window, int x, int y, int width, int height, bool move,
+                       bool size, bool redraw)
+{
+    HWND handle = WindowHandle(window);
+    int oldX = window->x, oldY = window->y;
+    if (!move) {
+        x = window->x;
+        y = window->y;
+    }
+    if (!size) {
+        width = window->width;
+        height = window->height;
+    }
+    bool resized = SetGeometry(window, x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+    if (resized && !window->iconic)
+        SendSize(window);
+    if (LookupWindow(handle) && (x != oldX || y != oldY))
+        SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(x, y));
+    // a new size is repainted whole, as for a class with CS_HREDRAW and CS_VREDRAW
+    if (LookupWindow(handle) && resized && redraw)
+        InvalidateAll(window, true);
+    return TRUE;
+}
+
+BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return FALSE;
+    return Reposition(window, x, y, width, height, true, true, repaint != FALSE);
+}
+
+BOOL WINAPI SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    (void)insertAfter;
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return FALSE;
+    Reposition(window, x, y, cx, cy, !(flags & SWP_NOMOVE), !(flags & SWP_NOSIZE),
+               !(flags & SWP_NOREDRAW));
+    if (LookupWindow(handle) && (flags & SWP_SHOWWINDOW))
+        ShowWindow(handle, SW_SHOWNA);
+    if (LookupWindow(handle) && (flags & SWP_HIDEWINDOW))
+        ShowWindow(handle, SW_HIDE);
+    return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND handle, LPRECT rect)
+{
+    Window *window = LookupWindow(handle);
+    if (!window || !rect)
+        return FALSE;
+    if (window->iconic)
+        SetRect(rect, 0, 0, 0, 0);
+    else
+        SetRect(rect, 0, 0, window->clientWidth, window->clientHeight);
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect)
+{
+    Window *window = LookupWindow(handle);
+    if (!window || !rect)
+        return FALSE;
+    SetRect(rect, window->x, window->y, window->x + window->width, window->y + window->height);
+    return TRUE;
+}
+
+// The screen position of a window's client origin.
+static POINT ClientOrigin(Window *window)
+{
+    RECT insets;
+    FrameInsets(window->style, window->menu != NULL, &insets);
+    POINT origin = {window->x + insets.left, window->y + insets.top};
+    Window *parent = LookupWindow(window->parent);
+    if (parent && (window->style & WS_CHILD)) {
+        POINT parentOrigin = ClientOrigin(parent);
+        origin.x += parentOrigin.x;
+        origin.y += parentOrigin.y;
+    }
+    return origin;
+}
+
+BOOL WINAPI ClientToScreen(HWND handle, LPPOINT point)
+{
+    Window *window = LookupWindow(handle);
+    if (!window || !point)
+        return FALSE;
+    POINT origin = ClientOrigin(window);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND handle, LPPOINT point)
+{
+    Window *window = LookupWindow(handle);
+    if (!window || !point)
+        return FALSE;
+    POINT origin = ClientOrigin(window);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+HWND WINAPI GetParent(HWND handle)
+{
+    Window *window = LookupWindow(handle);
+    return window ? window->parent : NULL;
+}
+
+HWND WINAPI GetDesktopWindow(void)
+{
+    return NULL;
+}
+
+static HWND focusWindow;
+
+HWND WINAPI SetFocus(HWND handle)
+{
+    HWND previous = LookupWindow(focusWindow) ? focusWindow : NULL;
+    focusWindow = handle;
+    return previous;
+}
+
+HWND WINAPI GetFocus(void)
+{
+    return LookupWindow(focusWindow) ? focusWindow : NULL;
+}
+
+HWND WINAPI SetActiveWindow(HWND handle)
+{
+    return SetFocus(handle);
+}
+
+BOOL WINAPI SetForegroundWindow(HWND handle)
+{
+    return LookupWindow(handle) != NULL;
+}
+
+BOOL WINAPI EnableWindow(HWND handle, BOOL enable)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return FALSE;
+    BOOL wasDisabled = (window->style & WS_DISABLED) != 0;
+    if (enable)
+        window->style &= ~(DWORD)WS_DISABLED;
+    else
+        window->style |= WS_DISABLED;
+    return wasDisabled;
+}
+
+BOOL WINAPI SetWindowTextA(HWND handle, LPCSTR text)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return FALSE;
+    window->title = text ? text : "";
+    return TRUE;
+}
+
+int WINAPI GetWindowTextA(HWND handle, LPSTR text, int size)
+{
+    Window *window = LookupWindow(handle);
+    if (!window || !text || size <= 0)
+        return 0;
+    int length = (int)window->title.size();
+    if (length > size - 1)
+        length = size - 1;
+    memcpy(text, window->title.data(), (size_t)length);
+    text[length] = 0;
+    return length;
+}
+
+HMENU WINAPI GetMenu(HWND handle)
+{
+    Window *window = LookupWindow(handle);
+    return window ? window->menu : NULL;
+}
+
+LONG_PTR WINAPI GetWindowLongPtrA(HWND handle, int index)
+{
+    Window *window = LookupWindow(handle);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    switch (index) {
+    case GWLP_USERDATA:
+        return window->userData;
+    case GWLP_WNDPROC: {
+        LONG_PTR value;
+        memcpy(&value, &window->proc, sizeof value);
+        return value;
+    }
+    case GWLP_HINSTANCE:
+        return (LONG_PTR)window->instance;
+    case GWLP_HWNDPARENT:
+        return (LONG_PTR)window->parent;
+    case GWLP_ID:
+        return window->id;
+    case GWL_STYLE:
+        return (LONG_PTR)(LONG)(window->style | (window->visible ? WS_VISIBLE : 0) |
+                                (window->iconic ? WS_MINIMIZE : 0));
+    case GWL_EXSTYLE:
+        return (LONG_PTR)(LONG)window->exStyle;
+    default:
+        break;
+    }
+    if (index >= 0 && (size_t)index + sizeof(LONG_PTR) <= window->extra.size()) {
+        LONG_PTR value;
+        memcpy(&value, window->extra.data() + index, sizeof value);
+        return value;
+    }
+    SetLastError(1413);  // ERROR_INVALID_INDEX
+    return 0;
+}
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND handle, int index, LONG_PTR value)
+{
+    Window *window = LookupWindow(handle);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    LONG_PTR old = GetWindowLongPtrA(handle, index);
+    switch (index) {
+    case GWLP_USERDATA:
+        window->userData = value;
+        return old;
+    case GWLP_WNDPROC:
+        memcpy(&window->proc, &value, sizeof value);
+        return old;
+    case GWLP_HINSTANCE:
+        window->instance = (HINSTANCE)value;
+        return old;
+    case GWLP_ID:
+        window->id = value;
+        return old;
+    case GWL_STYLE:
+        window->style = (DWORD)value & ~(DWORD)(WS_VISIBLE | WS_MINIMIZE);
+        return old;
+    case GWL_EXSTYLE:
+        window->exStyle = (DWORD)value;
+        return old;
+    default:
+        break;
+    }
+    if (index >= 0 && (size_t)index + sizeof(LONG_PTR) <= window->extra.size()) {
+        memcpy(window->extra.data() + index, &value, sizeof value);
+        return old;
+    }
+    SetLastError(1413);
+    return 0;
+}
+
+LONG WINAPI GetWindowLongA(HWND handle, int index)
+{
+    if (index >= 0) {
+        Window *window = LookupWindow(handle);
+        if (!window || (size_t)index + sizeof(LONG) > window->extra.size())
+            return 0;
+        LONG value;
+        memcpy(&value, window->extra.data() + index, sizeof value);
+        return value;
+    }
+    return (LONG)GetWindowLongPtrA(handle, index);
+}
+
+LONG WINAPI SetWindowLongA(HWND handle, int index, LONG value)
+{
+    if (index >= 0) {
+        Window *window = LookupWindow(handle);
+        if (!window || (size_t)index + sizeof(LONG) > window->extra.size())
+            return 0;
+        LONG old;
+        memcpy(&old, window->extra.data() + index, sizeof old);
+        memcpy(window->extra.data() + index, &value, sizeof value);
+        return old;
+    }
+    return (LONG)SetWindowLongPtrA(handle, index, value);
+}
+
+// ---- messages ----
+
+LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return 0;
+    switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_ERASEBKGND: {
+        HBRUSH brush = window->classBackground;
+        if (!brush)
+            return 0;
+        RECT all = {0, 0, window->clientWidth, window->clientHeight};
+        FillRect((HDC)wParam, &all, brush);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(handle, &paint);
+        EndPaint(handle, &paint);
+        return 0;
+    }
+    case WM_CLOSE:
+        DestroyWindow(handle);
+        return 0;
+    case WM_SETCURSOR:
+        if (window->classCursor)
+            SetCursor(window->classCursor);
+        return TRUE;
+    default:
+        return 0;
+    }
+}
+
+LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
+                               LPARAM lParam)
+{
+    if (!proc)
+        return 0;
+    return proc(window, message, wParam, lParam);
+}
+
+LRESULT WINAPI SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window *window = LookupWindow(handle);
+    if (!window || !window->proc)
+        return 0;
+    return window->proc(handle, message, wParam, lParam);
+}
+
+static Queue &ThreadQueue(std::thread::id thread)
+{
+    return queues[thread];
+}
+
+static MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG msg;
+    memset(&msg, 0, sizeof msg);
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = (DWORD)clockNow;
+    return msg;
+}
+
+BOOL WINAPI PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!handle) {
+        ThreadQueue(std::this_thread::get_id()).posted.push_back(MakeMessage(NULL, message, wParam, lParam));
+        return TRUE;
+    }
+    Window *window = LookupWindow(handle);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    ThreadQueue(window->thread).posted.push_back(MakeMessage(handle, message, wParam, lParam));
+    return TRUE;
+}
+
+void WINAPI PostQuitMessage(int exitCode)
+{
+    Queue &queue = ThreadQueue(std::this_thread::get_id());
+    queue.quit = true;
+    queue.quitCode = exitCode;
+}
+
+static bool MessageInRange(UINT message, UINT filterMin, UINT filterMax)
+{
+    if (filterMin == 0 && filterMax == 0)
+        return true;
+    return message >= filterMin && message <= filterMax;
+}
+
+static bool WindowMatches(HWND window, HWND filter)
+{
+    if (!filter)
+        return true;
+    if (filter == (HWND)-1)
+        return window == NULL;
+    return window == filter;
+}
+
+// Finds the next message for this thread in the order Windows gives them.
+static bool NextMessage(MSG *msg, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+{
+    std::thread::id self = std::this_thread::get_id();
+    Queue &queue = ThreadQueue(self);
+    for (size_t i = 0; i < queue.posted.size(); i++) {
+        const MSG &candidate = queue.posted[i];
+        if (WindowMatches(candidate.hwnd, filter) &&
+            MessageInRange(candidate.message, filterMin, filterMax)) {
+            *msg = candidate;
+            if (remove)
+                queue.posted.erase(queue.posted.begin() + i);
+            return true;
+        }
+    }
+    if (queue.quit && MessageInRange(WM_QUIT, filterMin, filterMax)) {
+        *msg = MakeMessage(NULL, WM_QUIT, (WPARAM)queue.quitCode, 0);
+        if (remove)
+            queue.quit = false;
+        return true;
+    }
+    if (MessageInRange(WM_PAINT, filterMin, filterMax)) {
+        for (Window *window : windowOrder) {
+            if (window->thread != self || window->destroyed || !window->visible ||
+                window->iconic || !window->needsPaint)
+                continue;
+            if (!WindowMatches(WindowHandle(window), filter))
+                continue;
+            *msg = MakeMessage(WindowHandle(window), WM_PAINT, 0, 0);
+            return true;  // stays until the window is validated
+        }
+    }
+    if (MessageInRange(WM_TIMER, filterMin, filterMax)) {
+        for (Timer &timer : timers) {
+            if (!timer.pending || timer.thread != self || !WindowMatches(timer.window, filter))
+                continue;
+            TIMERPROC proc = timer.proc;
+            LPARAM procParam;
+            memcpy(&procParam, &proc, sizeof procParam);
+            *msg = MakeMessage(timer.window, WM_TIMER, timer.id, procParam);
+            if (remove)
+                timer.pending = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
+    if (!msg)
+        return FALSE;
+    return NextMessage(msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+}
+
+// With nothing to deliver a real program would wait; time only moves when a
+// test moves it, so an empty queue is reported as an error (-1) instead.
+BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
+{
+    if (!msg)
+        return -1;
+    if (!NextMessage(msg, window, filterMin, filterMax, true))
+        return -1;
+    return msg->message != WM_QUIT;
+}
+
+BOOL WINAPI TranslateMessage(const MSG *msg)
+{
+    (void)msg;
+    return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG *msg)
+{
+    if (!msg)
+        return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        TIMERPROC proc;
+        memcpy(&proc, &msg->lParam, sizeof proc);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, (DWORD)clockNow);
+        return 0;
+    }
+    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+// ---- paint ----
+
+BOOL WINAPI InvalidateRect(HWND handle, const RECT *rect, BOOL erase)
+{
+    if (!handle) {
+        for (Window *window : windowOrder)
+            if (!window->destroyed)
+                InvalidateRect(WindowHandle(window), rect, erase);
+        return TRUE;
+    }
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return FALSE;
+    RECT area = {0, 0, window->clientWidth, window->clientHeight};
+    RECT all = area;
+    if (rect) {
+        area = *rect;
+        if (!ClipRect(&area, all))
+            return TRUE;
+    } else if (IsRectEmpty(&area)) {
+        return TRUE;
+    }
+    if (window->needsPaint)
+        UnionRect(&window->update, &window->update, &area);
+    else
+        window->update = area;
+    window->needsPaint = true;
+    if (erase)
+        window->needsErase = true;
+    return TRUE;
+}
+
+// The update region is kept as one rectangle: validating a part of it that
+// leaves a rectangle shrinks it, any other part leaves it as it was.
+BOOL WINAPI ValidateRect(HWND handle, const RECT *rect)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return FALSE;
+    if (!window->needsPaint)
+        return TRUE;
+    RECT &update = window->update;
+    if (!rect || (rect->left <= update.left && rect->right >= update.right &&
+                  rect->top <= update.top && rect->bottom >= update.bottom)) {
+        window->needsPaint = false;
+        window->needsErase = false;
+        SetRectEmpty(&update);
+        return TRUE;
+    }
+    if (rect->left <= update.left && rect->right >= update.right) {
+        if (rect->top <= update.top && rect->bottom > update.top)
+            update.top = rect->bottom;
+        else if (rect->bottom >= update.bottom && rect->top < update.bottom)
+            update.bottom = rect->top;
+    } else if (rect->top <= update.top && rect->bottom >= update.bottom) {
+        if (rect->left <= update.left && rect->right > update.left)
+            update.left = rect->right;
+        else if (rect->right >= update.right && rect->left < update.right)
+            update.right = rect->left;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI GetUpdateRect(HWND handle, LPRECT rect, BOOL erase)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return FALSE;
+    if (rect) {
+        if (window->needsPaint)
+            *rect = window->update;
+        else
+            SetRectEmpty(rect);
+    }
+    if (window->needsPaint && erase && window->needsErase) {
+        HDC dc = GetDC(handle);
+        window->needsErase = false;
+        SendMessageA(handle, WM_ERASEBKGND, (WPARAM)dc, 0);
+        ReleaseDC(handle, dc);
+    }
+    return LookupWindow(handle) && window->needsPaint;
+}
+
+BOOL WINAPI UpdateWindow(HWND handle)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return FALSE;
+    if (window->needsPaint && window->visible && !window->iconic)
+        SendMessageA(handle, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint)
+{
+    Window *window = LookupWindow(handle);
+    if (!window || !paint)
+        return NULL;
+    memset(paint, 0, sizeof *paint);
+    RECT update = {0, 0, 0, 0};
+    if (window->needsPaint)
+        update = window->update;
+    bool erase = window->needsErase;
+    window->needsPaint = false;
+    window->needsErase = false;
+    SetRectEmpty(&window->update);
+    HDC dc = PaintDcFor(window, update);
+    paint->hdc = dc;
+    paint->rcPaint = update;
+    paint->fErase = FALSE;
+    if (erase && !IsRectEmpty(&update)) {
+        LRESULT erased = SendMessageA(handle, WM_ERASEBKGND, (WPARAM)dc, 0);
+        paint->fErase = erased == 0;
+    }
+    return dc;
+}
+
+BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT *paint)
+{
+    (void)handle;
+    if (!paint)
+        return FALSE;
+    ReleasePaintDc(paint->hdc);
+    return TRUE;
+}
+
+// ---- window writes ----
+
+void NotifyWindowWrite(Window *window, const RECT &rect)
+{
+    window->writes++;
+    if (writeHook)
+        writeHook(WindowHandle(window), &rect, writeHookContext);
+}
+
+extern "C" void PlatformSetWindowWriteHook(PlatformWindowWriteHook hook, void *context)
+{
+    writeHook = hook;
+    writeHookContext = context;
+}
+
+extern "C" int PlatformWindowWriteCount(HWND handle)
+{
+    Window *window = LookupWindow(handle);
+    return window ? window->writes : 0;
+}
+
+extern "C" COLORREF PlatformWindowPixel(HWND handle, int x, int y)
+{
+    Window *window = LookupWindow(handle);
+    if (!window || x < 0 || y < 0 || x >= window->clientWidth || y >= window->clientHeight)
+        return CLR_INVALID;
+    return PixelToColour(window->pixels[(size_t)y * window->clientWidth + x]);
+}
+
+extern "C" void PlatformFillWindow(HWND handle, COLORREF color)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return;
+    uint32_t value = ColourToPixel(color);
+    for (uint32_t &pixel : window->pixels)
+        pixel = value;
+}
+
+// ---- timers and the clock ----
+
+UINT_PTR WINAPI SetTimer(HWND handle, UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
+    if (InjectedFailure("SetTimer"))
+        return 0;
+    if (handle && !LookupWindow(handle)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (elapse < MINIMUM_TIMER_PERIOD)
+        elapse = MINIMUM_TIMER_PERIOD;
+    if (elapse > 0x7FFFFFFF)
+        elapse = 0x7FFFFFFF;
+    if (!handle) {
+        // a thread timer: a replaced id keeps its number, a new one is chosen
+        bool replacing = false;
+        for (Timer &timer : timers)
+            if (!timer.window && timer.id == id && id && timer.thread == std::this_thread::get_id())
+                replacing = true;
+        if (!replacing)
+            id = nextThreadTimer++;
+    }
+    for (Timer &timer : timers) {
+        if (timer.window == handle && timer.id == id &&
+            (handle || timer.thread == std::this_thread::get_id())) {
+            timer.period = elapse;
+            timer.due = clockNow + elapse;
+            timer.pending = false;
+            timer.proc = proc;
+            return handle ? (id ? id : 1) : id;
+        }
+    }
+    Timer timer;
+    timer.window = handle;
+    timer.id = id;
+    timer.period = elapse;
+    timer.due = clockNow + elapse;
+    timer.pending = false;
+    timer.proc = proc;
+    timer.thread = handle ? LookupWindow(handle)->thread : std::this_thread::get_id();
+    timers.push_back(timer);
+    // the system returns 1 for a window timer with identifier 0
+    return handle ? (id ? id : 1) : id;
+}
+
+BOOL WINAPI KillTimer(HWND handle, UINT_PTR id)
+{
+    for (size_t i = 0; i < timers.size(); i++) {
+        if (timers[i].window == handle && timers[i].id == id) {
+            timers.erase(timers.begin() + i);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+extern "C" void PlatformAdvanceClock(DWORD milliseconds)
+{
+    clockNow += milliseconds;
+    for (Timer &timer : timers) {
+        if (timer.due <= clockNow) {
+            timer.pending = true;
+            uint64_t missed = (clockNow - timer.due) / timer.period + 1;
+            timer.due += missed * timer.period;
+        }
+    }
+}
+
+extern "C" DWORD PlatformNow(void)
+{
+    return (DWORD)clockNow;
+}
+
+extern "C" LONG PlatformNextTimerDue(void)
+{
+    std::thread::id self = std::this_thread::get_id();
+    int64_t best = -1;
+    for (const Timer &timer : timers) {
+        if (timer.thread != self)
+            continue;
+        int64_t wait = (int64_t)(timer.due - clockNow);
+        if (timer.pending)
+            wait = 0;
+        if (best < 0 || wait < best)
+            best = wait;
+    }
+    return (LONG)best;
+}
+
+extern "C" int PlatformLiveTimers(void)
+{
+    return (int)timers.size();
+}
+
+DWORD WINAPI GetTickCount(void)
+{
+    return (DWORD)clockNow;
+}
+
+void WINAPI Sleep(DWORD milliseconds)
+{
+    (void)milliseconds;  // time is the test's to move
+}
