@@ -1,0 +1,282 @@
+// The library's pictures as the engine and its users rely on them: 4-bit
+// bitmaps with the sixteen standard colours, black only as the transparent
+// colour around navy outlines, every frame on one ground row, face cells
+// that drop into the pose pictures without a seam, bubbles whose tail and
+// text rectangle lie where the bubble code expects them, and committed
+// files that the generator reproduces byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "faces.h"
+
+namespace {
+
+const uint8_t kBlack = 0, kNavy = 4, kWhite = 15;
+
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // palette indices, top row first
+  uint8_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + i];
+  return v;
+}
+
+std::string ResourcePath(const std::string& name) {
+  return std::string(ARTWORK_RESOURCES) + "/" + name + ".bmp";
+}
+
+// Reads an uncompressed 4-bit bitmap; reports what is wrong with the
+// header instead of pixels when it is not one.
+bool ReadBitmap(const std::string& name, Bitmap& bmp, std::string& error) {
+  std::vector<uint8_t> b = ReadBytes(ResourcePath(name));
+  if (b.size() < 118) return error = "too short", false;
+  if (b[0] != 'B' || b[1] != 'M') return error = "no BM signature", false;
+  if (Le(b, 2, 4) != b.size()) return error = "file size field", false;
+  if (Le(b, 14, 4) != 40) return error = "not a BITMAPINFOHEADER", false;
+  if (Le(b, 26, 2) != 1 || Le(b, 28, 2) != 4) return error = "not one plane of 4 bits", false;
+  if (Le(b, 30, 4) != 0) return error = "compressed", false;
+  if (Le(b, 46, 4) != 0 && Le(b, 46, 4) != 16) return error = "colour count", false;
+  bmp.width = int(Le(b, 18, 4));
+  bmp.height = int(Le(b, 22, 4));
+  const uint32_t offset = Le(b, 10, 4);
+  const size_t rowBytes = ((size_t(bmp.width) * 4 + 31) / 32) * 4;
+  if (offset != 118 || b.size() != offset + rowBytes * bmp.height) return error = "pixel data size", false;
+  bmp.pixels.assign(size_t(bmp.width) * bmp.height, 0);
+  for (int y = 0; y < bmp.height; ++y)
+    for (int x = 0; x < bmp.width; ++x) {
+      uint8_t byte = b[offset + (bmp.height - 1 - y) * rowBytes + x / 2];
+      bmp.pixels[size_t(y) * bmp.width + x] = (x % 2 == 0) ? byte >> 4 : byte & 0x0F;
+    }
+  return true;
+}
+
+Bitmap Load(const std::string& name) {
+  Bitmap bmp;
+  std::string error;
+  EXPECT_TRUE(ReadBitmap(name, bmp, error)) << name << ": " << error;
+  return bmp;
+}
+
+std::vector<std::string> FrameNames() {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 8; ++i) names.push_back("tul2r" + std::to_string(i));
+  for (int i = 1; i <= 8; ++i) names.push_back("tur2l" + std::to_string(i));
+  for (const char* n : {"tultn1", "tultn2", "turtn1", "turtn2"}) names.push_back(n);
+  for (int i = 1; i <= 8; ++i) names.push_back("pose0" + std::to_string(i));
+  return names;
+}
+
+struct Expected {
+  std::string name;
+  int width, height;
+};
+
+std::vector<Expected> AllPictures() {
+  std::vector<Expected> all;
+  for (const std::string& n : FrameNames()) all.push_back({n, 130, 130});
+  all.push_back({"bubleft", 160, 95});
+  all.push_back({"bubright", 160, 95});
+  all.push_back({"expresns", 54, 87});
+  return all;
+}
+
+TEST(ArtworkFormat, EveryPictureIsA4BitBitmapOfItsSizeWithTheStandardPalette) {
+  const uint8_t palette[16][3] = {
+      {0, 0, 0},   {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
+      {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0}, {255, 255, 0},
+      {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+  };
+  for (const Expected& e : AllPictures()) {
+    SCOPED_TRACE(e.name);
+    Bitmap bmp = Load(e.name);
+    EXPECT_EQ(bmp.width, e.width);
+    EXPECT_EQ(bmp.height, e.height);
+    std::vector<uint8_t> b = ReadBytes(ResourcePath(e.name));
+    ASSERT_GE(b.size(), 118u);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(b[54 + 4 * i + 2], palette[i][0]) << "red of colour " << i;
+      EXPECT_EQ(b[54 + 4 * i + 1], palette[i][1]) << "green of colour " << i;
+      EXPECT_EQ(b[54 + 4 * i + 0], palette[i][2]) << "blue of colour " << i;
+    }
+  }
+}
+
+// Black is transparent: whatever is drawn meets it only with a navy
+// outline, so no black line is ever part of the picture.
+TEST(ArtworkOutline, EveryPixelBesideTransparentBlackIsNavy) {
+  for (const Expected& e : AllPictures()) {
+    SCOPED_TRACE(e.name);
+    Bitmap bmp = Load(e.name);
+    int faults = 0;
+    for (int y = 0; y < bmp.height; ++y)
+      for (int x = 0; x < bmp.width; ++x) {
+        uint8_t c = bmp.At(x, y);
+        if (c == kBlack || c == kNavy) continue;
+        const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+          int nx = x + dx[k], ny = y + dy[k];
+          bool black = nx >= 0 && ny >= 0 && nx < bmp.width && ny < bmp.height && bmp.At(nx, ny) == kBlack;
+          if (black && faults++ < 5) ADD_FAILURE() << "colour " << int(c) << " at (" << x << ", " << y << ") meets black";
+        }
+      }
+    EXPECT_EQ(faults, 0);
+  }
+}
+
+TEST(ArtworkFrames, EveryFrameStandsOnTheSameGroundRowWithinThePicture) {
+  int ground = -1;
+  for (const std::string& name : FrameNames()) {
+    SCOPED_TRACE(name);
+    Bitmap bmp = Load(name);
+    int lowest = -1;
+    for (int y = 0; y < bmp.height; ++y)
+      for (int x = 0; x < bmp.width; ++x)
+        if (bmp.At(x, y) != kBlack) lowest = y;
+    if (ground < 0) ground = lowest;
+    EXPECT_EQ(lowest, ground);
+    for (int i = 0; i < bmp.width; ++i) {
+      EXPECT_EQ(bmp.At(i, 0), kBlack);
+      EXPECT_EQ(bmp.At(0, i), kBlack);
+      EXPECT_EQ(bmp.At(bmp.width - 1, i), kBlack);
+    }
+  }
+  EXPECT_GT(ground, 120);
+}
+
+Bitmap Cell(const Bitmap& sheet, int shape, int pose) {
+  Bitmap cell;
+  cell.width = cell.height = art::kCellSize;
+  for (int y = 0; y < art::kCellSize; ++y)
+    for (int x = 0; x < art::kCellSize; ++x)
+      cell.pixels.push_back(sheet.At((shape - 1) * art::kCellPitch + x, pose * art::kCellPitch + y));
+  return cell;
+}
+
+Bitmap Crop(const Bitmap& bmp, art::CellPoint at) {
+  Bitmap cell;
+  cell.width = cell.height = art::kCellSize;
+  for (int y = 0; y < art::kCellSize; ++y)
+    for (int x = 0; x < art::kCellSize; ++x) cell.pixels.push_back(bmp.At(at.x + x, at.y + y));
+  return cell;
+}
+
+TEST(ArtworkFaces, SheetSeparatorsAreWhite) {
+  Bitmap sheet = Load("expresns");
+  for (int y = 0; y < sheet.height; ++y)
+    for (int x = 0; x < sheet.width; ++x)
+      if (x % art::kCellPitch == art::kCellSize || y % art::kCellPitch == art::kCellSize) {
+        EXPECT_EQ(sheet.At(x, y), kWhite) << "(" << x << ", " << y << ")";
+      }
+}
+
+// Shapes 2 and 5 are the pose's own eye and mouth; shapes 1, 3 and 4 differ
+// from them but keep the cell's outer ring, so a blink or a word shows no
+// seam; the two open mouths differ from each other; a cell lies wholly on
+// the face, so it holds no transparent black.
+TEST(ArtworkFaces, CellsMatchEveryPosePicture) {
+  Bitmap sheet = Load("expresns");
+  for (int pose = 0; pose < art::kPoseCount; ++pose) {
+    SCOPED_TRACE("pose " + std::to_string(pose));
+    Bitmap picture = Load("pose0" + std::to_string(pose + 1));
+    const struct {
+      int shape;
+      art::CellPoint at;
+      int restShape;
+    } cells[] = {
+        {1, art::eyeOffsets[pose], 2},
+        {2, art::eyeOffsets[pose], 2},
+        {3, art::mouthOffsets[pose], 5},
+        {4, art::mouthOffsets[pose], 5},
+        {5, art::mouthOffsets[pose], 5},
+    };
+    for (const auto& c : cells) {
+      SCOPED_TRACE("shape " + std::to_string(c.shape));
+      Bitmap cell = Cell(sheet, c.shape, pose);
+      Bitmap own = Crop(picture, c.at);
+      if (c.shape == c.restShape) {
+        EXPECT_EQ(cell.pixels, own.pixels);
+      } else {
+        EXPECT_NE(cell.pixels, own.pixels);
+      }
+      for (int y = 0; y < art::kCellSize; ++y)
+        for (int x = 0; x < art::kCellSize; ++x) {
+          EXPECT_NE(cell.At(x, y), kBlack) << "(" << x << ", " << y << ")";
+          bool ring = x == 0 || y == 0 || x == art::kCellSize - 1 || y == art::kCellSize - 1;
+          if (ring) {
+            EXPECT_EQ(cell.At(x, y), own.At(x, y)) << "seam at (" << x << ", " << y << ")";
+          }
+        }
+    }
+    EXPECT_NE(Cell(sheet, 3, pose).pixels, Cell(sheet, 4, pose).pixels);
+  }
+}
+
+TEST(ArtworkFaces, EyeAndMouthCellsDoNotOverlap) {
+  for (int pose = 0; pose < art::kPoseCount; ++pose) {
+    art::CellPoint e = art::eyeOffsets[pose], m = art::mouthOffsets[pose];
+    bool apart = e.x + art::kCellSize <= m.x || m.x + art::kCellSize <= e.x ||
+                 e.y + art::kCellSize <= m.y || m.y + art::kCellSize <= e.y;
+    EXPECT_TRUE(apart) << "pose " << pose;
+  }
+}
+
+// The tail's tip: the outermost drawn column holds exactly rows 49 to 51.
+// The line is written into the rectangle 120 pixels wide from row 26,
+// 10 pixels away from the tail side; down to the bottom outline (the
+// rectangle's last two rows lie below the 95-row picture) it is all white.
+TEST(ArtworkBubbles, TailTipAndTextRectangle) {
+  const struct {
+    const char* name;
+    int tipColumn, outerColumn, textLeft;
+  } bubbles[] = {
+      {"bubleft", 1, 0, 30},
+      {"bubright", 158, 159, 10},
+  };
+  for (const auto& b : bubbles) {
+    SCOPED_TRACE(b.name);
+    Bitmap bmp = Load(b.name);
+    for (int y = 0; y < bmp.height; ++y) {
+      EXPECT_EQ(bmp.At(b.outerColumn, y), kBlack) << "row " << y;
+      bool tip = y >= 49 && y <= 51;
+      EXPECT_EQ(bmp.At(b.tipColumn, y) != kBlack, tip) << "row " << y;
+    }
+    EXPECT_EQ(bmp.At(b.tipColumn, 50), kNavy);
+    for (int y = 26; y < 94; ++y)
+      for (int x = b.textLeft; x < b.textLeft + 120; ++x)
+        ASSERT_EQ(bmp.At(x, y), kWhite) << "(" << x << ", " << y << ")";
+    EXPECT_EQ(bmp.At(0, 0), kBlack);
+    EXPECT_EQ(bmp.At(bmp.width - 1, bmp.height - 1), kBlack);
+  }
+}
+
+TEST(ArtworkGenerator, ReproducesTheCommittedPicturesByteForByte) {
+  const std::string dir = ::testing::TempDir() + "artwork_out_" + std::to_string(::getpid());
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("'" + std::string(ARTWORK_GENERATOR) + "' '" + dir + "'").c_str()), 0);
+  for (const Expected& e : AllPictures()) {
+    std::vector<uint8_t> made = ReadBytes(dir + "/" + e.name + ".bmp");
+    std::vector<uint8_t> committed = ReadBytes(ResourcePath(e.name));
+    EXPECT_FALSE(made.empty()) << e.name;
+    EXPECT_TRUE(made == committed) << e.name << " differs from what the generator draws";
+  }
+  if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+}
+
+}  // namespace
