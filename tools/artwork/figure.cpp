@@ -137,7 +137,7 @@ void DrawHand(Canvas& c, Pt wrist, double angle, Hand hand, int side) {
       }
       hand = Union(hand, Capsule(centre, Add(centre, Scale(Dir(angle + side * -75), 5.8)), 1.5, 1.3));
       Paint(c, hand, kGlove);
-      if (hand.inside) Shade(c, hand, kGloveShade, 1.5, 1.5);
+      Shade(c, hand, kGloveShade, 1.5, 1.5);
       break;
     }
   }
