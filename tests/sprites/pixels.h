@@ -1,0 +1,39 @@
+// pixels.h - reading back what a window shows, a backdrop that is never
+// black, and the picture a masked sprite should leave on it.
+#ifndef TUMBO_SPRITE_PIXELS_H
+#define TUMBO_SPRITE_PIXELS_H
+
+#include <windows.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// Pixels as 0x00RRGGBB, row by row from the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[(size_t)y * width + x]; }
+};
+
+// The client rectangle (x, y, width, height) of a window as it shows now.
+Picture ReadWindow(HWND window, int x, int y, int width, int height);
+// Any bitmap, converted to 32 bits per pixel.
+Picture ReadBitmap(HBITMAP bitmap);
+
+// A pattern with no pure black pixel anywhere, drawn over the whole client area.
+uint32_t BackdropPixel(int x, int y);
+void PaintBackdrop(HWND window, int width, int height);
+
+// What the window should show: the backdrop, with each sprite's picture at
+// its point where the picture is not black.
+struct Placed {
+    const Picture *picture;
+    int x, y;
+};
+Picture Expected(int width, int height, const std::vector<Placed> &sprites);
+
+// Empty when equal; otherwise how many pixels differ and where the first do.
+std::string Difference(const Picture &actual, const Picture &expected);
+
+#endif  // TUMBO_SPRITE_PIXELS_H
