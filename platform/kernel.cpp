@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -856,22 +857,24 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer)
 // ---- message boxes ----
 
 struct MessageBoxRecord {
-    HWND owner;
     std::string text;
     std::string caption;
-    UINT flags;
+    PlatformMessageBox view;  // points into the two strings above
 };
 
-static std::vector<MessageBoxRecord> messageBoxes;
+// A deque keeps every record in place as more arrive.
+static std::deque<MessageBoxRecord> messageBoxes;
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    MessageBoxRecord record;
-    record.owner = owner;
+    messageBoxes.emplace_back();
+    MessageBoxRecord &record = messageBoxes.back();
     record.text = text ? text : "";
     record.caption = caption ? caption : "Error";
-    record.flags = type;
-    messageBoxes.push_back(record);
+    record.view.owner = owner;
+    record.view.text = record.text.c_str();
+    record.view.caption = record.caption.c_str();
+    record.view.flags = type;
     return IDOK;
 }
 
@@ -886,15 +889,19 @@ extern "C" int PlatformMessageBoxCount(void)
     return (int)messageBoxes.size();
 }
 
+extern "C" const PlatformMessageBox *PlatformMessageBoxAt(int index)
+{
+    if (index < 0 || index >= (int)messageBoxes.size())
+        return NULL;
+    return &messageBoxes[(size_t)index].view;
+}
+
 extern "C" BOOL PlatformGetMessageBox(int index, PlatformMessageBox *record)
 {
-    if (index < 0 || index >= (int)messageBoxes.size() || !record)
+    const PlatformMessageBox *box = PlatformMessageBoxAt(index);
+    if (!box || !record)
         return FALSE;
-    const MessageBoxRecord &box = messageBoxes[(size_t)index];
-    record->owner = box.owner;
-    record->text = box.text.c_str();
-    record->caption = box.caption.c_str();
-    record->flags = box.flags;
+    *record = *box;
     return TRUE;
 }
 

@@ -39,6 +39,8 @@ typedef struct PlatformMessageBox {
     UINT flags;
 } PlatformMessageBox;
 int PlatformMessageBoxCount(void);
+/* The index-th box (0 the oldest), or NULL; valid until the next clear. */
+const PlatformMessageBox *PlatformMessageBoxAt(int index);
 BOOL PlatformGetMessageBox(int index, PlatformMessageBox *record);
 void PlatformClearMessageBoxes(void);
 

@@ -1,0 +1,232 @@
+// gdi_test.cpp - what the raster tests cannot check against the real system:
+// object and context accounting, DIB sections, drawing into windows and the
+// failure switches of the GDI calls.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform_test.h"
+
+namespace {
+
+class Gdi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        objects = PlatformLiveGdiObjects();
+        dcs = PlatformLiveDCs();
+    }
+
+    void TearDown() override
+    {
+        PlatformClearFailures();
+        EXPECT_EQ(PlatformLiveGdiObjects(), objects);
+        EXPECT_EQ(PlatformLiveDCs(), dcs);
+    }
+
+    int objects = 0;
+    int dcs = 0;
+};
+
+TEST_F(Gdi, ObjectsAndContextsAreCountedUntilDeleted)
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    EXPECT_EQ(PlatformLiveDCs(), dcs + 1);
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, NULL);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HFONT font = CreateFontA(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "MS Serif");
+    EXPECT_EQ(PlatformLiveGdiObjects(), objects + 3);
+    // stock objects are not counted
+    GetStockObject(WHITE_BRUSH);
+    GetStockObject(SYSTEM_FONT);
+    EXPECT_EQ(PlatformLiveGdiObjects(), objects + 3);
+    DeleteObject(font);
+    DeleteObject(brush);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EXPECT_EQ(PlatformLiveGdiObjects(), objects);
+    EXPECT_EQ(PlatformLiveDCs(), dcs);
+    EXPECT_FALSE(DeleteObject(bitmap));  // already gone
+    EXPECT_FALSE(DeleteDC(dc));
+}
+
+TEST_F(Gdi, ASelectedObjectGoesWhenItIsDeselected)
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 1, NULL);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_EQ(PlatformLiveGdiObjects(), objects + 1);
+    SelectObject(dc, old);
+    EXPECT_EQ(PlatformLiveGdiObjects(), objects);
+    DeleteDC(dc);
+}
+
+TEST_F(Gdi, DeleteDcReleasesWhatItHolds)
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 1, NULL);
+    SelectObject(dc, bitmap);
+    SaveDC(dc);
+    DeleteDC(dc);
+    // free to be selected elsewhere, then deleted
+    HDC other = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(other, bitmap);
+    EXPECT_TRUE(old != NULL);
+    SelectObject(other, old);
+    DeleteDC(other);
+    DeleteObject(bitmap);
+}
+
+TEST_F(Gdi, FreshMemoryContextHoldsAOnePixelMonochromeBitmap)
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    BITMAP info;
+    HGDIOBJ held = GetCurrentObject(dc, OBJ_BITMAP);
+    ASSERT_EQ(GetObjectA(held, sizeof info, &info), (int)sizeof info);
+    EXPECT_EQ(info.bmWidth, 1);
+    EXPECT_EQ(info.bmHeight, 1);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    EXPECT_EQ(info.bmWidthBytes, 2);
+    EXPECT_EQ(GetObjectType(dc), (DWORD)OBJ_MEMDC);
+    EXPECT_EQ(GetObjectType(held), (DWORD)OBJ_BITMAP);
+    DeleteDC(dc);
+}
+
+TEST_F(Gdi, DibSectionsShareTheirBitsInEitherRowOrder)
+{
+    for (int direction : {-1, 1}) {
+        BITMAPINFO info;
+        memset(&info, 0, sizeof info);
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = 3;
+        info.bmiHeader.biHeight = 2 * direction;  // negative: top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void *bits = NULL;
+        HBITMAP bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+        ASSERT_TRUE(bitmap != NULL);
+        ASSERT_TRUE(bits != NULL);
+        uint32_t *pixels = (uint32_t *)bits;
+        EXPECT_EQ(pixels[0], 0u);  // starts black
+        pixels[0] = 0x00FF0000;    // red, first row in memory
+        HDC dc = CreateCompatibleDC(NULL);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        int firstRow = direction < 0 ? 0 : 1;
+        EXPECT_EQ(GetPixel(dc, 0, firstRow), RGB(255, 0, 0)) << direction;
+        SetPixel(dc, 2, firstRow, RGB(0, 0, 255));
+        EXPECT_EQ(pixels[2], 0x000000FFu) << direction;
+        DIBSECTION section;
+        ASSERT_EQ(GetObjectA(bitmap, sizeof section, &section), (int)sizeof section);
+        EXPECT_EQ(section.dsBm.bmBits, bits);
+        EXPECT_EQ(section.dsBmih.biHeight, 2 * direction);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+}
+
+TEST_F(Gdi, GetDibitsReadsABitmapBack)
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, NULL);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SetPixel(dc, 0, 0, RGB(10, 20, 30));
+    SetPixel(dc, 1, 1, RGB(40, 50, 60));
+    SelectObject(dc, old);
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = -2;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    uint32_t pixels[4] = {1, 1, 1, 1};
+    EXPECT_EQ(GetDIBits(dc, bitmap, 0, 2, pixels, &info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(pixels[0], 0x000A141Eu);
+    EXPECT_EQ(pixels[1], 0u);
+    EXPECT_EQ(pixels[3], 0x0028323Cu);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+TEST_F(Gdi, WindowContextsDrawIntoTheClientAreaOnly)
+{
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "PlatformGdiWindow";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND window = CreateWindowA("PlatformGdiWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 10,
+                                NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(window != NULL);
+    PlatformFillWindow(window, RGB(0, 0, 0));
+    HDC windowDc = GetDC(window);
+    EXPECT_EQ(GetDeviceCaps(windowDc, BITSPIXEL), 32);
+    HBITMAP colour = CreateCompatibleBitmap(windowDc, 4, 4);
+    BITMAP info;
+    GetObjectA(colour, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+
+    HDC memory = CreateCompatibleDC(windowDc);
+    HGDIOBJ old = SelectObject(memory, colour);
+    RECT all = {0, 0, 4, 4};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(memory, &all, green);
+    // a copy across the right edge writes the visible part only
+    EXPECT_TRUE(BitBlt(windowDc, 18, -2, 4, 4, memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(windowDc, 19, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(windowDc, 19, 1), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(windowDc, 19, 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(windowDc, 17, 0), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(windowDc, 20, 0), CLR_INVALID);
+    // and a copy out of the window reads the window
+    SetPixel(windowDc, 0, 0, RGB(9, 8, 7));
+    EXPECT_TRUE(BitBlt(memory, 0, 0, 2, 2, windowDc, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(memory, 0, 0), RGB(9, 8, 7));
+    EXPECT_EQ(WindowFromDC(windowDc), window);
+
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(green);
+    DeleteObject(colour);
+    // a window context is no memory context: it takes no bitmap
+    EXPECT_EQ(SelectObject(windowDc, GetStockObject(WHITE_BRUSH)), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(ReleaseDC(window, windowDc), 1);
+    DestroyWindow(window);
+    UnregisterClassA("PlatformGdiWindow", NULL);
+}
+
+TEST_F(Gdi, InjectedFailuresMakeCreationCallsReturnNull)
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    ASSERT_TRUE(PlatformFailNext("CreateCompatibleDC", 2));
+    EXPECT_TRUE(CreateCompatibleDC(NULL) == NULL);
+    EXPECT_TRUE(CreateCompatibleDC(dc) == NULL);
+    HDC again = CreateCompatibleDC(NULL);
+    EXPECT_TRUE(again != NULL);
+    DeleteDC(again);
+
+    ASSERT_TRUE(PlatformFailNext("CreateCompatibleBitmap", 1));
+    EXPECT_TRUE(CreateCompatibleBitmap(dc, 5, 5) == NULL);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 5, 5);
+    EXPECT_TRUE(bitmap != NULL);
+    DeleteObject(bitmap);
+
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = &info;
+    ASSERT_TRUE(PlatformFailNext("CreateDIBSection", 1));
+    EXPECT_TRUE(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0) == NULL);
+    EXPECT_TRUE(bits == NULL);
+    EXPECT_FALSE(PlatformFailNext("NoSuchCall", 1));
+    DeleteDC(dc);
+}
+
+}  // namespace
