@@ -119,6 +119,7 @@ static int ReadToonFile(HWND window)
 
     DWORD count = ToonCapacity(GetFileSize((HANDLE)(INT_PTR)file, NULL));
     if (count > MAX_TOON_FRAMES || !AllocFrameStore((int)count)) {
+        // too large to hold counts as a failed allocation: the old toon is gone
         FreeFrameStore();
         ShowToonMessage(window, "Not enough memory.", MB_ICONERROR);
         _lclose(file);
