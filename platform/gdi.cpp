@@ -199,7 +199,8 @@ Surface DcSurface(Dc *dc, bool forWriting)
     surface.height = window->clientHeight;
     surface.row0 = (uint8_t *)window->pixels.data();
     surface.stride = 4 * (ptrdiff_t)window->clientWidth;
-    if (window->iconic)
+    // like the screen, a hidden or minimised window shows nothing drawn into it
+    if (window->iconic || !window->visible)
         SetRect(&surface.clip, 0, 0, 0, 0);
     else
         SetRect(&surface.clip, 0, 0, surface.width, surface.height);

@@ -1,8 +1,10 @@
 // window.cpp - window classes, windows, the message queues, paint and timer
 // messages, the virtual clock and cursors of the native layer.
 //
-// Every window keeps its client area in a framebuffer of its own; windows do
-// not overlap. Framed windows use fixed metrics: a thick frame is 4 pixels on
+// Every window keeps its client area in a framebuffer of its own, black when
+// the window is made; windows do not overlap, and a hidden or minimised
+// window shows nothing drawn into it. The update region is kept as one
+// rectangle. Framed windows use fixed metrics: a thick frame is 4 pixels on
 // each side, a thin border 1, a caption 20 and a menu bar 20. Messages come
 // in the order Windows gives them: posted messages, then the quit message,
 // then WM_PAINT for a visible window with an update region, then WM_TIMER for

@@ -304,6 +304,13 @@ TEST(Libraries, TheProgramIsAModuleToo)
 
 // ---- strings ----
 
+extern "C" int PlatformHeaderCheckedAsC(void);
+
+TEST(Headers, CompileAsC)
+{
+    EXPECT_TRUE(PlatformHeaderCheckedAsC());
+}
+
 TEST(Strings, FormattingAndArithmetic)
 {
     char buffer[64];

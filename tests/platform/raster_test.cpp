@@ -397,4 +397,50 @@ TEST(RasterStretch, StretchBltDoublesByRepeatingPixels)
     EXPECT_EQ(target.Get(), expected) << Describe(target.Get());
 }
 
+// A window context: copies into it are clipped to the client area, and
+// copies out of it read what was drawn.
+TEST(RasterWindow, CopiesIntoAWindowAreClippedToTheClientArea)
+{
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.lpszClassName = "RasterTestWindow";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "RasterTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30,
+                                  NULL, NULL, GetModuleHandleA(NULL), NULL);
+    ASSERT_TRUE(window != NULL);
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 40);
+    EXPECT_EQ(client.bottom, 30);
+
+    HDC dc = GetDC(window);
+    HBRUSH white = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    FillRect(dc, &client, white);
+    Canvas red;
+    MakeColour(&red, 10, 10);
+    red.Fill(RED);
+    ASSERT_TRUE(BitBlt(dc, 35, -5, 10, 10, red.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(dc, 39, 0), RED);
+    EXPECT_EQ(GetPixel(dc, 35, 4), RED);
+    EXPECT_EQ(GetPixel(dc, 34, 0), WHITE);
+    EXPECT_EQ(GetPixel(dc, 39, 5), WHITE);
+
+    // the window as the source of a mask, keyed on its context's background
+    Canvas mask;
+    MakeMono(&mask, 4, 1);
+    SetBkColor(dc, RED);
+    ASSERT_TRUE(BitBlt(mask.dc, 0, 0, 4, 1, dc, 33, 0, SRCCOPY));
+    std::vector<COLORREF> expected = {BLACK, BLACK, WHITE, WHITE};
+    EXPECT_EQ(mask.Get(), expected) << Describe(mask.Get());
+
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    UnregisterClassA("RasterTestWindow", GetModuleHandleA(NULL));
+}
+
 }  // namespace

@@ -327,6 +327,11 @@ TEST_F(Windows, HiddenWindowsGetNoPaint)
     InvalidateRect(window, NULL, TRUE);
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
+    // and show nothing drawn into them
+    HDC dc = GetDC(window);
+    EXPECT_EQ(SetPixel(dc, 1, 1, RGB(255, 0, 0)), CLR_INVALID);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(PlatformWindowWriteCount(window), 0);
     EXPECT_FALSE(ShowWindow(window, SW_SHOW));
     ASSERT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE));
     EXPECT_EQ(msg.message, (UINT)WM_PAINT);
