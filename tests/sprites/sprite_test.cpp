@@ -202,19 +202,23 @@ TEST_F(SpriteWindow, MoveLeavesOneFigureOnACleanBackground)
         EXPECT_EQ(dirty, 0) << "pixels of the saved background are not the backdrop";
 
 #ifndef _WIN32
-        // two writes, the new place then the old; after the first the new
-        // figure stands whole and nothing outside the new place has changed
+        // two writes, the new place then the old (a place wholly outside the
+        // client area takes no pixels); after the first the new figure stands
+        // whole and nothing outside the new place has changed
         RECT newPlace = Clipped(c.toX, c.toY, CHARACTER_SIZE, CHARACTER_SIZE);
         RECT oldPlace = Clipped(c.fromX, c.fromY, CHARACTER_SIZE, CHARACTER_SIZE);
-        ASSERT_EQ(log.rects.size(), 2u);
+        size_t writes = IsRectEmpty(&oldPlace) ? 1 : 2;
+        ASSERT_EQ(log.rects.size(), writes);
         EXPECT_TRUE(EqualRect(&log.rects[0], &newPlace));
-        EXPECT_TRUE(EqualRect(&log.rects[1], &oldPlace));
+        if (writes == 2) {
+            EXPECT_TRUE(EqualRect(&log.rects[1], &oldPlace));
+        }
         Picture between = before;
         for (int y = newPlace.top; y < newPlace.bottom; y++)
             for (int x = newPlace.left; x < newPlace.right; x++)
                 between.pixels[(size_t)y * WIDTH + x] = after.At(x, y);
         EXPECT_EQ(Difference(log.states[0], between), "");
-        EXPECT_EQ(Difference(log.states[1], after), "");
+        EXPECT_EQ(Difference(log.states.back(), after), "");
 #endif
         SpriteFree(&sprite);
     }
