@@ -171,5 +171,6 @@ void ToonWalkEnded(HWND window);
 // direct.cpp
 void DirectWalkEnded(HWND window);
 void DirectTalkEnded(HWND window);
+void ContinueDirectTalk(HWND window);
 
 #endif  // TUMBO_ENGINE_H

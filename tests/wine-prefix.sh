@@ -19,5 +19,5 @@ if [ ! -f "$WINEPREFIX/.tumbo-ready" ]; then
     touch "$WINEPREFIX/.tumbo-ready"
 fi
 # Keep one wineserver alive for the whole run, and start Wine's services once.
-wineserver -p
+wineserver -p 2>/dev/null || true
 wine cmd /c exit >/dev/null 2>&1 || true

@@ -1,0 +1,129 @@
+// direct.cpp - plays the host wants without a toon: a single frame (walk in,
+// speak, walk out) or one step from point to point, where he stays.
+#include <string.h>
+
+#include "engine.h"
+
+static const int FRAME_SECONDS = 5;
+static const int DIRECT_SPEED = 3;
+static const int MAX_STEP_SECONDS = 100;
+
+// Copies at most the 71 characters the frame holds, always terminated.
+static void CopySpeech(char *destination, const char *text)
+{
+    size_t length = 0;
+    while (length < TOON_TEXT_SIZE - 1 && text[length] != '\0')
+        length++;
+    memcpy(destination, text, length);
+    destination[length] = '\0';
+}
+
+static void PlaceDirectOffstage(HWND window)
+{
+    engine.position.y = engine.directFrame.y;
+    engine.position.x = OffstageX(window, engine.directFrame.x);
+    PlaceCharacter(window, engine.position.x, engine.position.y);
+    engine.exitLeg = 0;
+    engine.stepMode = 0;
+    engine.walkSpeed = DIRECT_SPEED;
+}
+
+static void StartDirectWalk(HWND window)
+{
+    StartWalk(window, engine.position.x, engine.position.y, engine.directFrame.x,
+              engine.directFrame.y, engine.directFrame.pose);
+    engine.position.x = engine.directFrame.x;
+    engine.position.y = engine.directFrame.y;
+    engine.directMode = 1;
+}
+
+void DirectWalkEnded(HWND window)
+{
+    if (!engine.exitLeg) {
+        Talk(window, engine.directFrame.text, engine.directFrame.seconds);
+        return;
+    }
+    // the play is over; the host may start the next one from its handler
+    engine.directMode = 0;
+    engine.exitLeg = 0;
+    SendMessageA(window, WM_TOON_DONE, 0, 0);
+}
+
+void DirectTalkEnded(HWND window)
+{
+    if (!engine.bubbleHidden)
+        Talk(window, NULL, 0);
+    engine.exitLeg = 1;
+    if (engine.stepMode) {
+        DirectWalkEnded(window);
+        return;
+    }
+    engine.directFrame.x = OffstageX(window, engine.directFrame.x);
+    StartDirectWalk(window);
+}
+
+// After a pause broke the talk off: the talk starts again from its beginning.
+void ContinueDirectTalk(HWND window)
+{
+    engine.exitLeg = 0;
+    DirectWalkEnded(window);
+}
+
+int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, const char *text)
+{
+    if (engine.directMode)
+        return 0;
+    if (pose < 1)
+        pose = 1;
+    if (pose > 8)
+        pose = 8;
+    engine.directFrame.x = x - HALF_CHARACTER;
+    engine.directFrame.y = y - HALF_CHARACTER;
+    engine.directFrame.pose = pose - 1;
+    engine.directFrame.blink = blink;
+    engine.directFrame.seconds = FRAME_SECONDS;
+    engine.directFrame.text[0] = '\0';
+    if (text)
+        CopySpeech(engine.directFrame.text, text);
+    PlaceDirectOffstage(window);
+    StartDirectWalk(window);
+    return 1;
+}
+
+static int Distance(int a, int b)
+{
+    return a > b ? a - b : b - a;
+}
+
+int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
+{
+    if (engine.directMode || engine.nextFrameIndex != 0 || !step)
+        return 0;
+    engine.directFrame.text[0] = '\0';
+    engine.position.x = step->x - HALF_CHARACTER;
+    engine.position.y = step->y - HALF_CHARACTER;
+    step->x = x;
+    step->y = y;
+    if (Distance(engine.character.drawnX, engine.position.x) > HALF_CHARACTER ||
+        Distance(engine.character.drawnY, engine.position.y) > HALF_CHARACTER ||
+        !engine.character.source)
+        PlaceCharacter(window, engine.position.x, engine.position.y);
+    int pose = step->pose;
+    engine.directFrame.pose = pose < 0 ? 0 : (pose > 7 ? 7 : pose);
+    // read unsigned: a negative count of seconds is a huge one
+    uint32_t seconds = (uint32_t)step->seconds;
+    if (seconds < 1)
+        seconds = 1;
+    if (seconds > MAX_STEP_SECONDS)
+        seconds = MAX_STEP_SECONDS;
+    engine.directFrame.seconds = (int)seconds;
+    engine.directFrame.blink = step->blink;
+    if (step->text[0] != '\0')
+        CopySpeech(engine.directFrame.text, step->text);
+    engine.stepMode = 1;
+    engine.directMode = 1;
+    engine.walkSpeed = DIRECT_SPEED;
+    engine.exitLeg = 0;
+    return (int)StartWalk(window, engine.position.x, engine.position.y, x - HALF_CHARACTER,
+                          y - HALF_CHARACTER, engine.directFrame.pose);
+}

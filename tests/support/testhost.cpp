@@ -1,0 +1,288 @@
+// testhost.cpp - the test host window, timer driving and message box capture.
+#include "testhost.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <fstream>
+
+#include "engine.h"
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+
+#include "platform_test.h"
+#endif
+
+HostEvents hostEvents;
+
+static const char HOST_CLASS[] = "TumboTestHost";
+static bool engineAttached = false;
+
+static LRESULT CALLBACK TestHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TOON_DONE:
+        hostEvents.doneCount++;
+        hostEvents.order.push_back(message);
+        if (hostEvents.onDone)
+            hostEvents.onDone(window);
+        return 0;
+    case WM_TOON_ENDFRAME:
+        hostEvents.endFrameCount++;
+        hostEvents.order.push_back(message);
+        if (hostEvents.answerEndFrame)
+            Tumbo_EndFrame(window);
+        if (hostEvents.onEndFrame)
+            hostEvents.onEndFrame(window);
+        return 0;
+    case WM_SIZE:
+        Tumbo_Size(window, lParam);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        Tumbo_Paint(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_TIMER:
+        // the tests drive the engine's timers themselves
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+static void RegisterHostClass(void)
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = TestHostProc;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
+    windowClass.lpszClassName = HOST_CLASS;
+    RegisterClassA(&windowClass);
+    registered = true;
+}
+
+HWND CreateTestHost(int width, int height)
+{
+    RegisterHostClass();
+    hostEvents = HostEvents();
+    HWND window = CreateWindowExA(0, HOST_CLASS, "Tumbo test host", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  width, height, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    PumpMessages();
+    return window;
+}
+
+void DestroyTestHost(HWND window)
+{
+    DestroyWindow(window);
+    PumpMessages();
+}
+
+void PumpMessages(void)
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+HINSTANCE TestModule(void)
+{
+    return GetModuleHandleA(NULL);
+}
+
+void AttachTestEngine(void)
+{
+    if (engineAttached)
+        DetachEngine();
+    AttachEngine(TestModule());
+    engineAttached = true;
+}
+
+void DetachTestEngine(void)
+{
+    if (engineAttached)
+        DetachEngine();
+    engineAttached = false;
+}
+
+void TickTimer(HWND window, UINT timerId, int count)
+{
+    for (int i = 0; i < count; i++)
+        Tumbo_Timer(window, timerId);
+}
+
+int FinishWalk(HWND window, int limit)
+{
+    int before = hostEvents.endFrameCount;
+    int ticks = 0;
+    while (hostEvents.endFrameCount == before && ticks < limit) {
+        Tumbo_Timer(window, IDT_WALK);
+        ticks++;
+    }
+    return ticks;
+}
+
+static std::string ScratchFolder(void)
+{
+#ifdef _WIN32
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + "tumbo-tests-" + std::to_string(_getpid());
+    CreateDirectoryA(folder.c_str(), NULL);
+    return folder + "\\";
+#else
+    std::string folder = "/tmp/tumbo-tests-" + std::to_string(getpid());
+    std::string command = "mkdir -p " + folder;
+    if (system(command.c_str()) != 0)
+        return "/tmp/";
+    return folder + "/";
+#endif
+}
+
+std::string ScratchPath(const std::string &name)
+{
+    static std::string folder = ScratchFolder();
+    return folder + name;
+}
+
+void WriteFileBytes(const std::string &path, const std::vector<unsigned char> &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+}
+
+// Message boxes.
+#ifdef _WIN32
+
+// Under Wine (and Windows) a hook on the thread sees every message box as it
+// is activated, reads it and closes it, so no test waits for a click.
+static std::vector<CapturedBox> capturedBoxes;
+static HHOOK boxHook;
+
+struct IconSearch {
+    HICON shown;
+};
+
+static BOOL CALLBACK FindIconControl(HWND child, LPARAM data)
+{
+    char className[32];
+    GetClassNameA(child, className, sizeof className);
+    if (_stricmp(className, "Static") != 0)
+        return TRUE;
+    HICON icon = (HICON)SendMessageA(child, STM_GETICON, 0, 0);
+    if (icon) {
+        ((IconSearch *)data)->shown = icon;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static UINT IconOfBox(HWND box)
+{
+    IconSearch search = {NULL};
+    EnumChildWindows(box, FindIconControl, (LPARAM)&search);
+    if (!search.shown)
+        return 0;
+    struct {
+        LPCSTR id;
+        UINT flag;
+    } icons[] = {{IDI_HAND, MB_ICONERROR},
+                 {IDI_EXCLAMATION, MB_ICONWARNING},
+                 {IDI_ASTERISK, MB_ICONINFORMATION},
+                 {IDI_QUESTION, MB_ICONQUESTION}};
+    for (auto &icon : icons)
+        if (LoadIconA(NULL, icon.id) == search.shown)
+            return icon.flag;
+    return 0xFFFFFFFF;
+}
+
+static LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) {
+        HWND box = (HWND)wParam;
+        char className[32];
+        GetClassNameA(box, className, sizeof className);
+        if (strcmp(className, "#32770") == 0) {
+            char text[1024] = "";
+            char caption[256] = "";
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            GetWindowTextA(box, caption, sizeof caption);
+            CapturedBox captured;
+            captured.text = text;
+            captured.caption = caption;
+            captured.icon = IconOfBox(box);
+            captured.owner = GetWindow(box, GW_OWNER);
+            capturedBoxes.push_back(captured);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+// Closes any box the hook missed, so that no test hangs on one.
+static unsigned __stdcall BoxWatchdog(void *mainThread)
+{
+    for (;;) {
+        Sleep(3000);
+        HWND box = NULL;
+        while ((box = FindWindowExA(NULL, box, "#32770", NULL)) != NULL) {
+            DWORD process = 0;
+            DWORD thread = GetWindowThreadProcessId(box, &process);
+            if (process == GetCurrentProcessId() && thread == (DWORD)(uintptr_t)mainThread) {
+                fprintf(stderr, "watchdog: closing a message box left open\n");
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            }
+        }
+    }
+    return 0;
+}
+
+static bool StartBoxCapture(void)
+{
+    boxHook = SetWindowsHookExA(WH_CBT, BoxHookProc, NULL, GetCurrentThreadId());
+    _beginthreadex(NULL, 0, BoxWatchdog, (void *)(uintptr_t)GetCurrentThreadId(), 0, NULL);
+    return boxHook != NULL;
+}
+
+static bool boxCaptureStarted = StartBoxCapture();
+
+std::vector<CapturedBox> TakeMessageBoxes(void)
+{
+    (void)boxCaptureStarted;
+    std::vector<CapturedBox> boxes;
+    boxes.swap(capturedBoxes);
+    return boxes;
+}
+
+#else
+
+std::vector<CapturedBox> TakeMessageBoxes(void)
+{
+    std::vector<CapturedBox> boxes;
+    int count = PlatformMessageBoxCount();
+    for (int i = 0; i < count; i++) {
+        const PlatformMessageBox *record = PlatformMessageBoxAt(i);
+        CapturedBox captured;
+        captured.text = record->text;
+        captured.caption = record->caption;
+        captured.icon = record->flags & MB_ICONMASK;
+        captured.owner = record->owner;
+        boxes.push_back(captured);
+    }
+    PlatformClearMessageBoxes();
+    return boxes;
+}
+
+#endif
