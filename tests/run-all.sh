@@ -1,0 +1,62 @@
+#!/bin/bash
+# Builds the three presets and runs every test: natively under the sanitizers,
+# the Windows build under Wine inside one Xvfb, and the export checks of both
+# Windows libraries. Ends with one summary line over all of them.
+set -u
+cd "$(dirname "$0")/.."
+
+status=0
+passed=0
+failed=0
+
+step() { echo; echo "=== $*"; }
+
+build() {
+    cmake --preset "$1" >/dev/null && cmake --build --preset "$1" 2>&1 | grep -v '^\[\|^-- \|Built target\|Scanning dependencies\|Consolidate compiler'
+    return "${PIPESTATUS[0]}"
+}
+
+# Adds one ctest log's counts to the totals.
+count() {
+    local line
+    line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -1)
+    if [ -z "$line" ]; then
+        status=1
+        return
+    fi
+    local bad total
+    bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/')
+    total=$(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+}
+
+mkdir -p build
+for preset in native windows windows32; do
+    step "build $preset"
+    build "$preset" || { echo "build of $preset failed"; status=1; }
+done
+
+step "tests: native (AddressSanitizer, UBSan)"
+ctest --preset native -j2 --progress 2>&1 | tee build/native-tests.log | grep -v '^ *Start \|Test *#.*Passed'
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+count build/native-tests.log
+
+step "tests: windows (under Wine)"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    tests/wine-prefix.sh
+    ctest --preset windows 2>&1
+    wineserver -k 2>/dev/null
+' | tee build/windows-tests.log
+grep -q ' 0 tests failed' build/windows-tests.log || status=1
+count build/windows-tests.log
+
+step "exports: windows32"
+ctest --test-dir build/windows32 -R exports --output-on-failure 2>&1 | tee build/windows32-tests.log
+grep -q ' 0 tests failed' build/windows32-tests.log || status=1
+count build/windows32-tests.log
+
+echo
+[ "$failed" -eq 0 ] || status=1
+echo "total: $passed passed, $failed failed"
+exit $status
