@@ -12,7 +12,7 @@ failed=0
 step() { echo; echo "=== $*"; }
 
 build() {
-    cmake --preset "$1" >/dev/null && cmake --build --preset "$1" 2>&1 | grep -v '^\[\|^-- \|Built target\|Scanning dependencies\|Consolidate compiler'
+    cmake --preset "$1" >/dev/null && cmake --build --preset "$1" 2>&1 | grep -v '^\[\|^-- \|Built target\|Scanning dependencies\|Consolidate compiler\|^gmake\|^make\['
     return "${PIPESTATUS[0]}"
 }
 

@@ -31,6 +31,12 @@ struct PlanCase {
     std::vector<int> frames;  // table index of entries 0 .. N + 1; empty: turns and pose only
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const PlanCase &planCase, std::ostream *out)
+{
+    *out << planCase.name;
+}
+
 const std::vector<PlanCase> planCases = {
     {"from -150 to 300", -150, 100, 300, 100, 20, 3, 24, 18, 0,
      {16, 17, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 5, 6, 7, 1, 16, 17, 23}},
