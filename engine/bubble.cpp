@@ -1,2 +1,158 @@
-// bubble.cpp - the speech bubble beside the character's head.
+// bubble.cpp - the speech bubble beside the character's head: which side it
+// stands on, drawing it with its line, and taking it down again.
+//
+// The bubble is drawn straight onto the window, black transparent, over the
+// pixels saved under it when it was shown; hiding puts those pixels back.
+// It is no part of the paint. A bubble picture that did not load shows no
+// bubble and no line, and hiding then writes nothing.
 #include "engine.h"
+
+static const int SIDE_RIGHT = 1;  // bubble to the right of the character, tail on its left
+static const int SIDE_LEFT = 2;
+
+// The anchor lies on the character's centre line, 35 pixels below his top;
+// the bubble's tail tip (row 50) is put level with it, 15 pixels aside.
+static const int ANCHOR_X = HALF_CHARACTER;
+static const int ANCHOR_Y = 35;
+static const int TAIL_ROW = 50;
+static const int TAIL_GAP = 15;
+
+static const int TEXT_FORMAT = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+static const int TEXT_HEIGHT = -14;
+static const char TEXT_FACE[] = "MS Serif";
+
+static int PictureSize(HBITMAP picture, int *width, int *height)
+{
+    BITMAP info;
+    ZeroMemory(&info, sizeof info);
+    if (!picture || !GetObjectA(picture, sizeof info, &info))
+        return 0;
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    return 1;
+}
+
+static void DropBackground(void)
+{
+    if (engine.bubble.background) {
+        DeleteObject(engine.bubble.background);
+        engine.bubble.background = NULL;
+    }
+}
+
+void PlaceBubble(HWND window)
+{
+    Sprite *bubble = &engine.bubble;
+    int ax = engine.character.drawnX + ANCHOR_X;
+    int ay = engine.character.drawnY + ANCHOR_Y;
+    int side = engine.bubbleSide == SIDE_RIGHT ? SIDE_RIGHT : SIDE_LEFT;
+
+    RECT client;
+    SetRectEmpty(&client);
+    GetClientRect(window, &client);
+    int w = client.right - client.left;
+    // both pictures have one size; the tail-on-the-left one stands in when
+    // the other is missing
+    int bw = 0, bh = 0;
+    if (!PictureSize(engine.bubbleRightBitmap, &bw, &bh))
+        PictureSize(engine.bubbleLeftBitmap, &bw, &bh);
+
+    if (side == SIDE_RIGHT && ax > 3 * (w / 4))
+        side = SIDE_LEFT;
+    else if (side == SIDE_LEFT && ax < w / 4)
+        side = SIDE_RIGHT;
+    // one pass: a window too narrow for either side keeps the side it reached
+    if (side == SIDE_RIGHT && ax + bw > w)
+        side = SIDE_LEFT;
+    else if (side == SIDE_LEFT && ax - bw < 0)
+        side = SIDE_RIGHT;
+    engine.bubblePlacement = side;
+
+    if (side == SIDE_RIGHT) {
+        bubble->source = engine.bubbleLeftBitmap;
+        bubble->x = ax + TAIL_GAP;
+    } else {
+        bubble->source = engine.bubbleRightBitmap;
+        bubble->x = ax - bw - TAIL_GAP;
+    }
+    bubble->y = ay - TAIL_ROW;
+    bubble->drawnX = bubble->x;
+    bubble->drawnY = bubble->y;
+
+    HDC windowDc = GetDC(window);
+    if (windowDc) {
+        SpriteMakeImage(windowDc, bubble->source, bubble);
+        ReleaseDC(window, windowDc);
+    }
+}
+
+void ShowBubble(HWND window, const char *text)
+{
+    Sprite *bubble = &engine.bubble;
+    // what a missing picture would have saved is no longer under the bubble
+    DropBackground();
+    if (bubble->source && bubble->image) {
+        HDC windowDc = GetDC(window);
+        if (windowDc) {
+            SpriteCaptureBackground(windowDc, bubble);
+            SpriteDrawMasked(windowDc, bubble);
+            ReleaseDC(window, windowDc);
+            if (bubble->background)
+                DrawBubbleText(window, text);
+        }
+    }
+    engine.bubbleHidden = 0;
+}
+
+// The saved pixels are given back and dropped: once the bubble is down they
+// describe nothing, and no later hide may write them again.
+void HideBubble(HWND window)
+{
+    if (engine.bubble.background) {
+        HDC windowDc = GetDC(window);
+        if (windowDc) {
+            SpriteRestoreBackground(windowDc, &engine.bubble);
+            ReleaseDC(window, windowDc);
+        }
+        DropBackground();
+    }
+    engine.bubbleHidden = 1;
+}
+
+// The line, centred and broken between words, in the bubble's white. The
+// rectangle stands 10 pixels away from the tail side; it is cut at the
+// bubble's one-pixel outline, so the text's white never lands outside the
+// bubble, where hiding would not put the window's pixels back.
+int DrawBubbleText(HWND window, const char *text)
+{
+    Sprite *bubble = &engine.bubble;
+    int width = 0, height = 0;
+    if (!text || !PictureSize(bubble->source, &width, &height))
+        return 0;
+    RECT area;
+    area.left = engine.bubblePlacement == SIDE_RIGHT ? bubble->drawnX + 10 : bubble->drawnX - 10;
+    area.top = bubble->drawnY + 14;
+    area.right = area.left + width;
+    area.bottom = area.top + height;
+    InflateRect(&area, -20, -12);
+    RECT interior = {bubble->drawnX + 1, bubble->drawnY + 1, bubble->drawnX + width - 1,
+                     bubble->drawnY + height - 1};
+    IntersectRect(&area, &area, &interior);
+    if (IsRectEmpty(&area))
+        return 0;
+
+    HDC windowDc = GetDC(window);
+    if (!windowDc)
+        return 0;
+    int oldMode = SetMapMode(windowDc, MM_TEXT);
+    HFONT font = CreateFontA(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
+    HGDIOBJ oldFont = font ? SelectObject(windowDc, font) : NULL;
+    int drawn = DrawTextA(windowDc, text, -1, &area, TEXT_FORMAT);
+    SetMapMode(windowDc, oldMode);
+    if (font) {
+        SelectObject(windowDc, oldFont);
+        DeleteObject(font);
+    }
+    ReleaseDC(window, windowDc);
+    return drawn;
+}

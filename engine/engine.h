@@ -162,6 +162,17 @@ void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k);
 // talk.cpp
 int Talk(HWND window, const char *text, int seconds);
 void MouthTick(HWND window);
+int DrawExpression(HWND window, int shape);  // shapes 1..5: eye closed, eye open, mouths
+int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape);
+int StartMouth(HWND window);
+void StopMouth(HWND window);
+int RandomBetween(int lo, int hi);
+
+// bubble.cpp
+void PlaceBubble(HWND window);
+void ShowBubble(HWND window, const char *text);
+void HideBubble(HWND window);
+int DrawBubbleText(HWND window, const char *text);
 
 // playback.cpp
 int OffstageX(HWND window, int x);

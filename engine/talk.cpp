@@ -1,6 +1,229 @@
-// talk.cpp - the talk sequence: blink, mouth movements and the bubble's time.
+// talk.cpp - the talk sequence: the blink, the half second before he speaks,
+// the mouth movements, and the time the bubble stands.
+//
+// A talk goes idle -> delay (IDT_TALK_DELAY, eye closed, speechText holds the
+// line) -> talking (IDT_TALK runs, bubbleHidden 0, mouth on IDT_MOUTH) -> idle.
+// The face is animated by copying 10 x 10 cells of the expression sheet
+// straight onto the window over the character's face; the character's own
+// image is never changed, so any later drawing of him shows the pose's face.
+//
+// The frame being played is directFrame in a direct play and currentFrame in
+// a toon; its pose, blink flag and text are read afresh where they are used.
+#include <string.h>
+
 #include "engine.h"
 
-// TODO(talk): the talk sequence.
-int Talk(HWND, const char *, int) { return 0; }
-void MouthTick(HWND) {}
+static const int TALK_DELAY_MS = 500;
+static const int MOUTH_PERIOD_MS = 250;
+// SetTimer takes no longer period than this
+static const long long LONGEST_TIMER_MS = 0x7FFFFFFF;
+
+static const int CELL_SIZE = 10;
+static const int CELL_PITCH = 11;
+static const int POSE_COUNT = 8;
+
+static const int SHAPE_EYE_CLOSED = 1;
+static const int SHAPE_EYE_OPEN = 2;
+static const int SHAPE_MOUTH_FIRST = 3;
+static const int SHAPE_MOUTH_REST = 5;
+
+// Where the eye cell (shapes 1 and 2) and the mouth cell (shapes 3 to 5) lie
+// inside the 130 x 130 picture of each pose.
+static const POINT eyeOffsets[POSE_COUNT] = {
+    {53, 17}, {58, 14}, {56, 16}, {59, 14}, {55, 15}, {63, 16}, {57, 17}, {64, 15},
+};
+static const POINT mouthOffsets[POSE_COUNT] = {
+    {57, 32}, {62, 34}, {56, 32}, {55, 34}, {55, 32}, {59, 31}, {60, 32}, {64, 31},
+};
+
+// A toon hands its frame's pose on unchecked; like the walk's closing picture,
+// the face takes it limited to 0..7, so face and picture stay together.
+static int FramePose(void)
+{
+    int pose = engine.directMode ? engine.directFrame.pose : engine.currentFrame.pose;
+    if (pose < 0)
+        return 0;
+    if (pose > POSE_COUNT - 1)
+        return POSE_COUNT - 1;
+    return pose;
+}
+
+static int FrameBlink(void)
+{
+    return engine.directMode ? engine.directFrame.blink : engine.currentFrame.blink;
+}
+
+static const char *FrameText(void)
+{
+    return engine.directMode ? engine.directFrame.text : engine.currentFrame.text;
+}
+
+// Length of a line of at most 71 characters; a text without its terminator
+// counts as its first 71 characters.
+static int LineLength(const char *text)
+{
+    int length = 0;
+    if (text)
+        while (length < TOON_TEXT_SIZE - 1 && text[length] != '\0')
+            length++;
+    return length;
+}
+
+int RandomBetween(int lo, int hi)
+{
+    // a range the generator cannot reach would never end the draw
+    if (hi < lo || hi < 0 || lo > 32767 / 10)
+        return lo;
+    int r = hi + 1;
+    while (r < lo || r > hi)
+        r = NextRandom() / 10;
+    return r;
+}
+
+int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape)
+{
+    if (shape == 0)
+        return 0;
+    if (shape < 0 || shape > SHAPE_MOUTH_REST || !engine.expressionSheet)
+        return 0;  // no such cell, or no sheet to copy it from
+    POINT destination = {engine.character.drawnX + offsetX, engine.character.drawnY + offsetY};
+    POINT size = {CELL_SIZE, CELL_SIZE};
+    POINT source = {(shape - 1) * CELL_PITCH, FramePose() * CELL_PITCH};
+
+    HDC windowDc = GetDC(window);
+    if (!windowDc)
+        return 0;
+    HDC sheetDc = CreateCompatibleDC(windowDc);
+    if (!sheetDc) {
+        ReleaseDC(window, windowDc);
+        return 0;
+    }
+    HGDIOBJ oldBitmap = SelectObject(sheetDc, engine.expressionSheet);
+    SetMapMode(sheetDc, GetMapMode(windowDc));
+    DPtoLP(windowDc, &destination, 1);
+    DPtoLP(windowDc, &size, 1);
+    DPtoLP(sheetDc, &source, 1);
+    BitBlt(windowDc, destination.x, destination.y, size.x, size.y, sheetDc, source.x, source.y,
+           SRCCOPY);
+    SelectObject(sheetDc, oldBitmap);
+    DeleteDC(sheetDc);
+    ReleaseDC(window, windowDc);
+    return 1;
+}
+
+int DrawExpression(HWND window, int shape)
+{
+    if (shape < SHAPE_EYE_CLOSED || shape > SHAPE_MOUTH_REST)
+        return 0;
+    int eye = shape <= SHAPE_EYE_OPEN;
+    if (eye && !FrameBlink())
+        return 0;
+    const POINT &offset = (eye ? eyeOffsets : mouthOffsets)[FramePose()];
+    return DrawFaceCell(window, offset.x, offset.y, shape);
+}
+
+int StartMouth(HWND window)
+{
+    if (engine.mouthActive)
+        return 0;  // the running animation goes on
+    engine.mouthStep = 0;
+    int length = LineLength(FrameText());
+    if (length == 0)
+        return 0;
+    // the length after the first character, divided by four
+    engine.mouthMoves = (length - 1) / 4;
+    SetTimer(window, IDT_MOUTH, MOUTH_PERIOD_MS, NULL);
+    engine.mouthActive = 1;
+    return 1;
+}
+
+void StopMouth(HWND window)
+{
+    if (engine.mouthActive)
+        KillTimer(window, IDT_MOUTH);
+    engine.mouthActive = 0;
+}
+
+void MouthTick(HWND window)
+{
+    if (!engine.mouthActive)
+        return;  // a tick left over from a mouth already stopped
+    engine.mouthStep++;
+    if (engine.mouthStep == engine.mouthMoves) {
+        DrawExpression(window, SHAPE_MOUTH_REST);
+        StopMouth(window);
+        return;
+    }
+    int shape;
+    do
+        shape = RandomBetween(SHAPE_MOUTH_FIRST, SHAPE_MOUTH_REST);
+    while (shape == engine.lastMouthShape);
+    DrawExpression(window, shape);
+    engine.lastMouthShape = shape;
+}
+
+// Ends whatever talk there is. A talk still in its pre-talk delay is called
+// off: no bubble stands yet, and the delay's tick would otherwise start it in
+// the middle of whatever the caller does next.
+static int StopTalk(HWND window)
+{
+    if (engine.pendingTalkSeconds != 0) {
+        KillTimer(window, IDT_TALK_DELAY);
+        engine.pendingTalkSeconds = 0;
+    } else if (engine.speechText[0] != '\0') {
+        HideBubble(window);
+    }
+    engine.bubbleHidden = 1;
+    engine.speechText[0] = '\0';
+    StopMouth(window);
+    return KillTimer(window, IDT_TALK);
+}
+
+// The delay is over: the eye opens, the mouth starts, the bubble shows the
+// line and IDT_TALK runs for the stored seconds.
+static int StartTalk(HWND window)
+{
+    DrawExpression(window, SHAPE_EYE_OPEN);
+    StartMouth(window);
+    KillTimer(window, IDT_TALK_DELAY);
+    long long period = (long long)engine.pendingTalkSeconds * 1000;
+    if (period > LONGEST_TIMER_MS)
+        period = LONGEST_TIMER_MS;
+    SetTimer(window, IDT_TALK, (UINT)period, NULL);
+    engine.pendingTalkSeconds = 0;
+    if (engine.speechText[0] != '\0') {
+        PlaceBubble(window);
+        ShowBubble(window, engine.speechText);
+    }
+    engine.bubbleHidden = 0;
+    return 1;
+}
+
+static int BeginTalk(HWND window, const char *text, int seconds)
+{
+    // a talk phase still under way is ended first, its bubble taken down
+    if (!engine.bubbleHidden)
+        StopTalk(window);
+    DrawExpression(window, SHAPE_EYE_CLOSED);
+    engine.pendingTalkSeconds = seconds;
+    SetTimer(window, IDT_TALK_DELAY, TALK_DELAY_MS, NULL);
+    int length = LineLength(text);
+    if (length > 0)
+        memcpy(engine.speechText, text, (size_t)length);
+    engine.speechText[length] = '\0';
+    return length + 1;
+}
+
+// Positive seconds begin a talk, 0 stops it, -1 is the end of the pre-talk
+// delay. A begin while the delay runs starts the pending talk at once, with
+// the line and seconds stored when it began.
+int Talk(HWND window, const char *text, int seconds)
+{
+    if (seconds == 0)
+        return StopTalk(window);
+    if (engine.pendingTalkSeconds != 0)
+        return StartTalk(window);
+    if (seconds > 0)
+        return BeginTalk(window, text, seconds);
+    return 0;
+}
