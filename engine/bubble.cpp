@@ -83,6 +83,10 @@ void PlaceBubble(HWND window)
     if (windowDc) {
         SpriteMakeImage(windowDc, bubble->source, bubble);
         ReleaseDC(window, windowDc);
+    } else if (bubble->image) {
+        // the image of an earlier showing must not stand in for this one
+        DeleteObject(bubble->image);
+        bubble->image = NULL;
     }
 }
 
