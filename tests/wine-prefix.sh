@@ -16,6 +16,10 @@ if [ ! -f "$WINEPREFIX/.tumbo-ready" ]; then
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v 'MS Serif' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS Serif' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
     wineserver -w
+    # the caption buttons are drawn with Marlett, which the prefix lacks
+    if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
     touch "$WINEPREFIX/.tumbo-ready"
 fi
 # Keep one wineserver alive for the whole run, and start Wine's services once.
