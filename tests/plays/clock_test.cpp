@@ -1,0 +1,246 @@
+// clock_test.cpp - plays against the virtual clock of the native Windows
+// layer: how long talks last, what a pause leaves running, what a play leaves
+// behind, and plays whose walk timer cannot be started. Native build only.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "platform_test.h"
+#include "playtools.h"
+#include "testhost.h"
+
+namespace {
+
+typedef std::vector<std::string> Trace;
+
+class ClockPlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AttachTestEngine();
+        window = CreateTestHost(640, 480);
+        TakeMessageBoxes();
+        memset(&record, 0, sizeof record);
+    }
+    void TearDown() override
+    {
+        PlatformSetWindowWriteHook(NULL, NULL);
+        PlatformClearFailures();
+        DestroyTestHost(window);
+        DetachTestEngine();
+    }
+
+    // Runs the clock from timer to timer, forwarding the engine's timer
+    // messages as a host does, until stop() holds; the milliseconds it took,
+    // or -1 when limit milliseconds pass first.
+    long RunClock(const std::function<bool()> &stop, long limit = 200000)
+    {
+        DWORD start = PlatformNow();
+        while (!stop()) {
+            LONG due = PlatformNextTimerDue();
+            if (due < 0 || (long)(PlatformNow() - start) + due > limit)
+                return -1;
+            PlatformAdvanceClock((DWORD)due);
+            MSG message;
+            while (!stop() && PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_TIMER && message.hwnd == window)
+                    Tumbo_Timer(window, (UINT)message.wParam);
+                else
+                    DispatchMessageA(&message);
+            }
+        }
+        return (long)(PlatformNow() - start);
+    }
+    long RunToEndOfWalk()
+    {
+        int before = hostEvents.endFrameCount;
+        return RunClock([before] { return hostEvents.endFrameCount > before; });
+    }
+    // From a walk's end to what follows the talk: the next walk or the end.
+    long RunTalk()
+    {
+        int done = hostEvents.doneCount;
+        return RunClock([done] { return engine.walking != 0 || hostEvents.doneCount > done; });
+    }
+
+    HWND window = NULL;
+    ToonFrame record;
+};
+
+TEST_F(ClockPlay, ATalkTakesHalfASecondAndItsSeconds)
+{
+    struct Case {
+        const char *name;
+        std::function<int(HWND, ToonFrame *)> start;
+        long talk;  // milliseconds from the walk's end
+    } cases[] = {
+        {"toon frame of 2 seconds",
+         [](HWND w, ToonFrame *) { return PlayToonScript(w, "clock", ToonScript(640, 480, 3, {{300, 200, 1, 2, 0, "two"}})); },
+         2500},
+        {"frame play", [](HWND w, ToonFrame *) { return TumboPlayToonFrame(w, 300, 200, 1, 0, "five"); }, 5500},
+        {"frame play without text", [](HWND w, ToonFrame *) { return TumboPlayToonFrame(w, 300, 200, 1, 1, NULL); },
+         5500},
+        {"step of 0 seconds",
+         [](HWND w, ToonFrame *r) {
+             r->seconds = 0;
+             return (int)TumboPlayToonStep(w, r, 300, 200);
+         },
+         1500},
+        {"step of 250 seconds",
+         [](HWND w, ToonFrame *r) {
+             r->seconds = 250;
+             return (int)TumboPlayToonStep(w, r, 300, 200);
+         },
+         100500},
+        {"step of -1 seconds",
+         [](HWND w, ToonFrame *r) {
+             r->seconds = -1;
+             return (int)TumboPlayToonStep(w, r, 300, 200);
+         },
+         100500},
+    };
+    for (const Case &c : cases) {
+        AttachTestEngine();
+        hostEvents = HostEvents();
+        record.x = 100;
+        record.y = 100;
+        ASSERT_NE(c.start(window, &record), 0) << c.name;
+        ASSERT_GT(RunToEndOfWalk(), 0) << c.name;
+        EXPECT_EQ(RunTalk(), c.talk) << c.name;
+        EXPECT_GE(RunClock([] { return hostEvents.doneCount > 0; }), 0) << c.name;
+        EXPECT_EQ(hostEvents.doneCount, 1) << c.name;
+        // nothing of the play is left running
+        EXPECT_EQ(PlatformLiveTimers(), 0) << c.name;
+        EXPECT_EQ(PlatformLiveDCs(), 0) << c.name;
+    }
+}
+
+// Steps of the walk come at the walk period: the first 150 ms after the start.
+TEST_F(ClockPlay, AWalkTakesItsTicksAtTheWalkPeriod)
+{
+    ASSERT_EQ(TumboPlayToonFrame(window, 300, 200, 1, 0, "x"), 1);
+    const long ticks = engine.walkStepCount + 1;
+    EXPECT_EQ(RunToEndOfWalk(), ticks * 150);
+}
+
+TEST_F(ClockPlay, NothingMovesWhilePaused)
+{
+    int writes = 0;
+    ASSERT_EQ(PlayToonScript(window, "paused", ToonScript(640, 480, 3, {{400, 300, 2, 3, 1, "wait for me"}})), 1);
+    const long walkTicks = engine.walkStepCount + 1;
+    ASSERT_EQ(RunClock([] { return engine.walkStepIndex == 4; }), 4 * 150);
+
+    // a frozen walk: no timer, no drawing, the same step
+    ASSERT_EQ(PauseTumboPlayback(window), 1);
+    EXPECT_EQ(PlatformLiveTimers(), 0);
+    PlatformSetWindowWriteHook([](HWND, const RECT *, void *count) { ++*(int *)count; }, &writes);
+    PlatformAdvanceClock(10000);
+    PumpMessages();
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(engine.walkStepIndex, 4);
+    PlatformSetWindowWriteHook(NULL, NULL);
+    ASSERT_EQ(ContinueTumboPlayback(window), 1);
+    EXPECT_EQ(RunToEndOfWalk(), (walkTicks - 4) * 150);
+
+    // a talk broken off a second into its three: no timer, no drawing; on
+    // continue the whole talk again
+    ASSERT_EQ(RunClock([] { return engine.bubbleHidden == 0; }), 500);
+    PlatformAdvanceClock(1000);
+    ASSERT_EQ(PauseTumboPlayback(window), 1);
+    EXPECT_EQ(PlatformLiveTimers(), 0);
+    writes = 0;
+    PlatformSetWindowWriteHook([](HWND, const RECT *, void *count) { ++*(int *)count; }, &writes);
+    PlatformAdvanceClock(10000);
+    PumpMessages();
+    EXPECT_EQ(writes, 0);
+    PlatformSetWindowWriteHook(NULL, NULL);
+    ASSERT_EQ(ContinueTumboPlayback(window), 1);
+    EXPECT_EQ(RunTalk(), 3500);
+    EXPECT_GE(RunClock([] { return hostEvents.doneCount > 0; }), 0);
+    EXPECT_EQ(PlatformLiveTimers(), 0);
+}
+
+// When the walk timer cannot be had, the play must not hang.
+TEST_F(ClockPlay, AToonWhoseFirstWalkCannotStartDoesNotStart)
+{
+    PlatformFailNext("SetTimer", 1);
+    EXPECT_EQ(PlayToonScript(window, "nowalk", ToonScript(640, 480, 3, {{300, 200, 1, 1, 0, "x"}})), 0);
+    EXPECT_EQ(CurrentPlayState(), (PlayState{0, 0, 0, 0, 0}));
+    EXPECT_EQ(hostEvents.doneCount, 0);
+    // the engine is free for the next play
+    record.x = 100;
+    record.y = 100;
+    record.seconds = 1;
+    EXPECT_NE(TumboPlayToonStep(window, &record, 300, 100), 0);
+}
+
+TEST_F(ClockPlay, AToonWhoseLaterWalkCannotStartEnds)
+{
+    for (int frames : {1, 2}) {
+        AttachTestEngine();
+        hostEvents = HostEvents();
+        std::vector<ScriptFrame> script = {{100, 100, 1, 1, 0, "one"}, {500, 300, 2, 1, 0, "two"}};
+        script.resize(frames);
+        ASSERT_EQ(PlayToonScript(window, "laterwalk", ToonScript(640, 480, 3, script)), 1);
+        ASSERT_TRUE(RunUntil(window, "talk"));
+        PlatformFailNext("SetTimer", 1);
+        EXPECT_EQ(StepPlay(window), "talk:one");
+        EXPECT_EQ(hostEvents.doneCount, 1) << frames;
+        EXPECT_EQ(CurrentPlayState(), (PlayState{0, 0, 0, 0, 0})) << frames;
+        EXPECT_EQ(engine.bubbleHidden, 1) << frames;
+        EXPECT_EQ(PlatformLiveTimers(), 0) << frames;
+    }
+}
+
+TEST_F(ClockPlay, ADirectPlayWhoseWalkCannotStartEndsOrIsNotStarted)
+{
+    // the frame's walk in
+    PlatformFailNext("SetTimer", 1);
+    EXPECT_EQ(TumboPlayToonFrame(window, 300, 200, 1, 0, "in"), 0);
+    EXPECT_EQ(engine.directMode, 0);
+    EXPECT_EQ(hostEvents.doneCount, 0);
+
+    // the frame's walk out
+    ASSERT_EQ(TumboPlayToonFrame(window, 300, 200, 1, 0, "out"), 1);
+    ASSERT_TRUE(RunUntil(window, "talk"));
+    PlatformFailNext("SetTimer", 1);
+    EXPECT_EQ(StepPlay(window), "talk:out");
+    EXPECT_EQ(hostEvents.doneCount, 1);
+    EXPECT_EQ(engine.directMode, 0);
+    EXPECT_EQ(engine.exitLeg, 0);
+    EXPECT_EQ(PlatformLiveTimers(), 0);
+
+    // a step: the record keeps its point, so the host may try it again
+    record.x = 100;
+    record.y = 120;
+    record.seconds = 1;
+    PlatformFailNext("SetTimer", 1);
+    EXPECT_EQ(TumboPlayToonStep(window, &record, 300, 200), 0);
+    EXPECT_EQ(record.x, 100);
+    EXPECT_EQ(record.y, 120);
+    EXPECT_EQ(engine.directMode, 0);
+    EXPECT_EQ(engine.stepMode, 0);
+    EXPECT_NE(TumboPlayToonStep(window, &record, 300, 200), 0);
+    EXPECT_EQ(record.x, 300);
+    EXPECT_EQ(RunPlay(window), (Trace{"walk", "delay", "talk:", "done"}));
+}
+
+TEST_F(ClockPlay, AContinueThatCannotRestartTheWalkLeavesItPaused)
+{
+    ASSERT_EQ(TumboPlayToonFrame(window, 300, 200, 1, 0, "x"), 1);
+    TickTimer(window, IDT_WALK, 2);
+    ASSERT_EQ(PauseTumboPlayback(window), 1);
+    PlatformFailNext("SetTimer", 1);
+    EXPECT_EQ(ContinueTumboPlayback(window), 0);
+    EXPECT_EQ(engine.pauseState, 1);
+    EXPECT_EQ(engine.walking, 0u);
+    EXPECT_EQ(ContinueTumboPlayback(window), 1);
+    EXPECT_EQ(engine.walkStepIndex, 2);
+    EXPECT_EQ(RunPlay(window), (Trace{"walk", "delay", "talk:x", "walk", "done"}));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// playtools.h - what the play tests share: toons written from scripts, a play
+// driven event by event as the host's timers would drive it, and looks at the
+// walk under way.
+#ifndef TUMBO_PLAYTOOLS_H
+#define TUMBO_PLAYTOOLS_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine.h"
+
+struct ScriptFrame {
+    int x, y, pose, seconds, blink;
+    std::string text;
+};
+
+// The text of a toon with the given design size, speed and frames.
+std::string ToonScript(int designWidth, int designHeight, int speed, const std::vector<ScriptFrame> &frames);
+// Compiles the script into a scratch file and plays it; the entry point's result.
+int PlayToonScript(HWND window, const std::string &name, const std::string &script);
+
+// One event of a play, as the host's timers bring it about: finishes the walk
+// under way ("walk"), ends the pre-talk delay ("delay") or ends the talk
+// ("talk:" and the line shown). Empty when nothing is scheduled.
+std::string StepPlay(HWND window);
+// Steps until WM_TOON_DONE arrives ("done" closes the trace) or nothing is
+// scheduled any more ("stalled").
+std::vector<std::string> RunPlay(HWND window, int limit = 100);
+// Steps until the next event would be the named one ("walk", "delay", "talk");
+// false when the play ends or stalls first.
+bool RunUntil(HWND window, const std::string &event, int limit = 100);
+
+// The walk just started goes from (x0, y0) towards (x1, y1) and closes in pose:
+// its first entry is the start, its last stride the end as the planner's
+// truncated strides reach it.
+void ExpectWalk(int x0, int y0, int x1, int y1, int pose, const std::string &context);
+
+// What the state table of a play says about the sequencer.
+struct PlayState {
+    int nextFrameIndex, placed, talkPending, pauseState, playing;
+    bool operator==(const PlayState &other) const;
+};
+PlayState CurrentPlayState(void);
+std::ostream &operator<<(std::ostream &out, const PlayState &state);
+
+// The engine state as bytes, to tell that a refused call changed nothing.
+std::vector<unsigned char> EngineBytes(void);
+
+#endif  // TUMBO_PLAYTOOLS_H
