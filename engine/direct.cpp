@@ -28,13 +28,14 @@ static void PlaceDirectOffstage(HWND window)
     engine.walkSpeed = DIRECT_SPEED;
 }
 
-static void StartDirectWalk(HWND window)
+static UINT_PTR StartDirectWalk(HWND window)
 {
-    StartWalk(window, engine.position.x, engine.position.y, engine.directFrame.x,
-              engine.directFrame.y, engine.directFrame.pose);
+    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, engine.directFrame.x,
+                                 engine.directFrame.y, engine.directFrame.pose);
     engine.position.x = engine.directFrame.x;
     engine.position.y = engine.directFrame.y;
     engine.directMode = 1;
+    return started;
 }
 
 void DirectWalkEnded(HWND window)
@@ -59,7 +60,9 @@ void DirectTalkEnded(HWND window)
         return;
     }
     engine.directFrame.x = OffstageX(window, engine.directFrame.x);
-    StartDirectWalk(window);
+    // a walk out that cannot start ends the play where he stands
+    if (!StartDirectWalk(window))
+        DirectWalkEnded(window);
 }
 
 // After a pause broke the talk off: the talk starts again from its beginning.
@@ -86,7 +89,11 @@ int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, co
     if (text)
         CopySpeech(engine.directFrame.text, text);
     PlaceDirectOffstage(window);
-    StartDirectWalk(window);
+    if (!StartDirectWalk(window)) {
+        // without a walk timer nothing would ever end the play: not started
+        engine.directMode = 0;
+        return 0;
+    }
     return 1;
 }
 
@@ -100,6 +107,7 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
     if (engine.directMode || engine.nextFrameIndex != 0 || !step)
         return 0;
     engine.directFrame.text[0] = '\0';
+    const int fromX = step->x, fromY = step->y;
     engine.position.x = step->x - HALF_CHARACTER;
     engine.position.y = step->y - HALF_CHARACTER;
     step->x = x;
@@ -124,6 +132,15 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
     engine.directMode = 1;
     engine.walkSpeed = DIRECT_SPEED;
     engine.exitLeg = 0;
-    return (int)StartWalk(window, engine.position.x, engine.position.y, x - HALF_CHARACTER,
-                          y - HALF_CHARACTER, engine.directFrame.pose);
+    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, x - HALF_CHARACTER,
+                                 y - HALF_CHARACTER, engine.directFrame.pose);
+    if (!started) {
+        // without a walk timer nothing would ever end the step: no play runs,
+        // and the record keeps its point so that the host may try again
+        step->x = fromX;
+        step->y = fromY;
+        engine.directMode = 0;
+        engine.stepMode = 0;
+    }
+    return (int)started;
 }

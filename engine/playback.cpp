@@ -36,33 +36,38 @@ static void PlaceToonOffstage(HWND window)
     engine.placed = 1;
 }
 
-static void WalkToNextFrame(HWND window)
+static UINT_PTR WalkToNextFrame(HWND window)
 {
     if (!GetToonFrame(engine.nextFrameIndex, &engine.currentFrame))
-        return;
+        return 0;
     // the frame's point is the centre of the picture, in design coordinates
     EnginePoint target;
     target.x = engine.currentFrame.x - CHARACTER_SIZE / 2;
     target.y = engine.currentFrame.y - CHARACTER_SIZE / 2;
     ScaleToClient(window, &target);
-    StartWalk(window, engine.position.x, engine.position.y, target.x, target.y,
-              engine.currentFrame.pose);
+    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x,
+                                 target.y, engine.currentFrame.pose);
     engine.position = target;
     engine.nextFrameIndex++;
+    return started;
 }
 
-static void WalkToonOffstage(HWND window)
+static UINT_PTR WalkToonOffstage(HWND window)
 {
     EnginePoint target;
     target.x = OffstageX(window, engine.position.x);
     target.y = engine.position.y;
-    StartWalk(window, engine.position.x, engine.position.y, target.x, target.y, 0);
+    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x, target.y, 0);
     engine.nextFrameIndex = 0;
     engine.placed = 0;
     engine.talkPending = 0;
+    return started;
 }
 
-void AdvanceToon(HWND window)
+// Starts the next walk of the toon and stops the talk that has just run.
+// When the walk timer cannot be had nothing would move the play on: the toon
+// is left as if it had ended, and the result is 0.
+static UINT_PTR AdvanceToonWalk(HWND window)
 {
     if (!engine.bubbleHidden)
         engine.talkPending = 1;
@@ -70,12 +75,26 @@ void AdvanceToon(HWND window)
         PlaceToonOffstage(window);
         engine.talkPending = 1;
     }
+    UINT_PTR started;
     if (engine.nextFrameIndex == engine.frameCount)
-        WalkToonOffstage(window);
+        started = WalkToonOffstage(window);
     else
-        WalkToNextFrame(window);
+        started = WalkToNextFrame(window);
     // stops the talk that has just run; the next walk is already under way
     Talk(window, NULL, 0);
+    if (!started) {
+        engine.nextFrameIndex = 0;
+        engine.placed = 0;
+        engine.talkPending = 0;
+    }
+    return started;
+}
+
+void AdvanceToon(HWND window)
+{
+    // a play whose next walk cannot start ends there instead of hanging
+    if (!AdvanceToonWalk(window))
+        SendMessageA(window, WM_TOON_DONE, 0, 0);
 }
 
 void ToonWalkEnded(HWND window)
@@ -85,16 +104,22 @@ void ToonWalkEnded(HWND window)
         SendMessageA(window, WM_TOON_DONE, 0, 0);
         return;
     }
+    if (engine.currentFrame.seconds <= 0) {
+        // A frame without talking time: he strikes its pose and walks on.
+        // The next frame's talk is still to come.
+        AdvanceToon(window);
+        return;
+    }
     engine.talkPending = 0;
     Talk(window, engine.currentFrame.text, engine.currentFrame.seconds);
 }
 
+// A toon whose first walk cannot start has not started.
 static int StartToon(HWND window)
 {
     engine.placed = 0;
     engine.talkPending = 0;
-    AdvanceToon(window);
-    return 1;
+    return AdvanceToonWalk(window) ? 1 : 0;
 }
 
 int WINAPI TumboPlayToonFile(HWND window, const char *path)
@@ -143,8 +168,10 @@ int WINAPI PauseTumboPlayback(HWND window)
 int WINAPI ContinueTumboPlayback(HWND window)
 {
     if (engine.pauseState == 1) {
+        // without its timer the walk stays frozen, and the host may try again
+        if (!ResumeWalkTimer(window))
+            return 0;
         engine.pauseState = 0;
-        ResumeWalkTimer(window);
         return 1;
     }
     if (engine.pauseState == 2) {
