@@ -164,6 +164,46 @@ TEST_F(ClockPlay, NothingMovesWhilePaused)
     EXPECT_EQ(PlatformLiveTimers(), 0);
 }
 
+// A second play of the same kind ends with exactly the objects the first left.
+TEST_F(ClockPlay, PlaysLeaveNoObjectsBehind)
+{
+    struct Case {
+        const char *name;
+        std::function<int(HWND, ToonFrame *)> start;
+    } cases[] = {
+        {"toon",
+         [](HWND w, ToonFrame *) {
+             return PlayToonScript(w, "objects", ToonScript(640, 480, 5, {{300, 200, 1, 1, 1, "a line to say"}}));
+         }},
+        {"frame", [](HWND w, ToonFrame *) { return TumboPlayToonFrame(w, 300, 200, 1, 1, "a line to say"); }},
+        {"step",
+         [](HWND w, ToonFrame *r) {
+             strcpy(r->text, "a line to say");
+             r->seconds = 1;
+             return (int)TumboPlayToonStep(w, r, r->x == 100 ? 300 : 100, 200);
+         }},
+    };
+    for (const Case &c : cases) {
+        record.x = 100;
+        record.y = 200;
+        int gdi = 0, blocks = 0;
+        for (int play = 0; play < 2; play++) {
+            ASSERT_NE(c.start(window, &record), 0) << c.name;
+            int done = hostEvents.doneCount;
+            ASSERT_GE(RunClock([done] { return hostEvents.doneCount > done; }), 0) << c.name;
+            PumpMessages();
+            if (play == 1) {
+                EXPECT_EQ(PlatformLiveGdiObjects(), gdi) << c.name;
+                EXPECT_EQ(PlatformLiveGlobalBlocks(), blocks) << c.name;
+            }
+            gdi = PlatformLiveGdiObjects();
+            blocks = PlatformLiveGlobalBlocks();
+            EXPECT_EQ(PlatformLiveDCs(), 0) << c.name;
+            EXPECT_EQ(PlatformLiveFiles(), 0) << c.name;
+        }
+    }
+}
+
 // When the walk timer cannot be had, the play must not hang.
 TEST_F(ClockPlay, AToonWhoseFirstWalkCannotStartDoesNotStart)
 {
