@@ -127,19 +127,22 @@ struct Scene {
     const char *shot;  // null: none
 };
 
+// The waits let each play end before the next starts (a play started while
+// another runs is outside the library's protocol, and the program's menu never
+// allows it): a text frame lasts about 13.5 s, a step of the tour about 9.5 s.
 const Scene scenes[] = {
     {NOTHING, 0, 0, 0, 1500, "01-window"},
     {COMMAND, IDM_ABOUT, 0, 0, 1000, "02-about"},
     {CLOSE_ABOUT, 0, 0, 0, 500, NULL},
     {COMMAND, IDM_TEXTFRAMEWALK, 0, 0, 5500, "03-text-frame"},
-    {NOTHING, 0, 0, 0, 9000, NULL},
+    {NOTHING, 0, 0, 0, 10000, NULL},
     {CLICK, 0, 560, 330, 6500, "04-click-tour"},
+    {NOTHING, 0, 0, 0, 5000, NULL},
     {CLICK, 0, 200, 180, 7000, "05-click-tour"},
-    {CLICK, 0, 0, 0, 0, NULL},  // a click on the window's corner: he is busy, it is skipped
-    {NOTHING, 0, 0, 0, 2000, NULL},
-    {COMMAND, IDM_PLAYRESOURCE, 0, 0, 8000, "06-toon"},
+    {CLICK, 0, 0, 0, 5000, NULL},  // a click while he is still talking: it is skipped
+    {COMMAND, IDM_PLAYRESOURCE, 0, 0, 6000, "06-toon"},
     {COMMAND, IDM_PAUSE, 0, 0, 1500, "07-paused"},
-    {COMMAND, IDM_PAUSE, 0, 0, 10000, "08-toon"},
+    {COMMAND, IDM_PAUSE, 0, 0, 12000, "08-toon"},
     {COMMAND, IDM_EXIT, 0, 0, 1000, NULL},
 };
 
