@@ -80,8 +80,8 @@ int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, co
         pose = 1;
     if (pose > 8)
         pose = 8;
-    engine.directFrame.x = x - HALF_CHARACTER;
-    engine.directFrame.y = y - HALF_CHARACTER;
+    engine.directFrame.x = TopLeftOf(x);
+    engine.directFrame.y = TopLeftOf(y);
     engine.directFrame.pose = pose - 1;
     engine.directFrame.blink = blink;
     engine.directFrame.seconds = FRAME_SECONDS;
@@ -97,9 +97,9 @@ int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, co
     return 1;
 }
 
-static int Distance(int a, int b)
+static int64_t Distance(int a, int b)
 {
-    return a > b ? a - b : b - a;
+    return a > b ? (int64_t)a - b : (int64_t)b - a;
 }
 
 int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
@@ -108,8 +108,8 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
         return 0;
     engine.directFrame.text[0] = '\0';
     const int fromX = step->x, fromY = step->y;
-    engine.position.x = step->x - HALF_CHARACTER;
-    engine.position.y = step->y - HALF_CHARACTER;
+    engine.position.x = TopLeftOf(step->x);
+    engine.position.y = TopLeftOf(step->y);
     step->x = x;
     step->y = y;
     if (Distance(engine.character.drawnX, engine.position.x) > HALF_CHARACTER ||
@@ -132,8 +132,8 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
     engine.directMode = 1;
     engine.walkSpeed = DIRECT_SPEED;
     engine.exitLeg = 0;
-    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, x - HALF_CHARACTER,
-                                 y - HALF_CHARACTER, engine.directFrame.pose);
+    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, TopLeftOf(x),
+                                 TopLeftOf(y), engine.directFrame.pose);
     if (!started) {
         // without a walk timer nothing would ever end the step: no play runs,
         // and the record keeps its point so that the host may try again

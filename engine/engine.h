@@ -65,6 +65,13 @@ const int SPRITE_COUNT = 28;
 const int CHARACTER_SIZE = 130;
 const int HALF_CHARACTER = 65;
 
+// A centre point (a host's or a toon frame's) as the top-left point of the
+// picture. Any int may come in: the far end stays an int instead of wrapping.
+inline int TopLeftOf(int centre)
+{
+    return centre < INT32_MIN + HALF_CHARACTER ? INT32_MIN : centre - HALF_CHARACTER;
+}
+
 // Everything the library knows, grouped by the module that writes it.
 struct EngineState {
     // toon store (toonstore.cpp)

@@ -42,8 +42,8 @@ static UINT_PTR WalkToNextFrame(HWND window)
         return 0;
     // the frame's point is the centre of the picture, in design coordinates
     EnginePoint target;
-    target.x = engine.currentFrame.x - CHARACTER_SIZE / 2;
-    target.y = engine.currentFrame.y - CHARACTER_SIZE / 2;
+    target.x = TopLeftOf(engine.currentFrame.x);
+    target.y = TopLeftOf(engine.currentFrame.y);
     ScaleToClient(window, &target);
     UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x,
                                  target.y, engine.currentFrame.pose);
