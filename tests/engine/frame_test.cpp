@@ -7,6 +7,8 @@
 #include "engine.h"
 #include "testhost.h"
 
+extern "C" int HeaderCheckFrameSize(void);
+
 namespace {
 
 class FrameTest : public ::testing::Test {
@@ -118,6 +120,12 @@ TEST_F(FrameTest, SizeBeforeAnyPlayOnlyMarksTheBackgroundStale)
     Tumbo_Size(window, MAKELPARAM(640, 480));
     EXPECT_EQ(engine.backgroundStale, 1);
     EXPECT_EQ(engine.character.image, (HBITMAP)NULL);
+}
+
+TEST(FrameHeader, AFrameIsNinetyTwoBytesInCAndCpp)
+{
+    EXPECT_EQ(HeaderCheckFrameSize(), 92);
+    EXPECT_EQ(sizeof(ToonFrame), 92u);
 }
 
 TEST(FrameRandom, TheGeneratorGivesTheSameNumbersInEveryBuild)
