@@ -32,6 +32,14 @@ static void DeleteBitmap(HBITMAP *bitmap)
     }
 }
 
+// The pictures are loaded as device-independent sections: turning one into
+// the window's format then needs no round trip to the display, which on some
+// systems costs more than the rest of a walk step.
+static HBITMAP LoadPicture(HINSTANCE libraryModule, const char *name)
+{
+    return (HBITMAP)LoadImageA(libraryModule, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+}
+
 void LoadSprites(HINSTANCE libraryModule)
 {
     char name[16];
@@ -39,23 +47,23 @@ void LoadSprites(HINSTANCE libraryModule)
     windowBitsPerPixel = 0;
     for (int i = 0; i < 8; i++) {
         snprintf(name, sizeof name, "tul2r%d", i + 1);
-        engine.spriteTable[i] = LoadBitmapA(libraryModule, name);
+        engine.spriteTable[i] = LoadPicture(libraryModule, name);
     }
     for (int i = 0; i < 8; i++) {
         snprintf(name, sizeof name, "tur2l%d", i + 1);
-        engine.spriteTable[8 + i] = LoadBitmapA(libraryModule, name);
+        engine.spriteTable[8 + i] = LoadPicture(libraryModule, name);
     }
-    engine.spriteTable[16] = LoadBitmapA(libraryModule, "tultn1");
-    engine.spriteTable[17] = LoadBitmapA(libraryModule, "tultn2");
-    engine.spriteTable[18] = LoadBitmapA(libraryModule, "turtn1");
-    engine.spriteTable[19] = LoadBitmapA(libraryModule, "turtn2");
+    engine.spriteTable[16] = LoadPicture(libraryModule, "tultn1");
+    engine.spriteTable[17] = LoadPicture(libraryModule, "tultn2");
+    engine.spriteTable[18] = LoadPicture(libraryModule, "turtn1");
+    engine.spriteTable[19] = LoadPicture(libraryModule, "turtn2");
     for (int i = 0; i < 8; i++) {
         snprintf(name, sizeof name, "pose0%d", i + 1);
-        engine.spriteTable[20 + i] = LoadBitmapA(libraryModule, name);
+        engine.spriteTable[20 + i] = LoadPicture(libraryModule, name);
     }
-    engine.bubbleRightBitmap = LoadBitmapA(libraryModule, "bubright");
-    engine.bubbleLeftBitmap = LoadBitmapA(libraryModule, "bubleft");
-    engine.expressionSheet = LoadBitmapA(libraryModule, "expresns");
+    engine.bubbleRightBitmap = LoadPicture(libraryModule, "bubright");
+    engine.bubbleLeftBitmap = LoadPicture(libraryModule, "bubleft");
+    engine.expressionSheet = LoadPicture(libraryModule, "expresns");
     engine.spritesLoaded = 1;
 }
 
@@ -78,18 +86,29 @@ void SpriteFree(Sprite *sprite)
     sprite->source = NULL;
 }
 
-// A bitmap compatible with the window. On a 32-bit display it is made
-// directly as the 32-bit device bitmap that CreateCompatibleBitmap would
-// return, without asking the device again; any other display gets the
-// compatible bitmap itself.
+// A bitmap compatible with the window. On a 32-bit display it is a 32-bit
+// section in the window's own pixel format, which copies to and from the
+// window exactly like the device bitmap CreateCompatibleBitmap would give,
+// but is made and selected without a round trip to the display; any other
+// display gets the compatible bitmap itself.
 static HBITMAP CreateWindowBitmap(HDC windowDc, int width, int height)
 {
     if (!windowBitsPerPixel) {
         windowBitsPerPixel = GetDeviceCaps(windowDc, BITSPIXEL);
         windowPlanes = GetDeviceCaps(windowDc, PLANES);
     }
-    if (windowBitsPerPixel == 32 && windowPlanes == 1 && width > 0 && height > 0)
-        return CreateBitmap(width, height, 1, 32, NULL);
+    if (windowBitsPerPixel == 32 && windowPlanes == 1 && width > 0 && height > 0) {
+        BITMAPINFO format;
+        ZeroMemory(&format, sizeof format);
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height;  // top-down, like the window
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        void *bits = NULL;
+        return CreateDIBSection(windowDc, &format, DIB_RGB_COLORS, &bits, NULL, 0);
+    }
     return CreateCompatibleBitmap(windowDc, width, height);
 }
 

@@ -150,7 +150,7 @@ int WINAPI MulDiv(int number, int numerator, int denominator)
 
 static const char *const injectableApis[] = {
     "GlobalAlloc",   "GlobalLock",  "SetTimer",      "CreateCompatibleDC", "CreateCompatibleBitmap",
-    "CreateDIBSection", "CreateBitmap", "CreateFontA", "LoadBitmapA",       "OpenFile",
+    "CreateDIBSection", "CreateBitmap", "CreateFontA", "LoadBitmapA",       "LoadImageA", "OpenFile",
     "GetDC",         "LoadLibraryA", "FindResourceA", "LoadResource",
 };
 static const int INJECTABLE_COUNT = (int)(sizeof injectableApis / sizeof injectableApis[0]);

@@ -501,10 +501,8 @@ BOOL WINAPI FreeResource(HGLOBAL resource)
     return FALSE;
 }
 
-HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name)
+static HBITMAP LoadBitmapResource(HINSTANCE instance, LPCSTR name)
 {
-    if (InjectedFailure("LoadBitmapA"))
-        return NULL;
     if (!instance)
         return NULL;  // the system's own bitmaps are not modelled
     HRSRC resource = FindResourceA(instance, name, RT_BITMAP);
@@ -523,4 +521,23 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name)
         memcpy(bitmap->row0 + y * bitmap->stride, pixels.data() + (size_t)y * width,
                4 * (size_t)width);
     return BitmapHandle(bitmap);
+}
+
+HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name)
+{
+    if (InjectedFailure("LoadBitmapA"))
+        return NULL;
+    return LoadBitmapResource(instance, name);
+}
+
+HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height,
+                         UINT flags)
+{
+    (void)width;
+    (void)height;
+    if (InjectedFailure("LoadImageA"))
+        return NULL;
+    if (type != IMAGE_BITMAP || (flags & LR_LOADFROMFILE))
+        return NULL;
+    return LoadBitmapResource(instance, name);
 }

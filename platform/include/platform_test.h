@@ -59,7 +59,7 @@ int PlatformWindowWriteCount(HWND window);
 /* Makes the next count calls of the named API fail as when the system is out
    of resources. Names: "GlobalAlloc", "GlobalLock", "SetTimer",
    "CreateCompatibleDC", "CreateCompatibleBitmap", "CreateDIBSection",
-   "CreateBitmap", "CreateFontA", "LoadBitmapA", "OpenFile", "GetDC",
+   "CreateBitmap", "CreateFontA", "LoadBitmapA", "LoadImageA", "OpenFile", "GetDC",
    "LoadLibraryA", "FindResourceA", "LoadResource". Returns FALSE for an
    unknown name. Count 0 clears the injection. */
 BOOL PlatformFailNext(const char *api, int count);

@@ -707,6 +707,13 @@ typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 
 #define CLR_INVALID 0xFFFFFFFF
 
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
+#define IMAGE_CURSOR 2
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_LOADFROMFILE 0x0010
+#define LR_CREATEDIBSECTION 0x2000
+
 /* fonts */
 #define FW_DONTCARE 0
 #define FW_THIN 100
@@ -1017,6 +1024,10 @@ LPVOID WINAPI LockResource(HGLOBAL resource);
 DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
 BOOL WINAPI FreeResource(HGLOBAL resource);
 HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name);
+/* IMAGE_BITMAP only; a bitmap is loaded as LoadBitmapA loads it, whatever
+   the flags (a section keeps no bits of its own here). */
+HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height,
+                         UINT flags);
 
 /* global memory */
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes);

@@ -399,7 +399,7 @@ TEST_F(SpriteWindow, MissingPicturesAreNotDrawn)
 #ifndef _WIN32
 TEST_F(SpriteWindow, MoveThatCannotGetItsResourcesChangesNothing)
 {
-    const char *apis[] = {"GetDC", "CreateCompatibleDC", "CreateBitmap", "CreateCompatibleBitmap"};
+    const char *apis[] = {"GetDC", "CreateCompatibleDC", "CreateDIBSection", "CreateCompatibleBitmap"};
     for (const char *api : apis) {
         SCOPED_TRACE(api);
         PaintBackdrop(window, WIDTH, HEIGHT);
@@ -424,7 +424,7 @@ TEST_F(SpriteWindow, MoveThatCannotGetItsResourcesChangesNothing)
 
 TEST_F(SpriteWindow, DrawingThatCannotGetItsResourcesDrawsNothing)
 {
-    const char *apis[] = {"CreateCompatibleDC", "CreateBitmap", "CreateCompatibleBitmap"};
+    const char *apis[] = {"CreateCompatibleDC", "CreateDIBSection", "CreateCompatibleBitmap"};
     for (const char *api : apis) {
         SCOPED_TRACE(api);
         PaintBackdrop(window, WIDTH, HEIGHT);
