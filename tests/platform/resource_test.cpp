@@ -103,9 +103,12 @@ TEST(Resources, BitmapsOfEveryDepthLoadIntoColourBitmaps)
 {
     HMODULE module = GetModuleHandleA(NULL);
     const char *names[] = {"pic4", "PIC8", "Pic8Down", "pic24", "pic1"};
+    for (int asImage = 0; asImage < 2; asImage++)
     for (const char *name : names) {
         int before = PlatformLiveGdiObjects();
-        HBITMAP bitmap = LoadBitmapA(module, name);
+        // a bitmap loaded as a section shows the same pixels
+        HBITMAP bitmap = asImage ? (HBITMAP)LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)
+                                 : LoadBitmapA(module, name);
         ASSERT_TRUE(bitmap != NULL) << name;
         EXPECT_EQ(PlatformLiveGdiObjects(), before + 1);
         BITMAP info;
@@ -139,6 +142,14 @@ TEST(Resources, BitmapLoadsThatCannotSucceed)
     HBITMAP bitmap = LoadBitmapA(module, "pic4");
     EXPECT_TRUE(bitmap != NULL);
     DeleteObject(bitmap);
+
+    EXPECT_TRUE(LoadImageA(module, "nothing", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION) == NULL);
+    EXPECT_TRUE(LoadImageA(module, "pic4", IMAGE_ICON, 0, 0, 0) == NULL);
+    ASSERT_TRUE(PlatformFailNext("LoadImageA", 1));
+    EXPECT_TRUE(LoadImageA(module, "pic4", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION) == NULL);
+    HANDLE image = LoadImageA(module, "pic4", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    EXPECT_TRUE(image != NULL);
+    DeleteObject((HBITMAP)image);
 }
 
 }  // namespace
