@@ -7,13 +7,16 @@ PACKAGES := cmake make g++ pkg-config \
 	wine wine64 xvfb xauth fonts-liberation \
 	googletest libfreetype-dev imagemagick
 
-.PHONY: all deps native windows windows32 test demo clean
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps native windows windows32 test demo fuzz clean
 
 all: native windows windows32
 
 deps:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -34,6 +37,17 @@ demo: deps
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
 	tools/demo/run-demo.sh build/windows
+
+# Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon.
+fuzz:
+	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	mkdir -p build/fuzz/corpus/toonfile build/fuzz/corpus/toontext
+	cp host/resources/INTRO.tnf build/fuzz/corpus/toonfile/
+	cp tests/toonstore/*.txt build/fuzz/corpus/toontext/
+	cd build/fuzz && bin/toonfile_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 corpus/toonfile
+	cd build/fuzz && bin/toontext_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 corpus/toontext
 
 clean:
 	rm -rf build out

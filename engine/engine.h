@@ -65,11 +65,24 @@ const int SPRITE_COUNT = 28;
 const int CHARACTER_SIZE = 130;
 const int HALF_CHARACTER = 65;
 
+// The band the character's points are kept in: far beyond any screen, and far
+// enough from the ends of int that no drawing arithmetic can wrap.
+const int FARTHEST_POINT = 1 << 24;
+
+inline int LimitCoordinate(long long value)
+{
+    if (value < -FARTHEST_POINT)
+        return -FARTHEST_POINT;
+    if (value > FARTHEST_POINT)
+        return FARTHEST_POINT;
+    return (int)value;
+}
+
 // A centre point (a host's or a toon frame's) as the top-left point of the
-// picture. Any int may come in: the far end stays an int instead of wrapping.
+// picture, within the band.
 inline int TopLeftOf(int centre)
 {
-    return centre < INT32_MIN + HALF_CHARACTER ? INT32_MIN : centre - HALF_CHARACTER;
+    return LimitCoordinate((long long)centre - HALF_CHARACTER);
 }
 
 // Everything the library knows, grouped by the module that writes it.

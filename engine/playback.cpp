@@ -32,6 +32,7 @@ static void PlaceToonOffstage(HWND window)
     engine.position.y = engine.currentFrame.y;
     ScaleToClient(window, &engine.position);
     engine.position.x = OffstageX(window, engine.position.x);
+    engine.position.y = LimitCoordinate(engine.position.y);
     PlaceCharacter(window, engine.position.x, engine.position.y);
     engine.placed = 1;
 }
@@ -45,6 +46,8 @@ static UINT_PTR WalkToNextFrame(HWND window)
     target.x = TopLeftOf(engine.currentFrame.x);
     target.y = TopLeftOf(engine.currentFrame.y);
     ScaleToClient(window, &target);
+    target.x = LimitCoordinate(target.x);
+    target.y = LimitCoordinate(target.y);
     UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x,
                                  target.y, engine.currentFrame.pose);
     engine.position = target;

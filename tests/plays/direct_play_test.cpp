@@ -226,25 +226,27 @@ TEST_F(DirectPlay, AStepLeavesHimAtItsTargetInItsPose)
     EXPECT_EQ(RunPlay(window), (Trace{"walk", "delay", "talk:", "done"}));
 }
 
-// A host may pass any int as a point: the corner stays at the far end of the
-// range instead of wrapping round to the other side.
-TEST_F(DirectPlay, PointsAtTheEndsOfTheRangeDoNotWrap)
+// A host may pass any int as a point: the character is kept within a band far
+// beyond any screen, so no drawing arithmetic wraps at the ends of the range.
+TEST_F(DirectPlay, PointsAtTheEndsOfTheRangeAreKeptWithinReach)
 {
     ASSERT_EQ(TumboPlayToonFrame(window, INT_MIN, INT_MIN + 64, 1, 0, "far"), 1);
-    EXPECT_EQ(engine.directFrame.x, INT_MIN);
-    EXPECT_EQ(engine.directFrame.y, INT_MIN);
+    EXPECT_EQ(engine.directFrame.x, -FARTHEST_POINT);
+    EXPECT_EQ(engine.directFrame.y, -FARTHEST_POINT);
     EXPECT_EQ(engine.walkPath[0].x, -150);  // he enters from the left
 
     Restart();
     ASSERT_NE(Step(INT_MIN, INT_MAX, INT_MAX, INT_MIN + 65), 0u);
-    EXPECT_EQ(engine.position.x, INT_MIN);
-    EXPECT_EQ(engine.position.y, INT_MAX - 65);
-    EXPECT_EQ(record.x, INT_MAX);
+    EXPECT_EQ(engine.position.x, -FARTHEST_POINT);
+    EXPECT_EQ(engine.position.y, FARTHEST_POINT);
+    EXPECT_EQ(record.x, INT_MAX);  // the record holds the target as given
     EXPECT_EQ(record.y, INT_MIN + 65);
-    EXPECT_EQ(engine.walkPath[0].x, INT_MIN);
-    EXPECT_EQ(engine.walkPath[0].y, INT_MAX - 65);
+    EXPECT_EQ(engine.walkPath[0].x, -FARTHEST_POINT);
+    EXPECT_EQ(engine.walkPath[0].y, FARTHEST_POINT);
     EXPECT_GT(engine.walkPath[engine.walkStepCount].x, 0);
     EXPECT_LT(engine.walkPath[engine.walkStepCount].y, 0);
+    // the whole walk and talk stay in bounds
+    EXPECT_EQ(RunPlay(window), (Trace{"walk", "delay", "talk:", "done"}));
 }
 
 // Whatever runs, a second direct play is refused and nothing changes.

@@ -166,6 +166,23 @@ TEST_F(ToonPlay, FramesOutsideTheDesignAreaAreWalkedToAndTalkedAt)
     EXPECT_EQ(RunPlay(window), (Trace{"walk", "done"}));
 }
 
+// Points at the ends of the range, unscaled or scaled up: he is kept within a
+// band far beyond any screen, and every walk, face cell and bubble of the
+// play stays in bounds.
+TEST_F(ToonPlay, FramesAtTheEndsOfTheRangeAreKeptWithinReach)
+{
+    for (int design : {0, 1}) {
+        SCOPED_TRACE(design);
+        std::string script = ToonScript(design, design, 3,
+                                        {{INT_MAX, INT_MAX, 1, 1, 1, "far"}, {INT_MIN, INT_MIN, 2, 1, 0, "near"}});
+        ASSERT_EQ(PlayToonScript(window, "far", script), 1);
+        EXPECT_EQ(engine.walkPath[0].y, FARTHEST_POINT);
+        EXPECT_EQ(RunPlay(window), (Trace{"walk", "delay", "talk:far", "walk", "delay", "talk:near", "walk", "done"}));
+        // the last walk stops short of its end by less than its 248 strides
+        EXPECT_LT(engine.character.drawnY, 248 - FARTHEST_POINT);
+    }
+}
+
 TEST_F(ToonPlay, AResourceThatCountsNoFramesMakesOnlyTheClosingWalk)
 {
     ASSERT_EQ(TumboPlayToonResource(window, TestModule(), "NOCOUNT"), 1);
