@@ -11,21 +11,7 @@ extern "C" int HeaderCheckFrameSize(void);
 
 namespace {
 
-class FrameTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        AttachTestEngine();
-        window = CreateTestHost(640, 480);
-        TakeMessageBoxes();
-    }
-    void TearDown() override
-    {
-        DestroyTestHost(window);
-        DetachTestEngine();
-    }
-    HWND window = NULL;
-};
+typedef EngineTest FrameTest;
 
 bool StateUnchanged(const EngineState &before)
 {

@@ -17,21 +17,12 @@ namespace {
 
 typedef std::vector<std::string> Trace;
 
-class ClockPlay : public ::testing::Test {
+class ClockPlay : public EngineTest {
 protected:
     void SetUp() override
     {
-        AttachTestEngine();
-        window = CreateTestHost(640, 480);
-        TakeMessageBoxes();
+        EngineTest::SetUp();
         memset(&record, 0, sizeof record);
-    }
-    void TearDown() override
-    {
-        PlatformSetWindowWriteHook(NULL, NULL);
-        PlatformClearFailures();
-        DestroyTestHost(window);
-        DetachTestEngine();
     }
 
     // Runs the clock from timer to timer, forwarding the engine's timer
@@ -67,7 +58,6 @@ protected:
         return RunClock([done] { return engine.walking != 0 || hostEvents.doneCount > done; });
     }
 
-    HWND window = NULL;
     ToonFrame record;
 };
 

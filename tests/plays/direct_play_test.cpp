@@ -20,22 +20,12 @@ namespace {
 
 typedef std::vector<std::string> Trace;
 
-class DirectPlay : public ::testing::Test {
+class DirectPlay : public EngineTest {
 protected:
     void SetUp() override
     {
-        AttachTestEngine();
-        window = CreateTestHost(640, 480);
-        TakeMessageBoxes();
+        EngineTest::SetUp();
         memset(&record, 0, sizeof record);
-    }
-    void TearDown() override
-    {
-        DestroyTestHost(window);
-        DetachTestEngine();
-#ifndef _WIN32
-        PlatformClearFailures();
-#endif
     }
     // A fresh engine for the next case of a table.
     void Restart()
@@ -53,7 +43,6 @@ protected:
         strncpy(record.text, text, sizeof record.text);
         return (UINT_PTR)TumboPlayToonStep(window, &record, toX, toY);
     }
-    HWND window = NULL;
     ToonFrame record;
 };
 

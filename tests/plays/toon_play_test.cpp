@@ -21,28 +21,13 @@ namespace {
 
 typedef std::vector<std::string> Trace;
 
-class ToonPlay : public ::testing::Test {
+class ToonPlay : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        AttachTestEngine();
-        window = CreateTestHost(640, 480);
-        TakeMessageBoxes();
-    }
-    void TearDown() override
-    {
-        DestroyTestHost(window);
-        DetachTestEngine();
-#ifndef _WIN32
-        PlatformClearFailures();
-#endif
-    }
     // At design scale 1: frame points are client points.
     int Play(const std::vector<ScriptFrame> &frames, int speed = 3)
     {
         return PlayToonScript(window, "toon", ToonScript(640, 480, speed, frames));
     }
-    HWND window = NULL;
 };
 
 const PlayState IDLE = {0, 0, 0, 0, 0};

@@ -117,6 +117,24 @@ void DetachTestEngine(void)
     engineAttached = false;
 }
 
+void EngineTest::SetUp()
+{
+    AttachTestEngine();
+    window = CreateTestHost(hostWidth, hostHeight);
+    ASSERT_TRUE(window != NULL);
+    TakeMessageBoxes();
+}
+
+void EngineTest::TearDown()
+{
+    DestroyTestHost(window);
+    DetachTestEngine();
+#ifndef _WIN32
+    PlatformSetWindowWriteHook(NULL, NULL);
+    PlatformClearFailures();
+#endif
+}
+
 void TickTimer(HWND window, UINT timerId, int count)
 {
     for (int i = 0; i < count; i++)

@@ -9,6 +9,7 @@
 #ifndef TUMBO_TESTHOST_H
 #define TUMBO_TESTHOST_H
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
@@ -60,5 +61,18 @@ int FinishWalk(HWND window, int limit = 1000);
 // A path for a scratch file, unique to this program run.
 std::string ScratchPath(const std::string &name);
 void WriteFileBytes(const std::string &path, const std::vector<unsigned char> &bytes);
+
+// A test with a clean engine attached to the test program's resources and a
+// host window of the given client size; message boxes shown before the test
+// are dropped. Tear-down also clears the layer's injected failures and write
+// hook natively.
+class EngineTest : public ::testing::Test {
+protected:
+    explicit EngineTest(int width = 640, int height = 480) : hostWidth(width), hostHeight(height) {}
+    void SetUp() override;
+    void TearDown() override;
+    HWND window = NULL;
+    const int hostWidth, hostHeight;
+};
 
 #endif  // TUMBO_TESTHOST_H

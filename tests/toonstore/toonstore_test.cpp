@@ -70,24 +70,17 @@ std::string Truncated(const std::string &text, size_t limit)
     return text.size() > limit ? text.substr(0, limit) : text;
 }
 
-class ToonStore : public ::testing::Test {
+class ToonStore : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        window = CreateTestHost(1000, 400);
-        AttachTestEngine();
-        TakeMessageBoxes();
-    }
+    ToonStore() : EngineTest(1000, 400) {}
 
     void TearDown() override
     {
-        DetachTestEngine();
-        DestroyTestHost(window);
+        EngineTest::TearDown();
 #ifndef _WIN32
         // Every path closes its file and the detach frees the store.
         EXPECT_EQ(PlatformLiveFiles(), 0);
         EXPECT_EQ(PlatformLiveGlobalBlocks(), 0);
-        PlatformClearFailures();
 #endif
     }
 
@@ -115,8 +108,6 @@ protected:
             EXPECT_EQ(shown[i].owner, window) << context;
         }
     }
-
-    HWND window = NULL;
 };
 
 struct FrameCase {
