@@ -17,6 +17,7 @@
 #include "platform_test.h"
 
 static std::unordered_set<const void *> liveObjects;
+static int displayBits = 32;  // what the display reports; bitmaps are 32-bit whatever it says
 static int objectsMade;  // every object and memory context ever made, stock objects excluded
 
 static struct StockObjects {
@@ -359,6 +360,11 @@ extern "C" int PlatformLiveGdiObjects(void)
             count++;
     }
     return count;
+}
+
+extern "C" void PlatformSetDisplayBits(int bits)
+{
+    displayBits = bits;
 }
 
 extern "C" int PlatformObjectsMade(void)
@@ -1462,7 +1468,7 @@ int WINAPI GetDeviceCaps(HDC dc, int index)
     case VERTRES:
         return GetSystemMetrics(SM_CYSCREEN);
     case BITSPIXEL:
-        return 32;
+        return displayBits;
     case PLANES:
         return 1;
     case NUMCOLORS:

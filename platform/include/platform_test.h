@@ -73,6 +73,10 @@ BOOL PlatformFailNext(const char *api, int count);
 /* Clears every pending injection. */
 void PlatformClearFailures(void);
 
+/* The colour depth GetDeviceCaps reports for every context (32 at start);
+   the layer's bitmaps keep their own formats whatever it says. */
+void PlatformSetDisplayBits(int bits);
+
 /* Minimises (TRUE) or restores (FALSE) a window, as ShowWindow does. */
 void PlatformSetIconic(HWND window, BOOL iconic);
 
