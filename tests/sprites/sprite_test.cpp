@@ -38,6 +38,13 @@ protected:
         DestroyTestHost(window);
     }
     Picture Window() { return ReadWindow(window, 0, 0, WIDTH, HEIGHT); }
+    // the host's paint of the character, through a context of the window
+    void Paint()
+    {
+        HDC dc = GetDC(window);
+        Tumbo_Paint(dc);
+        ReleaseDC(window, dc);
+    }
 
     // the sprite made from bitmap, its background saved and drawn at (x, y)
     void Show(HBITMAP bitmap, int x, int y)
@@ -266,9 +273,7 @@ TEST_F(SpriteWindow, WalksFromAVisiblePlacementLeaveNoGhost)
     // placed elsewhere in view, painted by the host, then walked
     PlaceCharacter(window, 160, 80);
     EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {})), "");
-    HDC dc = GetDC(window);
-    Tumbo_Paint(dc);
-    ReleaseDC(window, dc);
+    Paint();
     EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {{&standing, 160, 80}})), "");
     ASSERT_NE(StartWalk(window, 160, 80, 100, 80, 2), 0u);
     FinishWalk(window);
@@ -335,9 +340,7 @@ TEST_F(SpriteWindow, FirstPaintAfterAResizeRecapturesLaterPaintsDoNot)
     for (int i = 0; i < paints; i++) {
         SCOPED_TRACE("paint " + std::to_string(i));
         PaintBackdrop(window, WIDTH, HEIGHT);
-        HDC dc = GetDC(window);
-        Tumbo_Paint(dc);
-        ReleaseDC(window, dc);
+        Paint();
         EXPECT_EQ(engine.backgroundStale, 0);
         if (i == 0) {
             EXPECT_NE(engine.character.background, saved);
@@ -384,15 +387,11 @@ TEST_F(SpriteWindow, MissingPicturesAreNotDrawn)
             LoseFrame(i);
     PaintBackdrop(window, WIDTH, HEIGHT);
     PlaceCharacter(window, 40, 40);
-    HDC dc = GetDC(window);
-    Tumbo_Paint(dc);
-    ReleaseDC(window, dc);
+    Paint();
     ASSERT_NE(StartWalk(window, 40, 40, 100, 40, 0), 0u);
     EXPECT_EQ(FinishWalk(window), 10);
     Tumbo_Size(window, 0);
-    dc = GetDC(window);
-    Tumbo_Paint(dc);
-    ReleaseDC(window, dc);
+    Paint();
     EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {})), "");
 }
 
@@ -469,9 +468,7 @@ TEST_F(SpriteWindow, DrawingResourcesThatCannotBeMadeDrawNothingAndKeepNothing)
         EXPECT_EQ(PlatformLiveDCs(), contexts);
 
         PlaceCharacter(window, 40, 50);
-        HDC dc = GetDC(window);
-        Tumbo_Paint(dc);
-        ReleaseDC(window, dc);
+        Paint();
         EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {{&standing, 40, 50}})), "");
     }
 }
@@ -494,9 +491,7 @@ TEST_F(SpriteWindow, AnotherWindowFormatMakesThePicturesAgain)
     EXPECT_NE(engine.character.image, image);
     EXPECT_EQ(engine.drawing.bitsPerPixel, 16);
     PaintBackdrop(window, WIDTH, HEIGHT);
-    HDC dc = GetDC(window);
-    Tumbo_Paint(dc);
-    ReleaseDC(window, dc);
+    Paint();
     EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {{&pose, 60, 40}})), "");
     EXPECT_NE(StartWalk(window, 60, 40, 140, 40, 1), 0u);
     FinishWalk(window);
