@@ -122,11 +122,12 @@ static void PutBackOriginals(void)
 // The picture in the window's format, and its mask: white where the image is
 // black (the copy from colour to monochrome turns the source context's
 // background colour white), made from the image as it will be drawn. Both
-// contexts hold their own bitmaps before and after.
+// contexts hold their own bitmaps afterwards.
 static int MakeImage(HDC windowDc, HBITMAP picture, int width, int height, HBITMAP *image,
                      HBITMAP *mask)
 {
     DrawingResources *d = &engine.drawing;
+    PutBackOriginals();
     *image = CreateWindowBitmap(windowDc, width, height);
     if (mask)
         *mask = CreateCompatibleBitmap(d->maskContext, width, height);
