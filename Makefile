@@ -10,7 +10,7 @@ PACKAGES := cmake make g++ pkg-config \
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps native windows windows32 test demo fuzz clean
+.PHONY: all deps native windows windows32 test demo bench fuzz clean
 
 all: native windows windows32
 
@@ -37,6 +37,12 @@ demo: deps
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
 	tools/demo/run-demo.sh build/windows
+
+# Builds walkbench and runs it under Wine; prints its table of figures.
+bench: deps
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows --target walkbench
+	bench/run-wine.sh build/windows/bin/walkbench.exe
 
 # Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon.
 fuzz:

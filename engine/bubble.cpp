@@ -3,8 +3,10 @@
 //
 // The bubble is drawn straight onto the window, black transparent, over the
 // pixels saved under it when it was shown; hiding puts those pixels back.
-// It is no part of the paint. A bubble picture that did not load shows no
-// bubble and no line, and hiding then writes nothing.
+// It is no part of the paint. Its picture and the bitmap of the saved pixels
+// belong to the drawing resources (sprite.cpp); the line's font is made for
+// the first line shown and kept until detach. A bubble picture that did not
+// load shows no bubble and no line, and hiding then writes nothing.
 #include "engine.h"
 
 static const int SIDE_RIGHT = 1;  // bubble to the right of the character, tail on its left
@@ -30,14 +32,6 @@ static int PictureSize(HBITMAP picture, int *width, int *height)
     *width = info.bmWidth;
     *height = info.bmHeight;
     return 1;
-}
-
-static void DropBackground(void)
-{
-    if (engine.bubble.background) {
-        DeleteObject(engine.bubble.background);
-        engine.bubble.background = NULL;
-    }
 }
 
 void PlaceBubble(HWND window)
@@ -83,10 +77,9 @@ void PlaceBubble(HWND window)
     if (windowDc) {
         SpriteMakeImage(windowDc, bubble->source, bubble);
         ReleaseDC(window, windowDc);
-    } else if (bubble->image) {
+    } else {
         // the image of an earlier showing must not stand in for this one
-        DeleteObject(bubble->image);
-        bubble->image = NULL;
+        SpriteDropImage(bubble);
     }
 }
 
@@ -94,7 +87,7 @@ void ShowBubble(HWND window, const char *text)
 {
     Sprite *bubble = &engine.bubble;
     // what a missing picture would have saved is no longer under the bubble
-    DropBackground();
+    SpriteDropBackground(bubble);
     if (bubble->source && bubble->image) {
         HDC windowDc = GetDC(window);
         if (windowDc) {
@@ -118,7 +111,7 @@ void HideBubble(HWND window)
             SpriteRestoreBackground(windowDc, &engine.bubble);
             ReleaseDC(window, windowDc);
         }
-        DropBackground();
+        SpriteDropBackground(&engine.bubble);
     }
     engine.bubbleHidden = 1;
 }
@@ -149,14 +142,21 @@ int DrawBubbleText(HWND window, const char *text)
     if (!windowDc)
         return 0;
     int oldMode = SetMapMode(windowDc, MM_TEXT);
-    HFONT font = CreateFontA(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
-    HGDIOBJ oldFont = font ? SelectObject(windowDc, font) : NULL;
+    if (!engine.bubbleFont)
+        engine.bubbleFont = CreateFontA(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
+    HGDIOBJ oldFont = engine.bubbleFont ? SelectObject(windowDc, engine.bubbleFont) : NULL;
     int drawn = DrawTextA(windowDc, text, -1, &area, TEXT_FORMAT);
     SetMapMode(windowDc, oldMode);
-    if (font) {
+    if (engine.bubbleFont)
         SelectObject(windowDc, oldFont);
-        DeleteObject(font);
-    }
     ReleaseDC(window, windowDc);
     return drawn;
+}
+
+void FreeBubbleFont(void)
+{
+    if (engine.bubbleFont) {
+        DeleteObject(engine.bubbleFont);
+        engine.bubbleFont = NULL;
+    }
 }

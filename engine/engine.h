@@ -40,8 +40,10 @@ struct Sprite {
     int drawnX, drawnY;  // where the image is actually drawn
     int width, height;   // of source
     HBITMAP source;      // borrowed from the tables
-    HBITMAP image;       // owned: source in the window's format
+    HBITMAP image;       // source in the window's format
     HBITMAP background;  // owned: window pixels under the drawn rectangle
+    HBITMAP mask;        // white where image is black, monochrome
+    int ownImage;        // image and mask were made for this sprite alone
 };
 
 // One planned step of a walk.
@@ -62,6 +64,9 @@ struct DirectFrame {
 
 const int WALK_PATH_SIZE = 255;
 const int SPRITE_COUNT = 28;
+// the 28 frames, then the bubble with its tail on the right and the one on the left
+const int PICTURE_COUNT = SPRITE_COUNT + 2;
+const int KEPT_BITMAP_COUNT = 8;
 const int CHARACTER_SIZE = 130;
 const int HALF_CHARACTER = 65;
 
@@ -84,6 +89,41 @@ inline int TopLeftOf(int centre)
 {
     return LimitCoordinate((long long)centre - HALF_CHARACTER);
 }
+
+// A bitmap in the window's format kept selected in a context of its own, so
+// copies to and from it select nothing: a saved background or a spare one.
+struct KeptBitmap {
+    HBITMAP bitmap;
+    HDC context;
+    HGDIOBJ original;  // the context's own bitmap, put back before deleting
+    int width, height;
+    int taken;  // held by a sprite as its background
+    int stale;  // made for a window format no longer used: deleted when given back
+};
+
+// The drawing resources of one attachment: made from the first window context
+// that draws and kept until detach; the pictures are made again only for
+// another window format. Each picture's image and mask are borrowed by the
+// sprites that show it.
+struct DrawingResources {
+    int checked;            // the window's format known since attach or the last resize
+    int bitsPerPixel;       // the format the pictures were made for
+    int planes;
+    HDC imageContext;       // holds the image being drawn
+    HDC maskContext;        // holds its mask
+    HDC compositionContext; // holds composition for good
+    HDC sheetContext;       // holds sheet for good
+    HGDIOBJ originals[4];   // the four contexts' own bitmaps
+    HBITMAP composition;
+    int compositionWidth, compositionHeight;
+    HBITMAP pictures[PICTURE_COUNT];  // the loaded picture each was made from
+    HBITMAP images[PICTURE_COUNT];    // in the window's format
+    HBITMAP masks[PICTURE_COUNT];
+    int widths[PICTURE_COUNT], heights[PICTURE_COUNT];
+    HBITMAP expressions;  // the expression sheet it was made from
+    HBITMAP sheet;        // the expression sheet in the window's format
+    KeptBitmap kept[KEPT_BITMAP_COUNT];
+};
 
 // Everything the library knows, grouped by the module that writes it.
 struct EngineState {
@@ -124,6 +164,7 @@ struct EngineState {
     Sprite character;
     int spritesLoaded;
     int backgroundStale;
+    DrawingResources drawing;
 
     // talk and face (talk.cpp)
     char speechText[TOON_TEXT_SIZE];
@@ -140,6 +181,7 @@ struct EngineState {
     HBITMAP bubbleRightBitmap;
     int bubblePlacement;  // 1 right of the character, 2 left
     int bubbleHidden;     // initial 1
+    HFONT bubbleFont;     // made for the first line shown, kept until detach
 };
 
 extern EngineState engine;
@@ -162,6 +204,10 @@ void FreeFrameStore(void);
 void LoadSprites(HINSTANCE libraryModule);
 void FreeSprites(void);
 void SpriteFree(Sprite *sprite);
+void SpriteDropImage(Sprite *sprite);
+void SpriteDropBackground(Sprite *sprite);
+int ReadyDrawing(HDC windowDc);
+HDC ExpressionContext(HDC windowDc);
 void SpriteMakeImage(HDC windowDc, HBITMAP bitmap, Sprite *sprite);
 void SpriteRestoreBackground(HDC windowDc, Sprite *sprite);
 void SpriteCaptureBackground(HDC windowDc, Sprite *sprite);
@@ -193,6 +239,7 @@ void PlaceBubble(HWND window);
 void ShowBubble(HWND window, const char *text);
 void HideBubble(HWND window);
 int DrawBubbleText(HWND window, const char *text);
+void FreeBubbleFont(void);
 
 // playback.cpp
 int OffstageX(HWND window, int x);

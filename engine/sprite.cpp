@@ -2,9 +2,15 @@
 // its drawing operations, placing the character, and paint and size.
 //
 // Every drawing goes straight into the host window through a context of that
-// window; each operation makes and deletes its own memory contexts and
-// temporary bitmaps. The bitmaps in the window's format (image, background,
-// composition) all come from CreateWindowBitmap.
+// window. What drawing needs besides is made once per attachment, from the
+// first window context that draws, and kept until detach (DrawingResources):
+// the memory contexts; every loaded picture in the window's format with its
+// mask, and the expression sheet; one composition bitmap; and the saved
+// backgrounds with their spares, each selected for good in a context of its
+// own. So a steady walk step makes and deletes no object, makes no mask,
+// reads the window once and writes it twice. The pictures are made again only
+// for another window format (asked after every resize), a background only for
+// a sprite of another size.
 //
 // A sprite with no saved background (first move after attach, first paint
 // after a placement) first saves what the window shows under its drawn
@@ -15,14 +21,6 @@
 #include <stdio.h>
 
 #include "engine.h"
-
-// The colour format of the window's bitmaps: learned from the first window
-// context that needs one, forgotten at attach and at every resize (which
-// remakes the image and recaptures the background). Asking the device for it
-// is slow on some systems, and the window-format bitmaps are made on every
-// walk step.
-static int windowBitsPerPixel;
-static int windowPlanes;
 
 static void DeleteBitmap(HBITMAP *bitmap)
 {
@@ -44,7 +42,6 @@ void LoadSprites(HINSTANCE libraryModule)
 {
     char name[16];
     FreeSprites();
-    windowBitsPerPixel = 0;
     for (int i = 0; i < 8; i++) {
         snprintf(name, sizeof name, "tul2r%d", i + 1);
         engine.spriteTable[i] = LoadPicture(libraryModule, name);
@@ -67,23 +64,25 @@ void LoadSprites(HINSTANCE libraryModule)
     engine.spritesLoaded = 1;
 }
 
-void FreeSprites(void)
+// ---- the drawing resources ----
+
+static HBITMAP LoadedPicture(int index)
 {
-    DeleteBitmap(&engine.bubbleLeftBitmap);
-    DeleteBitmap(&engine.bubbleRightBitmap);
-    SpriteFree(&engine.bubble);
-    engine.bubbleHidden = 1;
-    DeleteBitmap(&engine.expressionSheet);
-    for (int i = 0; i < SPRITE_COUNT; i++)
-        DeleteBitmap(&engine.spriteTable[i]);
-    engine.spritesLoaded = 0;
+    if (index < SPRITE_COUNT)
+        return engine.spriteTable[index];
+    return index == SPRITE_COUNT ? engine.bubbleRightBitmap : engine.bubbleLeftBitmap;
 }
 
-void SpriteFree(Sprite *sprite)
+static int PictureSize(HBITMAP picture, int *width, int *height)
 {
-    DeleteBitmap(&sprite->image);
-    DeleteBitmap(&sprite->background);
-    sprite->source = NULL;
+    BITMAP info;
+    ZeroMemory(&info, sizeof info);
+    if (!picture || !GetObjectA(picture, sizeof info, &info) || info.bmWidth <= 0 ||
+        info.bmHeight <= 0)
+        return 0;
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    return 1;
 }
 
 // A bitmap compatible with the window. On a 32-bit display it is a 32-bit
@@ -93,11 +92,8 @@ void SpriteFree(Sprite *sprite)
 // display gets the compatible bitmap itself.
 static HBITMAP CreateWindowBitmap(HDC windowDc, int width, int height)
 {
-    if (!windowBitsPerPixel) {
-        windowBitsPerPixel = GetDeviceCaps(windowDc, BITSPIXEL);
-        windowPlanes = GetDeviceCaps(windowDc, PLANES);
-    }
-    if (windowBitsPerPixel == 32 && windowPlanes == 1 && width > 0 && height > 0) {
+    const DrawingResources *d = &engine.drawing;
+    if (d->bitsPerPixel == 32 && d->planes == 1 && width > 0 && height > 0) {
         BITMAPINFO format;
         ZeroMemory(&format, sizeof format);
         format.bmiHeader.biSize = sizeof format.bmiHeader;
@@ -112,43 +108,393 @@ static HBITMAP CreateWindowBitmap(HDC windowDc, int width, int height)
     return CreateCompatibleBitmap(windowDc, width, height);
 }
 
+// The image and mask contexts hold what was drawn last until another image
+// is drawn or the one they hold is deleted.
+static void PutBackOriginals(void)
+{
+    DrawingResources *d = &engine.drawing;
+    if (d->imageContext)
+        SelectObject(d->imageContext, d->originals[0]);
+    if (d->maskContext)
+        SelectObject(d->maskContext, d->originals[1]);
+}
+
+// The picture in the window's format, and its mask: white where the image is
+// black (the copy from colour to monochrome turns the source context's
+// background colour white), made from the image as it will be drawn. Both
+// contexts hold their own bitmaps afterwards.
+static int MakeImage(HDC windowDc, HBITMAP picture, int width, int height, HBITMAP *image,
+                     HBITMAP *mask)
+{
+    DrawingResources *d = &engine.drawing;
+    PutBackOriginals();
+    *image = CreateWindowBitmap(windowDc, width, height);
+    if (mask)
+        *mask = CreateCompatibleBitmap(d->maskContext, width, height);
+    if (!*image || (mask && !*mask)) {
+        DeleteBitmap(image);
+        if (mask)
+            DeleteBitmap(mask);
+        return 0;
+    }
+    SelectObject(d->imageContext, *image);
+    SelectObject(d->maskContext, picture);
+    int oldMode = SetStretchBltMode(d->imageContext, BLACKONWHITE);
+    StretchBlt(d->imageContext, 0, 0, width, height, d->maskContext, 0, 0, width, height,
+               SRCCOPY);
+    SetStretchBltMode(d->imageContext, oldMode);
+    if (mask) {
+        SelectObject(d->maskContext, *mask);
+        COLORREF oldBk = SetBkColor(d->imageContext, 0);
+        BitBlt(d->maskContext, 0, 0, width, height, d->imageContext, 0, 0, SRCCOPY);
+        SetBkColor(d->imageContext, oldBk);
+    }
+    PutBackOriginals();
+    return 1;
+}
+
+static void FreeKept(KeptBitmap *kept)
+{
+    if (kept->context) {
+        SelectObject(kept->context, kept->original);
+        DeleteDC(kept->context);
+    }
+    if (kept->bitmap)
+        DeleteObject(kept->bitmap);
+    ZeroMemory(kept, sizeof *kept);
+}
+
+static KeptBitmap *FindKept(HBITMAP bitmap)
+{
+    for (KeptBitmap &kept : engine.drawing.kept)
+        if (bitmap && kept.bitmap == bitmap)
+            return &kept;
+    return NULL;
+}
+
+// A kept bitmap of width x height that no sprite holds, made when there is
+// none; NULL when it cannot be had.
+static HBITMAP TakeKept(HDC windowDc, int width, int height)
+{
+    KeptBitmap *slot = NULL;
+    for (KeptBitmap &kept : engine.drawing.kept) {
+        if (kept.bitmap && !kept.taken && !kept.stale && kept.width == width &&
+            kept.height == height) {
+            kept.taken = 1;
+            return kept.bitmap;
+        }
+        if (!kept.bitmap && !slot)
+            slot = &kept;
+    }
+    if (!slot)  // every place is used: one no sprite holds makes room
+        for (KeptBitmap &kept : engine.drawing.kept)
+            if (!kept.taken && !slot) {
+                FreeKept(&kept);
+                slot = &kept;
+            }
+    if (!slot || width <= 0 || height <= 0)
+        return NULL;
+    HDC context = CreateCompatibleDC(windowDc);
+    HBITMAP bitmap = context ? CreateWindowBitmap(windowDc, width, height) : NULL;
+    if (!bitmap) {
+        if (context)
+            DeleteDC(context);
+        return NULL;
+    }
+    slot->bitmap = bitmap;
+    slot->context = context;
+    slot->original = SelectObject(context, bitmap);
+    slot->width = width;
+    slot->height = height;
+    slot->taken = 1;
+    return bitmap;
+}
+
+static void GiveBackKept(HBITMAP bitmap)
+{
+    KeptBitmap *kept = FindKept(bitmap);
+    if (!kept)
+        return;
+    kept->taken = 0;
+    if (kept->stale)
+        FreeKept(kept);
+}
+
+static HDC KeptContext(HBITMAP bitmap)
+{
+    KeptBitmap *kept = FindKept(bitmap);
+    return kept ? kept->context : NULL;
+}
+
+static int PictureIndex(HBITMAP image)
+{
+    for (int i = 0; i < PICTURE_COUNT; i++)
+        if (image && engine.drawing.images[i] == image)
+            return i;
+    return -1;
+}
+
+// Everything but the kept backgrounds, which sprites may still hold.
+static void FreePictures(void)
+{
+    DrawingResources *d = &engine.drawing;
+    PutBackOriginals();
+    if (d->compositionContext)
+        SelectObject(d->compositionContext, d->originals[2]);
+    if (d->sheetContext)
+        SelectObject(d->sheetContext, d->originals[3]);
+    HDC *contexts[4] = {&d->imageContext, &d->maskContext, &d->compositionContext,
+                        &d->sheetContext};
+    for (HDC *context : contexts) {
+        if (*context)
+            DeleteDC(*context);
+        *context = NULL;
+    }
+    DeleteBitmap(&d->composition);
+    DeleteBitmap(&d->sheet);
+    for (int i = 0; i < PICTURE_COUNT; i++) {
+        DeleteBitmap(&d->images[i]);
+        DeleteBitmap(&d->masks[i]);
+        d->pictures[i] = NULL;
+    }
+    d->expressions = NULL;
+    d->bitsPerPixel = d->planes = 0;
+}
+
+static void FreeDrawing(void)
+{
+    FreePictures();
+    for (KeptBitmap &kept : engine.drawing.kept)
+        FreeKept(&kept);
+    engine.drawing.checked = 0;
+}
+
+// Two backgrounds for the character, who moves, and one for the bubble.
+static int MakeKeptBackgrounds(HDC windowDc)
+{
+    int sizes[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+    for (int i = 0; i < SPRITE_COUNT && !sizes[0][0]; i++)
+        PictureSize(engine.spriteTable[i], &sizes[0][0], &sizes[0][1]);
+    sizes[1][0] = sizes[0][0];
+    sizes[1][1] = sizes[0][1];
+    if (!PictureSize(engine.bubbleRightBitmap, &sizes[2][0], &sizes[2][1]))
+        PictureSize(engine.bubbleLeftBitmap, &sizes[2][0], &sizes[2][1]);
+    HBITMAP made[3] = {NULL, NULL, NULL};
+    int ok = 1;
+    for (int i = 0; i < 3; i++)
+        if (sizes[i][0] > 0 && !(made[i] = TakeKept(windowDc, sizes[i][0], sizes[i][1])))
+            ok = 0;
+    for (HBITMAP bitmap : made)
+        GiveBackKept(bitmap);
+    return ok;
+}
+
+static int MakePictures(HDC windowDc)
+{
+    DrawingResources *d = &engine.drawing;
+    HDC *contexts[4] = {&d->imageContext, &d->maskContext, &d->compositionContext,
+                        &d->sheetContext};
+    for (int i = 0; i < 4; i++) {
+        *contexts[i] = CreateCompatibleDC(windowDc);
+        if (!*contexts[i])
+            return 0;
+        d->originals[i] = GetCurrentObject(*contexts[i], OBJ_BITMAP);
+    }
+    int largestWidth = 1, largestHeight = 1;
+    for (int i = 0; i < PICTURE_COUNT; i++) {
+        HBITMAP picture = LoadedPicture(i);
+        int w = 0, h = 0;
+        if (!PictureSize(picture, &w, &h))
+            continue;
+        if (!MakeImage(windowDc, picture, w, h, &d->images[i], &d->masks[i]))
+            return 0;
+        d->pictures[i] = picture;
+        d->widths[i] = w;
+        d->heights[i] = h;
+        largestWidth = w > largestWidth ? w : largestWidth;
+        largestHeight = h > largestHeight ? h : largestHeight;
+    }
+    d->composition = CreateWindowBitmap(windowDc, largestWidth, largestHeight);
+    if (!d->composition)
+        return 0;
+    d->compositionWidth = largestWidth;
+    d->compositionHeight = largestHeight;
+    SelectObject(d->compositionContext, d->composition);
+    int w = 0, h = 0;
+    if (PictureSize(engine.expressionSheet, &w, &h)) {
+        if (!MakeImage(windowDc, engine.expressionSheet, w, h, &d->sheet, NULL))
+            return 0;
+        d->expressions = engine.expressionSheet;
+        SelectObject(d->sheetContext, d->sheet);
+    }
+    return MakeKeptBackgrounds(windowDc);
+}
+
+// The pictures made for the window's format. The engine's two sprites may
+// borrow pictures made for another one: they take the same pictures made
+// afresh, or none. Saved backgrounds still held stay until given back.
+static void MakePicturesFor(HDC windowDc, int bits, int planes)
+{
+    DrawingResources *d = &engine.drawing;
+    Sprite *sprites[2] = {&engine.character, &engine.bubble};
+    int shown[2];
+    for (int i = 0; i < 2; i++)
+        shown[i] = sprites[i]->ownImage ? -1 : PictureIndex(sprites[i]->image);
+    FreePictures();
+    for (KeptBitmap &kept : d->kept) {
+        if (kept.taken)
+            kept.stale = 1;
+        else
+            FreeKept(&kept);
+    }
+    d->bitsPerPixel = bits;
+    d->planes = planes;
+    int made = MakePictures(windowDc);
+    if (!made)
+        FreePictures();
+    for (int i = 0; i < 2; i++) {
+        if (sprites[i]->ownImage)
+            continue;
+        sprites[i]->image = made && shown[i] >= 0 ? d->images[shown[i]] : NULL;
+        sprites[i]->mask = made && shown[i] >= 0 ? d->masks[shown[i]] : NULL;
+    }
+}
+
+// Makes the drawing resources if there are none, or none for the window's
+// format; 0 when they cannot be had. The format is asked once after attach
+// and after every resize: asking the device is slow on some systems.
+int ReadyDrawing(HDC windowDc)
+{
+    DrawingResources *d = &engine.drawing;
+    if (d->checked && d->imageContext)
+        return 1;
+    int bits = GetDeviceCaps(windowDc, BITSPIXEL);
+    int planes = GetDeviceCaps(windowDc, PLANES);
+    if (!d->imageContext || bits != d->bitsPerPixel || planes != d->planes)
+        MakePicturesFor(windowDc, bits, planes);
+    d->checked = d->imageContext != NULL;
+    return d->checked;
+}
+
+// The context holding the expression sheet in the window's format, or NULL.
+HDC ExpressionContext(HDC windowDc)
+{
+    const DrawingResources *d = &engine.drawing;
+    if (!ReadyDrawing(windowDc) || !d->sheet || d->expressions != engine.expressionSheet)
+        return NULL;
+    return d->sheetContext;
+}
+
+static int FitComposition(HDC windowDc, int width, int height)
+{
+    DrawingResources *d = &engine.drawing;
+    if (width <= d->compositionWidth && height <= d->compositionHeight)
+        return 1;
+    if (width < d->compositionWidth)
+        width = d->compositionWidth;
+    if (height < d->compositionHeight)
+        height = d->compositionHeight;
+    HBITMAP composition = CreateWindowBitmap(windowDc, width, height);
+    if (!composition)
+        return 0;
+    SelectObject(d->compositionContext, composition);
+    DeleteObject(d->composition);
+    d->composition = composition;
+    d->compositionWidth = width;
+    d->compositionHeight = height;
+    return 1;
+}
+
+// Puts the sprite's image and mask into the image and mask contexts.
+static int SelectImage(const Sprite *sprite)
+{
+    const DrawingResources *d = &engine.drawing;
+    if (GetCurrentObject(d->imageContext, OBJ_BITMAP) != sprite->image &&
+        !SelectObject(d->imageContext, sprite->image))
+        return 0;
+    if (GetCurrentObject(d->maskContext, OBJ_BITMAP) != sprite->mask &&
+        !SelectObject(d->maskContext, sprite->mask))
+        return 0;
+    return 1;
+}
+
+void FreeSprites(void)
+{
+    DeleteBitmap(&engine.bubbleLeftBitmap);
+    DeleteBitmap(&engine.bubbleRightBitmap);
+    SpriteFree(&engine.bubble);
+    engine.bubbleHidden = 1;
+    FreeBubbleFont();
+    DeleteBitmap(&engine.expressionSheet);
+    for (int i = 0; i < SPRITE_COUNT; i++)
+        DeleteBitmap(&engine.spriteTable[i]);
+    // the character's image and background go with the drawing resources
+    SpriteFree(&engine.character);
+    FreeDrawing();
+    engine.spritesLoaded = 0;
+}
+
+void SpriteFree(Sprite *sprite)
+{
+    SpriteDropImage(sprite);
+    KeptBitmap *kept = FindKept(sprite->background);
+    if (kept)
+        FreeKept(kept);
+    sprite->background = NULL;
+    sprite->source = NULL;
+}
+
+void SpriteDropImage(Sprite *sprite)
+{
+    if (sprite->ownImage) {
+        PutBackOriginals();
+        DeleteBitmap(&sprite->image);
+        DeleteBitmap(&sprite->mask);
+    }
+    sprite->image = NULL;
+    sprite->mask = NULL;
+    sprite->ownImage = 0;
+}
+
+// The saved background no longer describes anything: its bitmap is kept for
+// the next one.
+void SpriteDropBackground(Sprite *sprite)
+{
+    GiveBackKept(sprite->background);
+    sprite->background = NULL;
+}
+
+// A loaded picture borrows the image made for it with the drawing resources;
+// any other bitmap gets an image and a mask of the sprite's own.
 void SpriteMakeImage(HDC windowDc, HBITMAP bitmap, Sprite *sprite)
 {
-    HDC target = CreateCompatibleDC(windowDc);
-    HDC source = CreateCompatibleDC(windowDc);
-    BITMAP info;
-    ZeroMemory(&info, sizeof info);
-    int present = bitmap && GetObjectA(bitmap, sizeof info, &info) && info.bmWidth > 0 &&
-                  info.bmHeight > 0;
+    const DrawingResources *d = &engine.drawing;
+    int ready = ReadyDrawing(windowDc);
+    int index = -1, width = 0, height = 0;
+    for (int i = 0; i < PICTURE_COUNT && ready && bitmap; i++)
+        if (d->pictures[i] == bitmap && LoadedPicture(i) == bitmap)
+            index = i;
+    int present = index >= 0 ? (width = d->widths[index], height = d->heights[index], 1)
+                             : PictureSize(bitmap, &width, &height);
 
     sprite->drawnX = sprite->x;
     sprite->drawnY = sprite->y;
     if (present) {
         // a saved background of another size no longer describes the sprite
-        if (info.bmWidth != sprite->width || info.bmHeight != sprite->height)
-            DeleteBitmap(&sprite->background);
-        sprite->width = info.bmWidth;
-        sprite->height = info.bmHeight;
+        if (width != sprite->width || height != sprite->height)
+            SpriteDropBackground(sprite);
+        sprite->width = width;
+        sprite->height = height;
     }
-    DeleteBitmap(&sprite->image);
-
-    if (present && target && source) {
-        HBITMAP image = CreateWindowBitmap(windowDc, sprite->width, sprite->height);
-        if (image) {
-            HGDIOBJ oldTarget = SelectObject(target, image);
-            HGDIOBJ oldSource = SelectObject(source, bitmap);
-            SetStretchBltMode(target, BLACKONWHITE);
-            StretchBlt(target, 0, 0, sprite->width, sprite->height, source, 0, 0, info.bmWidth,
-                       info.bmHeight, SRCCOPY);
-            sprite->image = image;
-            SelectObject(source, oldSource);
-            SelectObject(target, oldTarget);
-        }
+    SpriteDropImage(sprite);
+    if (!present || !ready)
+        return;
+    if (index >= 0) {
+        sprite->image = d->images[index];
+        sprite->mask = d->masks[index];
+    } else if (MakeImage(windowDc, bitmap, width, height, &sprite->image, &sprite->mask)) {
+        sprite->ownImage = 1;
     }
-    if (source)
-        DeleteDC(source);
-    if (target)
-        DeleteDC(target);
 }
 
 void SpriteRestoreBackground(HDC windowDc, Sprite *sprite)
@@ -158,121 +504,81 @@ void SpriteRestoreBackground(HDC windowDc, Sprite *sprite)
         SpriteCaptureBackground(windowDc, sprite);
         return;
     }
-    HDC saved = CreateCompatibleDC(windowDc);
-    if (!saved)
-        return;
-    HGDIOBJ old = SelectObject(saved, sprite->background);
-    BitBlt(windowDc, sprite->drawnX, sprite->drawnY, sprite->width, sprite->height, saved, 0, 0,
-           SRCCOPY);
-    SelectObject(saved, old);
-    DeleteDC(saved);
+    HDC saved = KeptContext(sprite->background);
+    if (saved)
+        BitBlt(windowDc, sprite->drawnX, sprite->drawnY, sprite->width, sprite->height, saved, 0,
+               0, SRCCOPY);
 }
 
+// The window is read into a spare kept bitmap, which then takes the place of
+// the background saved before.
 void SpriteCaptureBackground(HDC windowDc, Sprite *sprite)
 {
-    DeleteBitmap(&sprite->background);
-    HDC saved = CreateCompatibleDC(windowDc);
-    if (!saved)
-        return;
-    HBITMAP background = CreateWindowBitmap(windowDc, sprite->width, sprite->height);
-    if (background) {
-        HGDIOBJ old = SelectObject(saved, background);
-        BitBlt(saved, 0, 0, sprite->width, sprite->height, windowDc, sprite->drawnX,
-               sprite->drawnY, SRCCOPY);
-        sprite->background = background;
-        SelectObject(saved, old);
-    }
-    DeleteDC(saved);
+    HBITMAP background = ReadyDrawing(windowDc)
+                             ? TakeKept(windowDc, sprite->width, sprite->height)
+                             : NULL;
+    if (background)
+        BitBlt(KeptContext(background), 0, 0, sprite->width, sprite->height, windowDc,
+               sprite->drawnX, sprite->drawnY, SRCCOPY);
+    SpriteDropBackground(sprite);
+    sprite->background = background;
 }
 
+// The composition C takes what the window shows there, the mask M clears the
+// pixels the figure covers and the image I is or-ed in (its black pixels
+// change nothing); the window is written once.
 void SpriteDrawMasked(HDC windowDc, Sprite *sprite)
 {
     if (!sprite->image)
         return;  // a missing picture is not drawn
     int w = sprite->width, h = sprite->height;
-    HDC imageDc = CreateCompatibleDC(windowDc);
-    HDC maskDc = CreateCompatibleDC(windowDc);
-    HDC composition = CreateCompatibleDC(windowDc);
-    HBITMAP compositionBitmap = NULL, maskBitmap = NULL;
-    if (imageDc && maskDc && composition) {
-        COLORREF oldBk = SetBkColor(imageDc, 0);
-        compositionBitmap = CreateWindowBitmap(windowDc, w, h);
-        maskBitmap = CreateCompatibleBitmap(maskDc, w, h);
-        if (compositionBitmap && maskBitmap) {
-            HGDIOBJ oldImage = SelectObject(imageDc, sprite->image);
-            HGDIOBJ oldComposition = SelectObject(composition, compositionBitmap);
-            HGDIOBJ oldMask = SelectObject(maskDc, maskBitmap);
-
-            BitBlt(maskDc, 0, 0, w, h, imageDc, 0, 0, SRCCOPY);
-            BitBlt(composition, 0, 0, w, h, windowDc, sprite->drawnX, sprite->drawnY, SRCCOPY);
-            BitBlt(composition, 0, 0, w, h, maskDc, 0, 0, SRCAND);
-            BitBlt(composition, 0, 0, w, h, imageDc, 0, 0, SRCPAINT);
-            BitBlt(windowDc, sprite->drawnX, sprite->drawnY, w, h, composition, 0, 0, SRCCOPY);
-
-            SelectObject(maskDc, oldMask);
-            SelectObject(composition, oldComposition);
-            SelectObject(imageDc, oldImage);
-        }
-        SetBkColor(imageDc, oldBk);
-    }
-    DeleteBitmap(&maskBitmap);
-    DeleteBitmap(&compositionBitmap);
-    if (composition)
-        DeleteDC(composition);
-    if (maskDc)
-        DeleteDC(maskDc);
-    if (imageDc)
-        DeleteDC(imageDc);
+    if (!ReadyDrawing(windowDc) || !FitComposition(windowDc, w, h) || !SelectImage(sprite))
+        return;
+    const DrawingResources *d = &engine.drawing;
+    HDC imageDc = d->imageContext, maskDc = d->maskContext, composition = d->compositionContext;
+    BitBlt(composition, 0, 0, w, h, windowDc, sprite->drawnX, sprite->drawnY, SRCCOPY);
+    BitBlt(composition, 0, 0, w, h, maskDc, 0, 0, SRCAND);
+    BitBlt(composition, 0, 0, w, h, imageDc, 0, 0, SRCPAINT);
+    BitBlt(windowDc, sprite->drawnX, sprite->drawnY, w, h, composition, 0, 0, SRCCOPY);
 }
 
 // Moves the sprite by the displacement from its logical point to p, from
 // wherever it is drawn. The old rectangle O lies at (X, Y) from the new one R;
 // the copies at an offset are clipped by their destination bitmaps, so they
-// touch only the overlap of O and R. The window is written twice, R then O,
-// and both writes agree where the rectangles overlap: it never shows the
-// figure missing or twice.
+// touch only the overlap of O and R. The window is read once and written
+// twice, R then O, and both writes agree where the rectangles overlap: it
+// never shows the figure missing or twice. The new background B is a spare
+// kept bitmap, and the old one E becomes the next spare.
 void SpriteMove(HWND window, Sprite *sprite, EnginePoint p)
 {
     HDC windowDc = GetDC(window);
     if (!windowDc)
         return;
-    if (!sprite->background)
+    int w = sprite->width, h = sprite->height;
+    int empty = w <= 0 || h <= 0;  // no picture was ever made: nothing to draw
+    if (!sprite->background && !empty)
         SpriteCaptureBackground(windowDc, sprite);  // O holds no figure yet
 
-    int w = sprite->width, h = sprite->height;
     int X = sprite->x - p.x, Y = sprite->y - p.y;
-    HDC imageDc = CreateCompatibleDC(windowDc);
-    HDC maskDc = CreateCompatibleDC(windowDc);
-    HDC composition = CreateCompatibleDC(windowDc);
-    HDC newBackground = CreateCompatibleDC(windowDc);
-    HDC oldBackground = CreateCompatibleDC(windowDc);
-    HBITMAP newBackgroundBitmap = NULL, maskBitmap = NULL, compositionBitmap = NULL;
-    int ready = imageDc && maskDc && composition && newBackground && oldBackground &&
-                sprite->background;
-    if (ready) {
-        newBackgroundBitmap = CreateWindowBitmap(windowDc, w, h);
-        maskBitmap = CreateCompatibleBitmap(maskDc, w, h);
-        compositionBitmap = CreateWindowBitmap(windowDc, w, h);
-        ready = newBackgroundBitmap && maskBitmap && compositionBitmap;
-    }
+    // a sprite without an image is moved as a wholly transparent one
+    int figure = sprite->image != NULL;
+    HBITMAP fresh = NULL;
+    int ready = empty || (sprite->background && ReadyDrawing(windowDc) &&
+                          FitComposition(windowDc, w, h) && (!figure || SelectImage(sprite)) &&
+                          (fresh = TakeKept(windowDc, w, h)) != NULL);
     if (ready) {
         sprite->x = p.x;
         sprite->y = p.y;
         sprite->drawnX -= X;
         sprite->drawnY -= Y;
+    }
+    if (ready && !empty) {
         int rx = sprite->drawnX, ry = sprite->drawnY;
-        // a sprite without an image is moved as a wholly transparent one
-        int figure = sprite->image != NULL;
+        const DrawingResources *d = &engine.drawing;
+        HDC imageDc = d->imageContext, maskDc = d->maskContext;
+        HDC composition = d->compositionContext;
+        HDC newBackground = KeptContext(fresh), oldBackground = KeptContext(sprite->background);
 
-        COLORREF oldBk = SetBkColor(imageDc, 0);
-        HGDIOBJ oldImage = figure ? SelectObject(imageDc, sprite->image) : NULL;
-        HGDIOBJ oldNew = SelectObject(newBackground, newBackgroundBitmap);
-        HGDIOBJ oldOld = SelectObject(oldBackground, sprite->background);
-        HGDIOBJ oldMask = SelectObject(maskDc, maskBitmap);
-        HGDIOBJ oldComposition = SelectObject(composition, compositionBitmap);
-
-        if (figure)
-            BitBlt(maskDc, 0, 0, w, h, imageDc, 0, 0, SRCCOPY);
         BitBlt(newBackground, 0, 0, w, h, windowDc, rx, ry, SRCCOPY);
         BitBlt(newBackground, X, Y, w, h, oldBackground, 0, 0, SRCCOPY);
         if (figure) {
@@ -287,25 +593,9 @@ void SpriteMove(HWND window, Sprite *sprite, EnginePoint p)
         BitBlt(windowDc, rx, ry, w, h, composition, 0, 0, SRCCOPY);
         BitBlt(windowDc, rx + X, ry + Y, w, h, oldBackground, 0, 0, SRCCOPY);
 
-        SelectObject(composition, oldComposition);
-        SelectObject(maskDc, oldMask);
-        SelectObject(oldBackground, oldOld);
-        SelectObject(newBackground, oldNew);
-        if (figure)
-            SelectObject(imageDc, oldImage);
-        SetBkColor(imageDc, oldBk);
-
-        DeleteBitmap(&sprite->background);
-        sprite->background = newBackgroundBitmap;
-        newBackgroundBitmap = NULL;
+        SpriteDropBackground(sprite);
+        sprite->background = fresh;
     }
-    DeleteBitmap(&newBackgroundBitmap);
-    DeleteBitmap(&maskBitmap);
-    DeleteBitmap(&compositionBitmap);
-    HDC contexts[5] = {oldBackground, newBackground, composition, maskDc, imageDc};
-    for (HDC dc : contexts)
-        if (dc)
-            DeleteDC(dc);
     ReleaseDC(window, windowDc);
 }
 
@@ -318,7 +608,7 @@ int PlaceCharacter(HWND window, int x, int y)
     character->source = engine.spriteTable[0];
     if (windowDc && character->background) {
         SpriteRestoreBackground(windowDc, character);
-        DeleteBitmap(&character->background);
+        SpriteDropBackground(character);
     }
     character->x = x;
     character->y = y;
@@ -353,7 +643,7 @@ void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
 {
     (void)sizeParam;
     engine.backgroundStale = 1;
-    windowBitsPerPixel = 0;
+    engine.drawing.checked = 0;  // the window's format is asked again
     if (engine.spritesLoaded != 1)
         return;
     Sprite *character = &engine.character;

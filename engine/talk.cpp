@@ -4,7 +4,8 @@
 // A talk goes idle -> delay (IDT_TALK_DELAY, eye closed, speechText holds the
 // line) -> talking (IDT_TALK runs, bubbleHidden 0, mouth on IDT_MOUTH) -> idle.
 // The face is animated by copying 10 x 10 cells of the expression sheet
-// straight onto the window over the character's face; the character's own
+// (kept in the window's format with the drawing resources) straight onto the
+// window over the character's face; the character's own
 // image is never changed, so any later drawing of him shows the pose's face.
 //
 // The frame being played is directFrame in a direct play and currentFrame in
@@ -93,20 +94,19 @@ int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape)
     HDC windowDc = GetDC(window);
     if (!windowDc)
         return 0;
-    HDC sheetDc = CreateCompatibleDC(windowDc);
+    // the sheet in the window's format, kept in a context of its own
+    HDC sheetDc = ExpressionContext(windowDc);
     if (!sheetDc) {
         ReleaseDC(window, windowDc);
         return 0;
     }
-    HGDIOBJ oldBitmap = SelectObject(sheetDc, engine.expressionSheet);
-    SetMapMode(sheetDc, GetMapMode(windowDc));
+    int oldMode = SetMapMode(sheetDc, GetMapMode(windowDc));
     DPtoLP(windowDc, &destination, 1);
     DPtoLP(windowDc, &size, 1);
     DPtoLP(sheetDc, &source, 1);
     BitBlt(windowDc, destination.x, destination.y, size.x, size.y, sheetDc, source.x, source.y,
            SRCCOPY);
-    SelectObject(sheetDc, oldBitmap);
-    DeleteDC(sheetDc);
+    SetMapMode(sheetDc, oldMode);
     ReleaseDC(window, windowDc);
     return 1;
 }

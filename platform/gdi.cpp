@@ -17,6 +17,8 @@
 #include "platform_test.h"
 
 static std::unordered_set<const void *> liveObjects;
+static int displayBits = 32;  // what the display reports; bitmaps are 32-bit whatever it says
+static int objectsMade;  // every object and memory context ever made, stock objects excluded
 
 static struct StockObjects {
     bool made;
@@ -32,6 +34,8 @@ static void Register(GdiObject *object, int kind)
 {
     object->kind = kind;
     liveObjects.insert(object);
+    if (stock.made && stock.defaultBitmap && kind != KIND_DC)
+        objectsMade++;  // not one of the stock objects being made
 }
 
 static void MakeStockObjects(void)
@@ -218,6 +222,8 @@ static Dc *NewDc(DcKind kind, Window *window)
     Register(&dc->header, KIND_DC);
     dc->dcKind = kind;
     dc->window = window;
+    if (kind == DC_MEMORY)
+        objectsMade++;
     dc->state.bkColor = RGB(255, 255, 255);
     dc->state.textColor = RGB(0, 0, 0);
     dc->state.bkMode = OPAQUE;
@@ -354,6 +360,16 @@ extern "C" int PlatformLiveGdiObjects(void)
             count++;
     }
     return count;
+}
+
+extern "C" void PlatformSetDisplayBits(int bits)
+{
+    displayBits = bits;
+}
+
+extern "C" int PlatformObjectsMade(void)
+{
+    return objectsMade;
 }
 
 extern "C" int PlatformLiveDCs(void)
@@ -1273,6 +1289,8 @@ static BOOL Blit(HDC destination, int x, int y, int width, int height, HDC sourc
     }
     if (any && out.window)
         NotifyWindowWrite(out.window, written);
+    if (any && useSource && in.window)
+        NotifyWindowRead(in.window);
     return TRUE;
 }
 
@@ -1450,7 +1468,7 @@ int WINAPI GetDeviceCaps(HDC dc, int index)
     case VERTRES:
         return GetSystemMetrics(SM_CYSCREEN);
     case BITSPIXEL:
-        return 32;
+        return displayBits;
     case PLANES:
         return 1;
     case NUMCOLORS:

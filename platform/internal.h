@@ -133,6 +133,8 @@ void ReleasePaintDc(HDC dc);
 
 // Tells the test hook that a drawing call wrote rect of a window.
 void NotifyWindowWrite(Window *window, const RECT &rect);
+// Counts a copy that read pixels of a window.
+void NotifyWindowRead(Window *window);
 
 // ---- windows ----
 
@@ -162,6 +164,7 @@ struct Window {
     RECT update;
     std::thread::id thread;
     int writes;
+    int reads;
     bool destroyed;
 };
 

@@ -1298,6 +1298,17 @@ void NotifyWindowWrite(Window *window, const RECT &rect)
         writeHook(WindowHandle(window), &rect, writeHookContext);
 }
 
+void NotifyWindowRead(Window *window)
+{
+    window->reads++;
+}
+
+extern "C" int PlatformWindowReadCount(HWND handle)
+{
+    Window *window = LookupWindow(handle);
+    return window ? window->reads : 0;
+}
+
 extern "C" void PlatformSetWindowWriteHook(PlatformWindowWriteHook hook, void *context)
 {
     writeHook = hook;

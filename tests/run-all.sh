@@ -43,6 +43,7 @@ ctest --preset native -j2 --progress 2>&1 | tee build/native-tests.log | grep -v
 count build/native-tests.log
 
 step "tests: windows (under Wine)"
+export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     tests/wine-prefix.sh
     ctest --preset windows 2>&1

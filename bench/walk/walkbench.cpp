@@ -1,9 +1,14 @@
-// walkbench - what one walk step and one masked draw of the 130 x 130
-// character cost, each beside the same number of plain 130 x 130 blits into
-// the window made in the same run.
+// walkbench - what one walk step, one masked draw, one mouth tick, showing
+// and hiding the bubble and one paint cost, each beside plain blits of the
+// same area into the window, made in the same run.
 //
-// A walk step is one WalkTick: the frame turned into the window's format
-// (one StretchBlt) and one move (ten blits). A masked draw is five blits.
+// Each baseline counts the blits these operations took when every one made
+// its own contexts and bitmaps: a walk step was one WalkTick, the frame
+// turned into the window's format (one StretchBlt) and one move (ten blits);
+// a masked draw five blits; a mouth tick one 10 x 10 cell; showing the bubble
+// its picture turned into the window's format, the background saved and a
+// masked draw (seven blits of 160 x 95, and the line); hiding it one blit; a
+// paint the background put back and a masked draw (six blits of 130 x 130).
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -16,6 +21,12 @@
 static const int SAMPLES = 2000;
 static const int TICK_BLITS = 11;
 static const int DRAW_BLITS = 5;
+static const int MOUTH_BLITS = 1;
+static const int SHOW_BLITS = 7;
+static const int HIDE_BLITS = 1;
+static const int PAINT_BLITS = 6;
+static const int CELL_SIZE = 10;
+static const int BUBBLE_WIDTH = 160, BUBBLE_HEIGHT = 95;
 
 static int walkEnded;
 
@@ -40,12 +51,13 @@ static double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// count blits of the character's size from a window-compatible bitmap to the window
-static double TimeBlits(HDC windowDc, HDC memoryDc, int count)
+// count blits of width x height from a window-compatible bitmap to the window
+static double TimeBlits(HDC windowDc, HDC memoryDc, int count, int width = CHARACTER_SIZE,
+                        int height = CHARACTER_SIZE)
 {
     double start = Now();
     for (int i = 0; i < count; i++)
-        BitBlt(windowDc, 200 + i, 250, CHARACTER_SIZE, CHARACTER_SIZE, memoryDc, 0, 0, SRCCOPY);
+        BitBlt(windowDc, 200 + i, 250, width, height, memoryDc, 0, 0, SRCCOPY);
     return Now() - start;
 }
 
@@ -62,7 +74,7 @@ static void PumpMessages(void)
 
 static void Report(const char *what, double cost, int blits, double baseline)
 {
-    printf("%-34s %8.1f us   %2d blits %8.1f us   ratio %5.2f\n", what, cost, blits, baseline,
+    printf("%-36s %8.1f us   %2d blits %8.1f us   ratio %6.2f\n", what, cost, blits, baseline,
            baseline > 0 ? cost / baseline : 0.0);
 }
 
@@ -90,9 +102,9 @@ int main(void)
 
     HDC windowDc = GetDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
-    HBITMAP memoryBitmap = CreateCompatibleBitmap(windowDc, CHARACTER_SIZE, CHARACTER_SIZE);
+    HBITMAP memoryBitmap = CreateCompatibleBitmap(windowDc, BUBBLE_WIDTH, CHARACTER_SIZE);
     HGDIOBJ oldMemory = SelectObject(memoryDc, memoryBitmap);
-    PatBlt(memoryDc, 0, 0, CHARACTER_SIZE, CHARACTER_SIZE, WHITENESS);
+    PatBlt(memoryDc, 0, 0, BUBBLE_WIDTH, CHARACTER_SIZE, WHITENESS);
 
     // walk to and fro, one WalkTick at a time
     std::vector<double> tick, tickBase, draw, drawBase;
@@ -122,9 +134,51 @@ int main(void)
         drawBase.push_back(TimeBlits(windowDc, memoryDc, DRAW_BLITS));
     }
 
+    // the mouth of a talk that does not end, one cell a tick
+    std::vector<double> mouth, mouthBase;
+    engine.directMode = 0;
+    engine.currentFrame.pose = 3;
+    engine.mouthActive = 1;
+    engine.mouthMoves = -1;
+    engine.mouthStep = 0;
+    for (int i = 0; i < SAMPLES; i++) {
+        double start = Now();
+        MouthTick(window);
+        mouth.push_back(Now() - start);
+        mouthBase.push_back(TimeBlits(windowDc, memoryDc, MOUTH_BLITS, CELL_SIZE, CELL_SIZE));
+    }
+    engine.mouthActive = 0;
+
+    // the bubble beside him, shown and hidden as a talk does
+    std::vector<double> show, showBase, hide, hideBase;
+    for (int i = 0; i < SAMPLES; i++) {
+        engine.bubbleSide = 1 + i % 2;
+        double start = Now();
+        PlaceBubble(window);
+        ShowBubble(window, "Hello there, how are you?");
+        show.push_back(Now() - start);
+        showBase.push_back(TimeBlits(windowDc, memoryDc, SHOW_BLITS, BUBBLE_WIDTH, BUBBLE_HEIGHT));
+        start = Now();
+        HideBubble(window);
+        hide.push_back(Now() - start);
+        hideBase.push_back(TimeBlits(windowDc, memoryDc, HIDE_BLITS, BUBBLE_WIDTH, BUBBLE_HEIGHT));
+    }
+
+    std::vector<double> paint, paintBase;
+    for (int i = 0; i < SAMPLES; i++) {
+        double start = Now();
+        Tumbo_Paint(windowDc);
+        paint.push_back(Now() - start);
+        paintBase.push_back(TimeBlits(windowDc, memoryDc, PAINT_BLITS));
+    }
+
     printf("walkbench: median of %d samples, 130 x 130 character, 640 x 480 window\n", SAMPLES);
     Report("WalkTick (one step)", Median(tick), TICK_BLITS, Median(tickBase));
     Report("SpriteDrawMasked", Median(draw), DRAW_BLITS, Median(drawBase));
+    Report("MouthTick (one 10 x 10 cell)", Median(mouth), MOUTH_BLITS, Median(mouthBase));
+    Report("PlaceBubble + ShowBubble (160 x 95)", Median(show), SHOW_BLITS, Median(showBase));
+    Report("HideBubble (160 x 95)", Median(hide), HIDE_BLITS, Median(hideBase));
+    Report("Tumbo_Paint (130 x 130)", Median(paint), PAINT_BLITS, Median(paintBase));
 
     SelectObject(memoryDc, oldMemory);
     DeleteObject(memoryBitmap);

@@ -29,6 +29,10 @@ int PlatformLiveDCs(void);
 int PlatformLiveGlobalBlocks(void);
 int PlatformLiveFiles(void);
 int PlatformLiveTimers(void);
+/* Bitmaps, fonts, brushes, pens and memory contexts made since the program
+   started (stock objects excluded), whether or not they still live. Window
+   contexts taken with GetDC or BeginPaint are not counted. */
+int PlatformObjectsMade(void);
 
 /* Message boxes shown so far, oldest first. The strings stay valid until
    PlatformClearMessageBoxes. A null caption is recorded as "Error". */
@@ -55,6 +59,9 @@ typedef void (*PlatformWindowWriteHook)(HWND window, const RECT *written, void *
 void PlatformSetWindowWriteHook(PlatformWindowWriteHook hook, void *context);
 /* Writes into the window's framebuffer since it was created. */
 int PlatformWindowWriteCount(HWND window);
+/* Copies (BitBlt, StretchBlt) that read pixels of the window since it was
+   created. */
+int PlatformWindowReadCount(HWND window);
 
 /* Makes the next count calls of the named API fail as when the system is out
    of resources. Names: "GlobalAlloc", "GlobalLock", "SetTimer",
@@ -65,6 +72,10 @@ int PlatformWindowWriteCount(HWND window);
 BOOL PlatformFailNext(const char *api, int count);
 /* Clears every pending injection. */
 void PlatformClearFailures(void);
+
+/* The colour depth GetDeviceCaps reports for every context (32 at start);
+   the layer's bitmaps keep their own formats whatever it says. */
+void PlatformSetDisplayBits(int bits);
 
 /* Minimises (TRUE) or restores (FALSE) a window, as ShowWindow does. */
 void PlatformSetIconic(HWND window, BOOL iconic);

@@ -30,6 +30,7 @@ protected:
 
 TEST_F(Gdi, ObjectsAndContextsAreCountedUntilDeleted)
 {
+    int made = PlatformObjectsMade();
     HDC dc = CreateCompatibleDC(NULL);
     EXPECT_EQ(PlatformLiveDCs(), dcs + 1);
     HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, NULL);
@@ -48,6 +49,11 @@ TEST_F(Gdi, ObjectsAndContextsAreCountedUntilDeleted)
     EXPECT_EQ(PlatformLiveDCs(), dcs);
     EXPECT_FALSE(DeleteObject(bitmap));  // already gone
     EXPECT_FALSE(DeleteDC(dc));
+    // what was made stays counted; window contexts are not
+    EXPECT_EQ(PlatformObjectsMade(), made + 4);
+    HDC screen = GetDC(NULL);
+    ReleaseDC(NULL, screen);
+    EXPECT_EQ(PlatformObjectsMade(), made + 4);
 }
 
 TEST_F(Gdi, ASelectedObjectGoesWhenItIsDeselected)

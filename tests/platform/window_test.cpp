@@ -508,6 +508,28 @@ TEST_F(Windows, WritesIntoAWindowReachTheHook)
     EXPECT_EQ(PlatformWindowPixel(window, 30, 20), RGB(0, 0, 255));
 }
 
+TEST_F(Windows, CopiesOutOfAWindowAreCountedAsReads)
+{
+    HWND window = Create(WS_POPUP | WS_VISIBLE, 40, 30);
+    Pump();
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 10, 10);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    int reads = PlatformWindowReadCount(window), writes = PlatformWindowWriteCount(window);
+    BitBlt(memory, 0, 0, 10, 10, dc, 5, 5, SRCCOPY);
+    StretchBlt(memory, 0, 0, 10, 10, dc, 0, 0, 20, 20, SRCCOPY);
+    BitBlt(memory, 0, 0, 10, 10, dc, 100, 100, SRCCOPY);  // outside: nothing read
+    BitBlt(dc, 0, 0, 10, 10, memory, 0, 0, SRCCOPY);      // a write
+    BitBlt(dc, 0, 0, 10, 10, NULL, 0, 0, WHITENESS);      // a write without a source
+    EXPECT_EQ(PlatformWindowReadCount(window) - reads, 2);
+    EXPECT_EQ(PlatformWindowWriteCount(window) - writes, 2);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+}
+
 TEST_F(Windows, CursorsAreRememberedAcrossSetCursor)
 {
     HCURSOR arrow = LoadCursorA(NULL, IDC_ARROW);

@@ -38,6 +38,13 @@ protected:
         DestroyTestHost(window);
     }
     Picture Window() { return ReadWindow(window, 0, 0, WIDTH, HEIGHT); }
+    // the host's paint of the character, through a context of the window
+    void Paint()
+    {
+        HDC dc = GetDC(window);
+        Tumbo_Paint(dc);
+        ReleaseDC(window, dc);
+    }
 
     // the sprite made from bitmap, its background saved and drawn at (x, y)
     void Show(HBITMAP bitmap, int x, int y)
@@ -266,9 +273,7 @@ TEST_F(SpriteWindow, WalksFromAVisiblePlacementLeaveNoGhost)
     // placed elsewhere in view, painted by the host, then walked
     PlaceCharacter(window, 160, 80);
     EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {})), "");
-    HDC dc = GetDC(window);
-    Tumbo_Paint(dc);
-    ReleaseDC(window, dc);
+    Paint();
     EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {{&standing, 160, 80}})), "");
     ASSERT_NE(StartWalk(window, 160, 80, 100, 80, 2), 0u);
     FinishWalk(window);
@@ -335,9 +340,7 @@ TEST_F(SpriteWindow, FirstPaintAfterAResizeRecapturesLaterPaintsDoNot)
     for (int i = 0; i < paints; i++) {
         SCOPED_TRACE("paint " + std::to_string(i));
         PaintBackdrop(window, WIDTH, HEIGHT);
-        HDC dc = GetDC(window);
-        Tumbo_Paint(dc);
-        ReleaseDC(window, dc);
+        Paint();
         EXPECT_EQ(engine.backgroundStale, 0);
         if (i == 0) {
             EXPECT_NE(engine.character.background, saved);
@@ -384,22 +387,19 @@ TEST_F(SpriteWindow, MissingPicturesAreNotDrawn)
             LoseFrame(i);
     PaintBackdrop(window, WIDTH, HEIGHT);
     PlaceCharacter(window, 40, 40);
-    HDC dc = GetDC(window);
-    Tumbo_Paint(dc);
-    ReleaseDC(window, dc);
+    Paint();
     ASSERT_NE(StartWalk(window, 40, 40, 100, 40, 0), 0u);
     EXPECT_EQ(FinishWalk(window), 10);
     Tumbo_Size(window, 0);
-    dc = GetDC(window);
-    Tumbo_Paint(dc);
-    ReleaseDC(window, dc);
+    Paint();
     EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {})), "");
 }
 
 #ifndef _WIN32
+// The sprite's second background, which its first move makes, cannot be had.
 TEST_F(SpriteWindow, MoveThatCannotGetItsResourcesChangesNothing)
 {
-    const char *apis[] = {"GetDC", "CreateCompatibleDC", "CreateDIBSection", "CreateCompatibleBitmap"};
+    const char *apis[] = {"GetDC", "CreateCompatibleDC", "CreateDIBSection"};
     for (const char *api : apis) {
         SCOPED_TRACE(api);
         PaintBackdrop(window, WIDTH, HEIGHT);
@@ -448,6 +448,67 @@ TEST_F(SpriteWindow, DrawingThatCannotGetItsResourcesDrawsNothing)
     }
 }
 
+// The drawing resources are made by the first drawing after attach; when
+// they cannot be, nothing is drawn and nothing kept, and the next drawing
+// makes them.
+TEST_F(SpriteWindow, DrawingResourcesThatCannotBeMadeDrawNothingAndKeepNothing)
+{
+    const char *apis[] = {"CreateCompatibleDC", "CreateDIBSection", "CreateCompatibleBitmap"};
+    Picture standing = ReadBitmap(engine.spriteTable[0]);
+    for (const char *api : apis) {
+        SCOPED_TRACE(api);
+        AttachTestEngine();
+        PaintBackdrop(window, WIDTH, HEIGHT);
+        int objects = PlatformLiveGdiObjects(), contexts = PlatformLiveDCs();
+        ASSERT_TRUE(PlatformFailNext(api, 1));
+        PlaceCharacter(window, 40, 50);
+        PlatformClearFailures();
+        EXPECT_EQ(engine.character.image, (HBITMAP)NULL);
+        EXPECT_EQ(PlatformLiveGdiObjects(), objects);
+        EXPECT_EQ(PlatformLiveDCs(), contexts);
+
+        PlaceCharacter(window, 40, 50);
+        Paint();
+        EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {{&standing, 40, 50}})), "");
+    }
+}
+
+// A resize that finds the display in another format makes the pictures
+// again; saved backgrounds of the old format serve until given back.
+TEST_F(SpriteWindow, AnotherWindowFormatMakesThePicturesAgain)
+{
+    DetachTestEngine();
+    int objects = PlatformLiveGdiObjects(), contexts = PlatformLiveDCs();
+    AttachTestEngine();
+    Picture pose = ReadBitmap(engine.spriteTable[21]);
+    PlaceCharacter(window, 20, 40);
+    ASSERT_NE(StartWalk(window, 20, 40, 60, 40, 1), 0u);
+    FinishWalk(window);
+    HBITMAP image = engine.character.image;
+
+    PlatformSetDisplayBits(16);
+    Tumbo_Size(window, 0);
+    EXPECT_NE(engine.character.image, image);
+    EXPECT_EQ(engine.drawing.bitsPerPixel, 16);
+    PaintBackdrop(window, WIDTH, HEIGHT);
+    Paint();
+    EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {{&pose, 60, 40}})), "");
+    EXPECT_NE(StartWalk(window, 60, 40, 140, 40, 1), 0u);
+    FinishWalk(window);
+    EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {{&pose, 140, 40}})), "");
+    for (const KeptBitmap &kept : engine.drawing.kept)
+        EXPECT_EQ(kept.stale, 0) << "the old format's backgrounds were given back";
+    PlatformSetDisplayBits(32);
+
+    DetachTestEngine();
+    EXPECT_EQ(PlatformLiveGdiObjects(), objects);
+    EXPECT_EQ(PlatformLiveDCs(), contexts);
+    AttachTestEngine();
+}
+
+// Walking, resizing, painting and placing draw with what the first drawing
+// made: a steady walk step makes and deletes nothing, reads the window once
+// and writes it twice. Detach gives everything back.
 TEST_F(SpriteWindow, WalkingPaintingAndDetachGiveBackEveryObject)
 {
     DetachTestEngine();
@@ -456,10 +517,17 @@ TEST_F(SpriteWindow, WalkingPaintingAndDetachGiveBackEveryObject)
     EXPECT_EQ(PlatformLiveGdiObjects(), objects + SPRITE_COUNT + 3);
 
     PlaceCharacter(window, 20, 40);
-    ASSERT_NE(StartWalk(window, 20, 40, 200, 40, 0), 0u);
-    TickTimer(window, IDT_WALK, 4);
-    EXPECT_EQ(PlatformLiveDCs(), contexts);
-    EXPECT_EQ(PlatformLiveGdiObjects(), objects + SPRITE_COUNT + 3 + 2);  // image, background
+    ASSERT_NE(StartWalk(window, 20, 40, 180, 40, 0), 0u);
+    TickTimer(window, IDT_WALK);
+    int made = PlatformObjectsMade();
+    for (int k = 2; k <= engine.walkStepCount; k++) {
+        SCOPED_TRACE("step " + std::to_string(k));
+        int reads = PlatformWindowReadCount(window), writes = PlatformWindowWriteCount(window);
+        TickTimer(window, IDT_WALK);
+        EXPECT_EQ(PlatformWindowReadCount(window), reads + 1);
+        EXPECT_EQ(PlatformWindowWriteCount(window), writes + 2);
+    }
+    EXPECT_EQ(PlatformObjectsMade(), made);
     FinishWalk(window);
     Tumbo_Size(window, 0);
     HDC dc = GetDC(window);
@@ -467,8 +535,10 @@ TEST_F(SpriteWindow, WalkingPaintingAndDetachGiveBackEveryObject)
     Tumbo_Paint(dc);
     ReleaseDC(window, dc);
     PlaceCharacter(window, 100, 40);
-    EXPECT_EQ(PlatformLiveDCs(), contexts);
-    EXPECT_EQ(PlatformLiveGdiObjects(), objects + SPRITE_COUNT + 3 + 1);  // image
+    ASSERT_NE(StartWalk(window, 100, 40, 20, 40, 3), 0u);
+    FinishWalk(window);
+    EXPECT_EQ(PlatformObjectsMade(), made);
+    EXPECT_EQ(PlatformLiveDCs(), contexts + EngineKeptContexts());
 
     DetachTestEngine();
     EXPECT_EQ(PlatformLiveGdiObjects(), objects);
