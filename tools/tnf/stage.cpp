@@ -108,6 +108,21 @@ static void PumpMessages(void)
         DispatchMessageA(&message);
 }
 
+// The description of a 32-bit top-down picture, the form every read and
+// section here takes.
+static BITMAPINFO TopDownPicture(int width, int height)
+{
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 static uint32_t ReadU32(const unsigned char *p)
 {
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
@@ -160,14 +175,7 @@ static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
         *error = notBmp;
         return NULL;
     }
-    BITMAPINFO section;
-    memset(&section, 0, sizeof section);
-    section.bmiHeader.biSize = sizeof section.bmiHeader;
-    section.bmiHeader.biWidth = width;
-    section.bmiHeader.biHeight = -(LONG)rows;
-    section.bmiHeader.biPlanes = 1;
-    section.bmiHeader.biBitCount = 32;
-    section.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO section = TopDownPicture(width, (int)rows);
     void *sectionBits = NULL;
     HBITMAP bitmap = CreateDIBSection(NULL, &section, DIB_RGB_COLORS, &sectionBits, NULL, 0);
     if (!bitmap || SetDIBits(NULL, bitmap, 0, (UINT)rows, bytes.data() + bitsAt, (const BITMAPINFO *)info,
@@ -182,14 +190,7 @@ static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
 
 static bool OpenReadSection(void)
 {
-    BITMAPINFO info;
-    memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = stage.width;
-    info.bmiHeader.biHeight = -stage.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownPicture(stage.width, stage.height);
     void *bits = NULL;
     stage.readBitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
     stage.readDc = CreateCompatibleDC(NULL);
@@ -260,14 +261,7 @@ static void AddColours(HBITMAP bitmap, std::set<uint32_t> *colours)
     BITMAP info;
     if (!bitmap || !GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
         return;
-    BITMAPINFO request;
-    memset(&request, 0, sizeof request);
-    request.bmiHeader.biSize = sizeof request.bmiHeader;
-    request.bmiHeader.biWidth = info.bmWidth;
-    request.bmiHeader.biHeight = -info.bmHeight;
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    request.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO request = TopDownPicture(info.bmWidth, info.bmHeight);
     std::vector<uint32_t> pixels((size_t)info.bmWidth * info.bmHeight);
     int rows = GetDIBits(stage.readDc, bitmap, 0, (UINT)info.bmHeight, pixels.data(), &request, DIB_RGB_COLORS);
     for (size_t i = 0; i < (size_t)rows * info.bmWidth; i++)
