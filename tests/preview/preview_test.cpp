@@ -310,7 +310,7 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
         {"typo.txt", "design 1 1\nsped 3\n", 0, 0, "", "out.gif",
          f + "typo.txt: line 2: unknown keyword 'sped' (see tnf --help)"},
         {"nodesign.tnf", noDesign, 0, 0, "", "out.gif",
-         f + "nodesign.tnf: the toon's design size is 0 x 200; give the window's with --size WxH"},
+         f + "nodesign.tnf: the toon's design size is 0 x 200; give a window size with --size WxH"},
         {"good.tnf", good, 0, 5, "", "out.gif", "the size 0x5 is outside 1..4096 each"},
         {"good.tnf", good, 4097, 10, "", "out.gif", "the size 4097x10 is outside 1..4096 each"},
         {"good.tnf", good, 0, 0, f + "missing.bmp", "out.gif",

@@ -123,7 +123,7 @@ int PreviewToonFile(const std::string &input, const std::string &output, const P
         height = toon[90] | toon[91] << 8;
         if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
             return Fail(input + ": the toon's design size is " + std::to_string(width) + " x " +
-                            std::to_string(height) + "; give the window's with --size WxH",
+                            std::to_string(height) + "; give a window size with --size WxH",
                         error);
     }
     if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
