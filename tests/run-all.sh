@@ -45,6 +45,7 @@ count build/native-tests.log
 step "tests: windows (under Wine)"
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    export WINEPREFIX="$PWD/build/wineprefix"  # so that -k stops this prefix
     tests/wine-prefix.sh
     ctest --preset windows 2>&1
     wineserver -k 2>/dev/null

@@ -194,6 +194,84 @@ TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
     }
 }
 
+// Scripts are UTF-8 and toon strings Windows-1252: each character becomes its
+// byte, escapes write any byte, and a dump writes printable bytes back as the
+// same characters.
+TEST(Tnf, StringsAreUtf8InScriptsAndWindows1252InToons)
+{
+    struct Case {
+        std::string text;   // between the quotes, as an editor saves it
+        std::string bytes;  // the text field, before its terminator
+        const char *dump;   // the text a dump writes; null: text itself
+    } cases[] = {
+        {"caf\xC3\xA9", "caf\xE9", nullptr},
+        {"\xE2\x82\xAC \xE2\x80\x9Equoted\xE2\x80\x9C \xE2\x80\x94 \xC5\xB8\xC3\xBF", "\x80 \x84quoted\x93 \x97 \x9F\xFF", nullptr},
+        {"\\xE9\\x80", "\xE9\x80", "\xC3\xA9\xE2\x82\xAC"},
+        // no-break space, soft hyphen and the five undefined bytes dump as escapes
+        {"a\xC2\xA0" "b\xC2\xAD" "c\xC2\x81" "d", "a\xA0" "b\xAD" "c\x81" "d", "a\\xA0b\\xADc\\x81d"},
+        {std::string(72, 'x'), std::string(72, 'x'), nullptr},
+    };
+    std::string seventyTwo;
+    for (int i = 0; i < 72; i++)
+        seventyTwo += "\xC3\xA9";  // 144 bytes of UTF-8, 72 in the toon
+    const Case counted = {seventyTwo, std::string(72, '\xE9'), nullptr};
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(counted);
+    for (const Case &c : all) {
+        std::string script = "design 1 1\nspeed 3\nframe\n at 1 1\n pose 1\n seconds 1\n text \"" + c.text + "\"\n";
+        ToonBytes toon = Compile(script);
+        ASSERT_EQ(toon.size(), 104u + 92) << c.text;
+        EXPECT_EQ(FieldAt(toon, 124, 72), Padded(c.bytes, 72)) << c.text;
+        std::string text, error;
+        ASSERT_TRUE(DumpToonText(toon, &text, &error));
+        std::string line = "  text \"" + std::string(c.dump ? c.dump : c.text.c_str()) + "\"\n";
+        EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
+    }
+    // a byte order mark before the first line is no part of the script
+    EXPECT_TRUE(Compile("\xEF\xBB\xBF" "design 1 2\nspeed 3\n") == Compile("design 1 2\nspeed 3\n"));
+}
+
+TEST(Tnf, CompileRefusesWhatWindows1252CannotHold)
+{
+    const std::string head = "design 1 1\nspeed 3\nframe\n at 1 1\n pose 1\n seconds 1\n";
+    struct Case {
+        std::string script;
+        const char *error;
+    } cases[] = {
+        {head + " text \"\xE3\x82\xA2\"\n",
+         "line 7: '\xE3\x82\xA2' (U+30A2) is not in Windows-1252, the code page of toon texts; write another "
+         "character, or a byte as \\xHH"},
+        {"title \"smile \xF0\x9F\x99\x82\"\n",
+         "line 1: '\xF0\x9F\x99\x82' (U+1F642) is not in Windows-1252, the code page of toon texts; write another "
+         "character, or a byte as \\xHH"},
+        {head + " text \"\xC2\x80\"\n",
+         "line 7: '\xC2\x80' (U+0080) is not in Windows-1252, the code page of toon texts; write another "
+         "character, or a byte as \\xHH"},
+        {head + " text \"caf\xE9\"\n",
+         "line 7: the script is not UTF-8 here (byte 0xE9); save it as UTF-8, or write a byte as \\xHH"},
+        {head + " text \"\xC3\xA9\xC3\"\n",
+         "line 7: the script is not UTF-8 here (byte 0xC3); save it as UTF-8, or write a byte as \\xHH"},
+        {"title \"\xC0\xA9\"\n",  // an overlong form
+         "line 1: the script is not UTF-8 here (byte 0xC0); save it as UTF-8, or write a byte as \\xHH"},
+        {"title \"\xED\xA0\x80\"\n",  // a surrogate
+         "line 1: the script is not UTF-8 here (byte 0xED); save it as UTF-8, or write a byte as \\xHH"},
+    };
+    for (const Case &c : cases) {
+        ToonBytes toon;
+        std::string error;
+        EXPECT_FALSE(CompileToonText(c.script, &toon, &error)) << c.script;
+        EXPECT_EQ(error, c.error) << c.script;
+    }
+    // the limit counts bytes in the toon
+    std::string seventyThree;
+    for (int i = 0; i < 73; i++)
+        seventyThree += "\xC3\xA9";
+    ToonBytes toon;
+    std::string error;
+    EXPECT_FALSE(CompileToonText(head + " text \"" + seventyThree + "\"\n", &toon, &error));
+    EXPECT_EQ(error, "line 7: the text is 73 bytes long; it holds at most 72");
+}
+
 TEST(Tnf, CompileAcceptsWindowsLineEnds)
 {
     EXPECT_TRUE(Compile("design 1 2\r\nspeed 3\r\n") == Compile("design 1 2\nspeed 3\n"));

@@ -1,28 +1,16 @@
 // tnf - the toon tool: compile a toon script, dump a toon as a script, check
-// a toon. The work is done by toontext.cpp; this file reads and writes files.
+// a toon, preview it as an animated GIF. The text form is toontext.cpp's, the
+// preview and the bubble's layout preview.cpp's; this file reads and writes
+// files.
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
 
+#include "preview.h"
 #include "toontext.h"
 
 static const int EXIT_UNUSABLE = 2;
-
-static bool ReadWholeFile(const char *path, std::string *bytes)
-{
-    FILE *file = fopen(path, "rb");
-    if (!file)
-        return false;
-    char buffer[65536];
-    size_t n;
-    bytes->clear();
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes->append(buffer, n);
-    bool ok = !ferror(file);
-    fclose(file);
-    return ok;
-}
 
 static bool WriteWholeFile(const char *path, const ToonBytes &bytes)
 {
@@ -35,7 +23,10 @@ static bool WriteWholeFile(const char *path, const ToonBytes &bytes)
 
 static int Usage(void)
 {
-    fputs("usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf | tnf --help\n", stderr);
+    fputs("usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf\n"
+          "       tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
+          "       tnf --help\n",
+          stderr);
     return EXIT_UNUSABLE;
 }
 
@@ -45,6 +36,8 @@ int main(int argc, char **argv)
         fputs(ToonTextHelp(), stdout);
         return 0;
     }
+    if (argc >= 2 && strcmp(argv[1], "preview") == 0)
+        return PreviewCommand(argc - 2, argv + 2);
     if (argc < 3)
         return Usage();
     const char *command = argv[1];
@@ -86,7 +79,7 @@ int main(int argc, char **argv)
         fputs(text.c_str(), stdout);
         return 0;
     }
-    int status = CheckToon(toon, &text);
+    int status = CheckToon(toon, &text, ToolBubbleLayout());
     printf("%s", text.c_str());
     return status;
 }

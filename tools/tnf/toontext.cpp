@@ -4,6 +4,11 @@
 // form names every field the player reads and keeps every other byte too
 // (magic, version, reserved, bytes after a text's terminator, bytes after the
 // last whole frame), so dump then compile gives back the same bytes.
+//
+// Scripts are UTF-8; a toon's strings are Windows-1252 bytes, the code page
+// the engine's text calls draw. Compiling converts each character of a string
+// to its byte and refuses characters the code page lacks; a dump writes each
+// printable byte as its character and every other byte as an escape.
 #include "toontext.h"
 
 #include <stdarg.h>
@@ -74,6 +79,84 @@ std::string Format(const char *format, ...)
     return buffer;
 }
 
+// ---- Windows-1252 ----
+
+// The characters of bytes 0x80..0x9F. The five bytes the code page leaves
+// undefined stand for the control characters of the same number, as the
+// system's conversion has them.
+const uint16_t HIGH_CHARACTERS[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+uint32_t CharacterOfByte(unsigned char b)
+{
+    return b >= 0x80 && b < 0xA0 ? HIGH_CHARACTERS[b - 0x80] : b;
+}
+
+bool ByteOfCharacter(uint32_t c, unsigned char *b)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        *b = (unsigned char)c;
+        return true;
+    }
+    for (int i = 0; i < 32; i++) {
+        if (HIGH_CHARACTERS[i] == c) {
+            *b = (unsigned char)(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Bytes a dump writes as themselves: the printable characters. The undefined
+// five, the no-break space and the soft hyphen look like nothing in an editor
+// and are written as escapes.
+bool IsPrintableByte(unsigned char b)
+{
+    if (b < 0x80)
+        return b >= 0x20 && b < 0x7F;
+    return CharacterOfByte(b) >= 0xA0 && b != 0xA0 && b != 0xAD;
+}
+
+void AppendUtf8(std::string *out, uint32_t c)
+{
+    if (c < 0x80) {
+        *out += (char)c;
+    } else if (c < 0x800) {
+        *out += (char)(0xC0 | c >> 6);
+        *out += (char)(0x80 | (c & 0x3F));
+    } else {
+        *out += (char)(0xE0 | c >> 12);
+        *out += (char)(0x80 | (c >> 6 & 0x3F));
+        *out += (char)(0x80 | (c & 0x3F));
+    }
+}
+
+// Decodes the UTF-8 character at text[*i], moving *i past it; false for bytes
+// that are no well-formed UTF-8 (overlong forms and surrogates included).
+bool NextUtf8(const std::string &text, size_t *i, uint32_t *c)
+{
+    unsigned char first = (unsigned char)text[*i];
+    int more = first < 0x80 ? 0 : first >= 0xC2 && first < 0xE0 ? 1 : first >= 0xE0 && first < 0xF0 ? 2
+                                                                : first >= 0xF0 && first < 0xF5 ? 3 : -1;
+    if (more < 0 || text.size() - *i <= (size_t)more)
+        return false;
+    uint32_t value = more == 0 ? first : first & (0x3F >> more);
+    for (int k = 1; k <= more; k++) {
+        unsigned char next = (unsigned char)text[*i + k];
+        if ((next & 0xC0) != 0x80)
+            return false;
+        value = value << 6 | (next & 0x3F);
+    }
+    static const uint32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
+    if (value < smallest[more] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return false;
+    *i += more + 1;
+    *c = value;
+    return true;
+}
+
 // ---- strings ----
 
 // A field's bytes without its trailing zero bytes, as a quoted string.
@@ -94,8 +177,8 @@ std::string QuoteField(const unsigned char *p, size_t size, bool keepZeros)
         case '\n': out += "\\n"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c >= 0x20 && c < 0x7F)
-                out += (char)c;
+            if (IsPrintableByte(c))
+                AppendUtf8(&out, CharacterOfByte(c));
             else
                 out += Format("\\x%02X", c);
         }
@@ -115,6 +198,27 @@ int HexDigit(char c)
 }
 
 // ---- the script's lines ----
+
+// Appends the Windows-1252 byte of the UTF-8 character at line[*i].
+bool CharacterByte(const std::string &line, size_t *i, std::string *bytes, std::string *error)
+{
+    uint32_t c = 0;
+    unsigned char b = 0;
+    size_t start = *i;
+    if (!NextUtf8(line, i, &c)) {
+        *error = Format("the script is not UTF-8 here (byte 0x%02X); save it as UTF-8, or write a byte as \\xHH",
+                        (unsigned char)line[*i]);
+        return false;
+    }
+    if (!ByteOfCharacter(c, &b)) {
+        *error = Format("'%s' (U+%04X) is not in Windows-1252, the code page of toon texts; write another "
+                        "character, or a byte as \\xHH",
+                        line.substr(start, *i - start).c_str(), (unsigned)c);
+        return false;
+    }
+    *bytes += (char)b;
+    return true;
+}
 
 struct Token {
     bool quoted;
@@ -139,13 +243,17 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
                     *error = "string has no closing quote";
                     return false;
                 }
-                c = line[i++];
-                if (c == '"')
+                c = line[i];
+                if (c == '"') {
+                    i++;
                     break;
+                }
                 if (c != '\\') {
-                    token.text += c;
+                    if (!CharacterByte(line, &i, &token.text, error))
+                        return false;
                     continue;
                 }
+                i++;
                 if (i >= n) {
                     *error = "string has no closing quote";
                     return false;
@@ -460,7 +568,8 @@ bool Compiler::Finish(ToonBytes *toon)
 
 bool Compiler::Run(const std::string &script, ToonBytes *toon)
 {
-    size_t start = 0;
+    // the byte order mark some editors put first
+    size_t start = script.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < script.size()) {
         size_t end = script.find('\n', start);
         if (end == std::string::npos)
@@ -485,6 +594,21 @@ bool CompileToonText(const std::string &script, ToonBytes *toon, std::string *er
     error->clear();
     Compiler compiler(error);
     return compiler.Run(script, toon);
+}
+
+bool ReadWholeFile(const char *path, std::string *bytes)
+{
+    FILE *file = fopen(path, "rb");
+    if (!file)
+        return false;
+    char buffer[65536];
+    size_t n;
+    bytes->clear();
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes->append(buffer, n);
+    bool ok = !ferror(file);
+    fclose(file);
+    return ok;
 }
 
 bool DumpToonText(const ToonBytes &toon, std::string *text, std::string *error)
@@ -530,7 +654,7 @@ bool DumpToonText(const ToonBytes &toon, std::string *text, std::string *error)
     return true;
 }
 
-int CheckToon(const ToonBytes &toon, std::string *report)
+int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
 {
     std::string problems, warnings, notes;
     int problemCount = 0, warningCount = 0;
@@ -617,6 +741,19 @@ int CheckToon(const ToonBytes &toon, std::string *report)
                                (unsigned)k, (int)x, (int)y, width, height);
             warningCount++;
         }
+        const char *text = (const char *)f + TEXT_AT;
+        int length = 0;
+        while (length < (int)TEXT_SIZE - 1 && text[length] != '\0')
+            length++;
+        int lines = 0, shown = 0;
+        if (layout && length > 0) {
+            layout(text, length, &lines, &shown);
+            if (lines > shown) {
+                warnings += Format("warning: frame %u: the text needs %d lines; the bubble shows %d\n", (unsigned)k,
+                                   lines, shown);
+                warningCount++;
+            }
+        }
     }
 
     *report = problems + warnings + notes;
@@ -637,6 +774,13 @@ const char *ToonTextHelp(void)
         "                               back the same bytes)\n"
         "  tnf check FILE.tnf           report what a player would meet; exit status\n"
         "                               0 clean, 1 problems found, 2 not a toon\n"
+        "  tnf preview TOON OUT.gif     play a toon (or a script) through the engine\n"
+        "                               and record the window as an animated GIF\n"
+        "      --size WxH               the window, 1..4096 each (default: the\n"
+        "                               toon's design size)\n"
+        "      --background FILE.bmp    a picture to tile under him, or #RRGGBB for a\n"
+        "                               colour (default: the sample program's)\n"
+        "      --seed N                 the mouth's random shapes (default 1)\n"
         "  tnf --help                   this text\n"
         "\n"
         "A script has one statement a line; '#' starts a comment, indentation is\n"
@@ -662,6 +806,8 @@ const char *ToonTextHelp(void)
         "  seconds S           how long he talks\n"
         "  blink B             optional: nonzero, he blinks first; default 0\n"
         "  text \"TEXT\"         optional: what he says, at most 71 characters\n"
+        "                      (bytes in the toon); check warns when the bubble\n"
+        "                      cuts off lines\n"
         "\n"
         "At the very end, optionally:\n"
         "\n"
@@ -671,6 +817,10 @@ const char *ToonTextHelp(void)
         "Strings are in double quotes with escapes \\r \\n \\t \\\\ \\\" \\0 and \\xHH\n"
         "for any byte; a line break in a text is \\r\\n. A string fills its field\n"
         "and the rest is zero; bytes after a \\0 are kept, so a dump shows them.\n"
+        "Scripts are UTF-8. A toon stores each character as its Windows-1252 byte,\n"
+        "the code page the bubble draws (\"caf\xC3\xA9\" is 4 bytes); a character\n"
+        "outside it is refused. A dump writes printable bytes as characters and\n"
+        "the others as escapes.\n"
         "\n"
         "Example:\n"
         "\n"

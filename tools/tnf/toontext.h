@@ -10,7 +10,7 @@
 
 typedef std::vector<unsigned char> ToonBytes;
 
-// Compiles a toon script. On failure returns false and sets error to
+// Compiles a toon script (UTF-8; strings become Windows-1252). On failure returns false and sets error to
 // "line N: what is wrong"; toon is then left empty.
 bool CompileToonText(const std::string &script, ToonBytes *toon, std::string *error);
 
@@ -23,9 +23,17 @@ const int TOON_CHECK_CLEAN = 0;     // nothing a player would stumble on
 const int TOON_CHECK_PROBLEMS = 1;  // problems found
 const int TOON_CHECK_UNUSABLE = 2;  // not a toon at all
 
+// How the speech bubble lays out a text of length bytes: the lines it takes
+// and the whole lines its text area shows.
+typedef void (*BubbleLayout)(const char *text, int length, int *lines, int *shown);
+
 // Reports, one line each, what a player would meet in the toon: problems,
-// then warnings and notes, which do not change the result.
-int CheckToon(const ToonBytes &toon, std::string *report);
+// then warnings and notes, which do not change the result. With a layout,
+// texts that the bubble would cut off are warned about.
+int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout = 0);
+
+// Reads a whole file; false when it cannot be opened or read (errno tells).
+bool ReadWholeFile(const char *path, std::string *bytes);
 
 // The text printed by `tnf --help`: usage and the format with an example.
 const char *ToonTextHelp(void);

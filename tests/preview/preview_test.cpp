@@ -1,0 +1,359 @@
+// preview_test.cpp - tnf preview: a small toon's GIF against the same play
+// run in a host of the test's own on the virtual clock, its length against
+// the play's arithmetic, script and toon giving the same bytes, refusals;
+// and check's warning where the bubble cuts a text off.
+#include <dirent.h>
+#include <gif_lib.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "platform_test.h"
+#include "preview.h"
+
+namespace {
+
+const int WIDTH = 320, HEIGHT = 200;
+const uint32_t BACKGROUND = 0x336699;
+
+// Design size equal to the window: frame points are client points.
+const char FIXTURE[] =
+    "design 320 200\n"
+    "speed 5\n"
+    "frame\n at 100 100\n pose 3\n seconds 1\n blink 1\n text \"Hello there!\"\n"
+    "frame\n at 220 100\n pose 7\n seconds 2\n text \"caf\xC3\xA9 au lait\"\n";
+
+std::string Folder(void)
+{
+    static std::string folder;
+    if (folder.empty()) {
+        char name[] = "/tmp/preview-test-XXXXXX";
+        folder = mkdtemp(name) ? name : "/tmp";
+    }
+    return folder + "/";
+}
+
+std::string WriteFile(const std::string &name, const std::string &bytes)
+{
+    std::string path = Folder() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path.c_str(), &bytes)) << path;
+    return bytes;
+}
+
+typedef std::vector<uint32_t> Picture;
+
+struct Frame {
+    int64_t time;  // milliseconds
+    Picture picture;
+};
+
+// The GIF's frames composed one over the other, each at the sum of the delays before it.
+std::vector<Frame> ComposeGif(const std::string &path)
+{
+    std::vector<Frame> frames;
+    int error = 0;
+    GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "cannot decode " << path;
+        return frames;
+    }
+    EXPECT_EQ(gif->SWidth, WIDTH);
+    EXPECT_EQ(gif->SHeight, HEIGHT);
+    Picture canvas((size_t)gif->SWidth * gif->SHeight, 0);
+    int64_t time = 0;
+    for (int i = 0; i < gif->ImageCount; i++) {
+        const SavedImage &image = gif->SavedImages[i];
+        const GifImageDesc &desc = image.ImageDesc;
+        GraphicsControlBlock control;
+        DGifSavedExtensionToGCB(gif, i, &control);
+        const ColorMapObject *map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        for (int y = 0; y < desc.Height; y++) {
+            for (int x = 0; x < desc.Width; x++) {
+                int index = image.RasterBits[y * desc.Width + x];
+                if (index == control.TransparentColor)
+                    continue;
+                const GifColorType &c = map->Colors[index];
+                canvas[(size_t)(desc.Top + y) * gif->SWidth + desc.Left + x] =
+                    (uint32_t)c.Red << 16 | (uint32_t)c.Green << 8 | c.Blue;
+            }
+        }
+        frames.push_back(Frame{time, canvas});
+        time += control.DelayTime * 10;
+    }
+    frames.push_back(Frame{time, Picture()});  // the end of the last frame
+    DGifCloseFile(gif, &error);
+    return frames;
+}
+
+// ---- the same play in the test's own host ----
+
+bool replayDone;
+
+LRESULT CALLBACK ReplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client = {0, 0, WIDTH, HEIGHT};
+        HBRUSH brush = CreateSolidBrush(RGB(BACKGROUND >> 16, BACKGROUND >> 8 & 0xFF, BACKGROUND & 0xFF));
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        Tumbo_Paint(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_TIMER:
+        Tumbo_Timer(window, (UINT)wParam);
+        return 0;
+    case WM_TOON_ENDFRAME:
+        Tumbo_EndFrame(window);
+        return 0;
+    case WM_TOON_DONE:
+        replayDone = true;
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+void Pump(void)
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+Picture Snapshot(HWND window)
+{
+    Picture picture((size_t)WIDTH * HEIGHT);
+    for (int y = 0; y < HEIGHT; y++)
+        for (int x = 0; x < WIDTH; x++) {
+            COLORREF c = PlatformWindowPixel(window, x, y);
+            picture[(size_t)y * WIDTH + x] = (uint32_t)GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+        }
+    return picture;
+}
+
+// The window at the start and after every instant that changed it, and the
+// time the host was told the play is over.
+std::vector<Frame> Replay(const std::string &toonPath, uint32_t seed)
+{
+    AttachEngine(GetModuleHandleA(NULL));
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = ReplayProc;
+    windowClass.lpszClassName = "PreviewReplay";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "PreviewReplay", "replay", WS_POPUP | WS_VISIBLE, 0, 0, WIDTH, HEIGHT, NULL,
+                                  NULL, NULL, NULL);
+    Pump();
+    SeedRandom(seed);
+    replayDone = false;
+    std::vector<Frame> frames;
+    EXPECT_EQ(TumboPlayToonFile(window, toonPath.c_str()), 1);
+    frames.push_back(Frame{0, Snapshot(window)});
+    int64_t now = 0;
+    while (!replayDone) {
+        LONG due = PlatformNextTimerDue();
+        if (due < 0)
+            break;
+        PlatformAdvanceClock((DWORD)due);
+        now += due;
+        Pump();
+        Picture picture = Snapshot(window);
+        if (picture != frames.back().picture)
+            frames.push_back(Frame{now, picture});
+    }
+    EXPECT_TRUE(replayDone);
+    frames.push_back(Frame{now, Picture()});
+    DestroyWindow(window);
+    Pump();
+    UnregisterClassA("PreviewReplay", NULL);
+    DetachEngine();
+    return frames;
+}
+
+// Ticks of one walk: one for each stride and for the closing pose, and one
+// that ends it. Strides: the whole 20-pixel steps of the distance rounded up
+// to a multiple of 8, at least 1.
+int WalkTicks(int x0, int y0, int x1, int y1)
+{
+    int steps = (int)sqrt((double)(x1 - x0) * (x1 - x0) + (double)(y1 - y0) * (y1 - y0)) / 20;
+    return (steps > 0 ? (steps + 7) / 8 * 8 : 1) + 2;
+}
+
+int Count(const Picture &picture, uint32_t colour)
+{
+    int n = 0;
+    for (uint32_t pixel : picture)
+        n += pixel == colour;
+    return n;
+}
+
+TEST(Preview, EveryChangeOfThePlayIsAFrameLastingUntilTheNext)
+{
+    std::string script = WriteFile("fixture.txt", FIXTURE);
+    std::string gif = Folder() + "fixture.gif";
+    PreviewOptions options;
+    options.background = "#336699";
+    PreviewSummary summary;
+    std::string error;
+    ASSERT_EQ(PreviewToonFile(script, gif, options, &summary, &error), 0) << error;
+
+    // He enters from the left at the first frame's height, walks to each
+    // frame's top-left point and leaves by the nearer side; speed 5 is a step
+    // every 110 ms, and each talk is half a second and its seconds.
+    int walkTicks = WalkTicks(-150, 100, 35, 35) + WalkTicks(35, 35, 155, 35) + WalkTicks(155, 35, -150, 35);
+    int64_t length = walkTicks * 110 + (500 + 1000) + (500 + 2000);
+    EXPECT_EQ(summary.playLength, length);
+    EXPECT_EQ(summary.delays * 10, length);
+    EXPECT_TRUE(summary.exactColours);
+
+    std::vector<Frame> shown = ComposeGif(gif);
+    ToonBytes toon;
+    ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
+    std::vector<Frame> played = Replay(WriteFile("fixture.tnf", std::string(toon.begin(), toon.end())), options.seed);
+    ASSERT_EQ(shown.size(), played.size());
+    EXPECT_EQ(summary.frames + 1, (int)shown.size());
+    for (size_t i = 0; i < shown.size(); i++) {
+        EXPECT_EQ(shown[i].time, played[i].time) << "frame " << i;
+        EXPECT_TRUE(shown[i].picture == played[i].picture) << "frame " << i << " at " << played[i].time << " ms";
+    }
+
+    // Before and after him the background alone; while he talks, he and his
+    // bubble with its line in black on white.
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(Count(shown.front().picture, BACKGROUND), WIDTH * HEIGHT);
+    EXPECT_EQ(Count(shown[shown.size() - 2].picture, BACKGROUND), WIDTH * HEIGHT);
+    int64_t talking = WalkTicks(-150, 100, 35, 35) * 110 + 800;
+    const Frame *talk = nullptr;
+    for (size_t i = 0; i + 1 < shown.size(); i++)
+        if (shown[i].time <= talking)
+            talk = &shown[i];
+    ASSERT_NE(talk, nullptr);
+    EXPECT_GT(Count(talk->picture, 0xFFFFFF), 5000);  // the bubble
+    EXPECT_GT(Count(talk->picture, 0x000000), 30);    // its line
+    int him = 0;
+    for (int y = 35; y < 35 + 130; y++)
+        for (int x = 35; x < 35 + 130; x++)
+            him += talk->picture[(size_t)y * WIDTH + x] != BACKGROUND;
+    EXPECT_GT(him, 2000);
+}
+
+TEST(Preview, AScriptAndItsToonGiveTheSameBytes)
+{
+    ToonBytes toon;
+    std::string error;
+    ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
+    std::string script = WriteFile("same.txt", FIXTURE);
+    std::string compiled = WriteFile("same.tnf", std::string(toon.begin(), toon.end()));
+    PreviewOptions options;
+    options.width = 200;  // the sample program's texture, at another size
+    options.height = 150;
+    PreviewSummary fromScript, fromToon;
+    ASSERT_EQ(PreviewToonFile(script, Folder() + "script.gif", options, &fromScript, &error), 0) << error;
+    ASSERT_EQ(PreviewToonFile(compiled, Folder() + "toon.gif", options, &fromToon, &error), 0) << error;
+    EXPECT_EQ(ReadFile(Folder() + "script.gif"), ReadFile(Folder() + "toon.gif"));
+    EXPECT_EQ(fromScript.frames, fromToon.frames);
+    EXPECT_GT(fromScript.frames, 20);
+}
+
+bool LeftBehind(const std::string &prefix)
+{
+    DIR *folder = opendir(Folder().c_str());
+    bool found = false;
+    while (struct dirent *entry = folder ? readdir(folder) : nullptr)
+        found = found || strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0;
+    if (folder)
+        closedir(folder);
+    return found;
+}
+
+TEST(Preview, BadInputIsOneMessageAndNoFile)
+{
+    ToonBytes toon;
+    std::string error;
+    ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
+    std::string good = std::string(toon.begin(), toon.end());
+    std::string oldVersion = good;
+    oldVersion[32] = 2;
+    std::string noDesign = good;
+    noDesign[88] = noDesign[89] = 0;
+    WriteFile("notabmp.bmp", "BM and nothing a picture needs");
+    const std::string f = Folder();
+    struct Case {
+        std::string name, bytes;
+        int width, height;
+        std::string background, output;
+        std::string error;
+    } cases[] = {
+        {"short.tnf", "Tumbo Toon", 0, 0, "", "out.gif",
+         f + "short.tnf: not a toon: 10 bytes hold no toon header (104 bytes); a player refuses it"},
+        {"old.tnf", oldVersion, 0, 0, "", "out.gif", f + "old.tnf: Invalid ToonFile Version " + f + "old.tnf."},
+        {"typo.txt", "design 1 1\nsped 3\n", 0, 0, "", "out.gif",
+         f + "typo.txt: line 2: unknown keyword 'sped' (see tnf --help)"},
+        {"nodesign.tnf", noDesign, 0, 0, "", "out.gif",
+         f + "nodesign.tnf: the toon's design size is 0 x 200; give a window size with --size WxH"},
+        {"good.tnf", good, 0, 5, "", "out.gif", "the size 0x5 is outside 1..4096 each"},
+        {"good.tnf", good, 4097, 10, "", "out.gif", "the size 4097x10 is outside 1..4096 each"},
+        {"good.tnf", good, 0, 0, f + "missing.bmp", "out.gif",
+         "cannot read the background " + f + "missing.bmp: No such file or directory"},
+        {"good.tnf", good, 0, 0, f + "notabmp.bmp", "out.gif",
+         "the background " + f + "notabmp.bmp is not a BMP picture we read"},
+        {"good.tnf", good, 0, 0, "#12345G", "out.gif", "the background colour #12345G is not #RRGGBB"},
+        {"good.tnf", good, 0, 0, "", "no/such/folder/out.gif",
+         "cannot write " + f + "no/such/folder/out.gif: No such file or directory"},
+    };
+    for (const Case &c : cases) {
+        std::string input = WriteFile(c.name, c.bytes);
+        PreviewOptions options;
+        options.width = c.width;
+        options.height = c.height;
+        options.background = c.background;
+        PreviewSummary summary;
+        EXPECT_EQ(PreviewToonFile(input, f + c.output, options, &summary, &error), TOON_CHECK_UNUSABLE) << c.error;
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(LeftBehind("out.gif")) << c.error;
+    }
+}
+
+// The lines of the bubble's text area, with the engine's font and breaking.
+TEST(Check, WarnsWhereTheBubbleCutsATextOff)
+{
+    std::string script = "design 640 480\nspeed 3\n";
+    const char *texts[] = {
+        "Four lines\\r\\nfit\\r\\ninto the\\r\\nbubble.",
+        "Five\\r\\nlines\\r\\ndo\\r\\nnot\\r\\nfit.",
+        "Wow, what a marvellous, wonderful, momentous and memorable moment!!",
+        "",
+    };
+    for (const char *text : texts)
+        script += std::string("frame\n at 300 200\n pose 1\n seconds 1\n text \"") + text + "\"\n";
+    ToonBytes toon;
+    std::string error, report;
+    ASSERT_TRUE(CompileToonText(script, &toon, &error)) << error;
+    EXPECT_EQ(CheckToon(toon, &report, ToolBubbleLayout()), TOON_CHECK_CLEAN);
+    EXPECT_EQ(report,
+              "warning: frame 1: the text needs 5 lines; the bubble shows 4\n"
+              "warning: frame 2: the text needs 6 lines; the bubble shows 4\n"
+              "0 problems, 2 warnings; frames played: 4 from a file, 4 from a resource\n");
+}
+
+}  // namespace

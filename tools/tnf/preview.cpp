@@ -1,0 +1,285 @@
+// preview.cpp - tnf preview: a toon played through the engine on the portable
+// layer (stage.cpp), recorded as an animated GIF (gifmovie.cpp). The toon is
+// always played from a scratch copy, so a toon and its script give the same
+// bytes; the GIF is written beside its name and renamed into place only
+// when it is whole.
+#include "preview.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "gifmovie.h"
+#include "stage.h"
+
+static const int LARGEST_SIZE = 4096;
+static const char TOON_MAGIC[] = "Tumbo Toon Frame File";
+
+// Scratch files, removed on every way out, an interrupt included.
+static char scratchToon[64];
+static char scratchGif[4096];
+
+static void RemoveScratch(void)
+{
+    if (scratchToon[0])
+        unlink(scratchToon);
+    if (scratchGif[0])
+        unlink(scratchGif);
+    scratchToon[0] = scratchGif[0] = '\0';
+}
+
+static void Interrupted(int signalNumber)
+{
+    if (scratchToon[0])
+        unlink(scratchToon);
+    if (scratchGif[0])
+        unlink(scratchGif);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+static bool EndsWith(const std::string &text, const char *end)
+{
+    size_t n = strlen(end);
+    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, end) == 0;
+}
+
+// The toon's bytes: read as they are, or compiled from a script.
+static bool ToonOf(const std::string &input, ToonBytes *toon, std::string *error)
+{
+    std::string bytes;
+    if (!ReadWholeFile(input.c_str(), &bytes)) {
+        *error = "cannot read " + input + ": " + strerror(errno);
+        return false;
+    }
+    if (EndsWith(input, ".tnf") || bytes.compare(0, sizeof TOON_MAGIC - 1, TOON_MAGIC) == 0) {
+        toon->assign(bytes.begin(), bytes.end());
+        std::string report;
+        if (CheckToon(*toon, &report) == TOON_CHECK_UNUSABLE) {
+            *error = input + ": not a toon: " + report.substr(report.find(": ") + 2);
+            error->erase(error->find_last_not_of('\n') + 1);
+            return false;
+        }
+        return true;
+    }
+    std::string what;
+    if (!CompileToonText(bytes, toon, &what)) {
+        *error = input + ": " + what;
+        return false;
+    }
+    return true;
+}
+
+static bool ParseBackground(const std::string &text, StageBackground *background, std::string *error)
+{
+    if (text.empty())
+        return true;
+    if (text[0] != '#') {
+        background->file = text;
+        return true;
+    }
+    char *end = NULL;
+    unsigned long colour = strtoul(text.c_str() + 1, &end, 16);
+    if (text.size() != 7 || *end != '\0' || text[1] == '-' || text[1] == '+') {
+        *error = "the background colour " + text + " is not #RRGGBB";
+        return false;
+    }
+    background->plain = true;
+    background->colour = (uint32_t)colour;
+    return true;
+}
+
+static double WallSeconds(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+static int Fail(const std::string &what, std::string *error)
+{
+    *error = what;
+    RemoveScratch();
+    return TOON_CHECK_UNUSABLE;
+}
+
+int PreviewToonFile(const std::string &input, const std::string &output, const PreviewOptions &options,
+                    PreviewSummary *summary, std::string *error)
+{
+    *summary = PreviewSummary();
+    ToonBytes toon;
+    StageBackground background;
+    if (!ToonOf(input, &toon, error) || !ParseBackground(options.background, &background, error))
+        return TOON_CHECK_UNUSABLE;
+    int width = options.width, height = options.height;
+    if (width == 0 && height == 0) {
+        width = toon[88] | toon[89] << 8;
+        height = toon[90] | toon[91] << 8;
+        if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
+            return Fail(input + ": the toon's design size is " + std::to_string(width) + " x " +
+                            std::to_string(height) + "; give a window size with --size WxH",
+                        error);
+    }
+    if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
+        return Fail("the size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 1..4096 each",
+                    error);
+
+    signal(SIGINT, Interrupted);
+    signal(SIGTERM, Interrupted);
+    snprintf(scratchToon, sizeof scratchToon, "/tmp/tnf-preview-XXXXXX.tnf");
+    int toonFile = mkstemps(scratchToon, 4);
+    if (toonFile < 0) {
+        scratchToon[0] = '\0';
+        return Fail(std::string("cannot write a scratch toon in /tmp: ") + strerror(errno), error);
+    }
+    bool wrote = write(toonFile, toon.data(), toon.size()) == (ssize_t)toon.size();
+    if (close(toonFile) != 0 || !wrote)
+        return Fail(std::string("cannot write a scratch toon in /tmp: ") + strerror(errno), error);
+    if (output.size() + 8 > sizeof scratchGif)
+        return Fail("cannot write " + output + ": the name is too long", error);
+    snprintf(scratchGif, sizeof scratchGif, "%s.XXXXXX", output.c_str());
+    int gifFile = mkstemp(scratchGif);
+    if (gifFile < 0) {
+        scratchGif[0] = '\0';
+        return Fail("cannot write " + output + ": " + strerror(errno), error);
+    }
+    // the GIF gets the permissions any new file would, not the scratch file's
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(gifFile, 0666 & ~mask);
+
+    if (!OpenStage(width, height, background, error)) {
+        close(gifFile);
+        return Fail(*error, error);
+    }
+    std::vector<uint32_t> kept = StageCharacterColours();
+    GifMovie movie;
+    bool started = false;
+    std::string failure;
+    double lastShown = 0;
+    StageWatcher watch = [&](const StageView &view) {
+        if (!started) {
+            started = true;
+            return StartGifMovie(&movie, gifFile, view, kept, &failure);
+        }
+        if (options.progress && WallSeconds() - lastShown > 0.1) {
+            lastShown = WallSeconds();
+            fprintf(stderr, "\rtnf preview: %.1f s played, %d frames", view.time / 1000.0, movie.frames);
+            fflush(stderr);
+        }
+        return AddGifFrame(&movie, view, &failure);
+    };
+    std::vector<std::string> warnings;
+    int64_t length = 0;
+    bool played = PlayOnStage(scratchToon, input, options.seed, watch, &length, &warnings, error);
+    CloseStage();
+    if (options.progress && started)
+        fputs("\r\033[K", stderr);
+    for (const std::string &warning : warnings)
+        fprintf(stderr, "tnf: %s: %s\n", input.c_str(), warning.c_str());
+    if (!started)
+        close(gifFile);
+    if (!played || !EndGifMovie(&movie, length, &failure)) {
+        AbortGifMovie(&movie);
+        if (!failure.empty())
+            return Fail("cannot write " + output + ": " + failure, error);
+        return Fail(input + ": " + *error, error);
+    }
+    if (rename(scratchGif, output.c_str()) != 0)
+        return Fail("cannot write " + output + ": " + strerror(errno), error);
+    scratchGif[0] = '\0';
+    RemoveScratch();
+    summary->frames = movie.frames;
+    summary->playLength = length;
+    summary->delays = movie.delays;
+    summary->exactColours = movie.exact;
+    return 0;
+}
+
+static bool ParseSize(const char *text, int *width, int *height)
+{
+    char *end = NULL;
+    long w = strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X'))
+        return false;
+    const char *rest = end + 1;
+    long h = strtol(rest, &end, 10);
+    if (end == rest || *end != '\0' || text[0] == '-' || text[0] == '+' || rest[0] == '-' || rest[0] == '+')
+        return false;
+    *width = (int)(w > LARGEST_SIZE ? LARGEST_SIZE + 1 : w);
+    *height = (int)(h > LARGEST_SIZE ? LARGEST_SIZE + 1 : h);
+    return true;
+}
+
+int PreviewCommand(int argc, char **argv)
+{
+    static const char USAGE[] =
+        "usage: tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n";
+    std::vector<std::string> names;
+    PreviewOptions options;
+    bool sizeGiven = false;
+    for (int i = 0; i < argc; i++) {
+        std::string argument = argv[i];
+        bool valued = argument == "--size" || argument == "--background" || argument == "--seed";
+        if (valued && i + 1 >= argc) {
+            fprintf(stderr, "tnf: %s needs a value\n%s", argument.c_str(), USAGE);
+            return TOON_CHECK_UNUSABLE;
+        }
+        if (argument == "--size") {
+            sizeGiven = true;
+            if (!ParseSize(argv[++i], &options.width, &options.height)) {
+                fprintf(stderr, "tnf: the size %s is not WIDTHxHEIGHT, as in 750x500\n", argv[i]);
+                return TOON_CHECK_UNUSABLE;
+            }
+        } else if (argument == "--background") {
+            options.background = argv[++i];
+        } else if (argument == "--seed") {
+            char *end = NULL;
+            const char *text = argv[++i];
+            unsigned long long seed = strtoull(text, &end, 10);
+            if (end == text || *end != '\0' || text[0] == '-' || seed > 0xFFFFFFFFull) {
+                fprintf(stderr, "tnf: the seed %s is not a number 0..4294967295\n", text);
+                return TOON_CHECK_UNUSABLE;
+            }
+            options.seed = (uint32_t)seed;
+        } else if (argument.compare(0, 2, "--") == 0) {
+            fprintf(stderr, "tnf: unknown option %s\n%s", argument.c_str(), USAGE);
+            return TOON_CHECK_UNUSABLE;
+        } else {
+            names.push_back(argument);
+        }
+    }
+    if (names.size() != 2) {
+        fputs(USAGE, stderr);
+        return TOON_CHECK_UNUSABLE;
+    }
+    if (sizeGiven && (options.width < 1 || options.height < 1)) {
+        fprintf(stderr, "tnf: the size %dx%d is outside 1..4096 each\n", options.width, options.height);
+        return TOON_CHECK_UNUSABLE;
+    }
+    options.progress = isatty(2) != 0;
+    PreviewSummary summary;
+    std::string error;
+    double start = WallSeconds();
+    int status = PreviewToonFile(names[0], names[1], options, &summary, &error);
+    if (status != 0) {
+        fprintf(stderr, "tnf: %s\n", error.c_str());
+        return status;
+    }
+    if (options.progress)
+        fprintf(stderr, "tnf preview: %s: %d frames, %.1f s of play, made in %.1f s%s\n", names[1].c_str(),
+                summary.frames, summary.playLength / 1000.0, WallSeconds() - start,
+                summary.exactColours ? "" : "; colours quantised");
+    return 0;
+}
+
+BubbleLayout ToolBubbleLayout(void)
+{
+    return StageBubbleLayout;
+}

@@ -1,0 +1,383 @@
+// stage.cpp - the engine on the portable layer, inside the tool. The engine's
+// modules are linked in and attached to the pictures embedded in this
+// program; the host window forwards timers, paints and the two messages as
+// the sample program does, and the virtual clock runs from timer to timer.
+// The window's pixels are read back through a 32-bit section; the layer's
+// write hook tells which part of the window a tick touched.
+#include "stage.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <set>
+
+#include "engine.h"
+#include "platform_test.h"
+
+// The bubble's text area: 120 x 68 pixels inside the 160 x 95 picture, from
+// 26 pixels below its top down to its outline.
+static const int BUBBLE_TEXT_HEIGHT = 68;
+static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;
+static const char STAGE_CLASS[] = "TumboStage";
+static const size_t MAX_BACKGROUND_FILE = 256u << 20;
+
+struct Stage {
+    bool open;
+    HWND window;
+    int width, height;
+    HBITMAP background;  // null: a plain colour
+    COLORREF colour;
+    HDC readDc;          // the section the window is read into
+    HBITMAP readBitmap;
+    HGDIOBJ oldReadBitmap;
+    uint32_t *pixels;
+    bool written;
+    RECT dirty;
+    bool done;
+};
+
+static Stage stage;
+
+static void PaintBackground(HDC dc)
+{
+    RECT client = {0, 0, stage.width, stage.height};
+    if (!stage.background) {
+        HBRUSH brush = CreateSolidBrush(stage.colour);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        return;
+    }
+    BITMAP info;
+    if (!GetObjectA(stage.background, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+        return;
+    HDC memoryDc = CreateCompatibleDC(dc);
+    HGDIOBJ oldBitmap = SelectObject(memoryDc, stage.background);
+    for (int y = 0; y < client.bottom; y += info.bmHeight)
+        for (int x = 0; x < client.right; x += info.bmWidth)
+            BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memoryDc, 0, 0, SRCCOPY);
+    SelectObject(memoryDc, oldBitmap);
+    DeleteDC(memoryDc);
+}
+
+static LRESULT CALLBACK StageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        PaintBackground(dc);
+        Tumbo_Paint(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_SIZE:
+        Tumbo_Size(window, lParam);
+        return 0;
+    case WM_TIMER:
+        Tumbo_Timer(window, (UINT)wParam);
+        return 0;
+    case WM_TOON_ENDFRAME:
+        Tumbo_EndFrame(window);
+        return 0;
+    case WM_TOON_DONE:
+        stage.done = true;
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+static void NoteWrite(HWND window, const RECT *written, void *context)
+{
+    (void)context;
+    if (window != stage.window)
+        return;
+    if (stage.written)
+        UnionRect(&stage.dirty, &stage.dirty, written);
+    else
+        stage.dirty = *written;
+    stage.written = true;
+}
+
+static void PumpMessages(void)
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+// The description of a 32-bit top-down picture, the form every read and
+// section here takes.
+static BITMAPINFO TopDownPicture(int width, int height)
+{
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+static uint32_t ReadU32(const unsigned char *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// A .bmp file as a bitmap. Every size and count is checked against the file
+// before the layer decodes it.
+static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file) {
+        *error = "cannot read the background " + path + ": " + strerror(errno);
+        return NULL;
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() <= MAX_BACKGROUND_FILE)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    bool readError = ferror(file) != 0;
+    fclose(file);
+    const std::string notBmp = "the background " + path + " is not a BMP picture we read";
+    if (readError) {
+        *error = "cannot read the background " + path;
+        return NULL;
+    }
+    const size_t FILE_HEADER = 14;
+    if (bytes.size() < FILE_HEADER + 40 || bytes.size() > MAX_BACKGROUND_FILE || bytes[0] != 'B' ||
+        bytes[1] != 'M') {
+        *error = notBmp;
+        return NULL;
+    }
+    const unsigned char *info = bytes.data() + FILE_HEADER;
+    uint32_t bitsAt = ReadU32(bytes.data() + 10);
+    uint32_t infoSize = ReadU32(info);
+    int32_t width = (int32_t)ReadU32(info + 4);
+    int32_t height = (int32_t)ReadU32(info + 8);
+    unsigned bitCount = info[14] | info[15] << 8;
+    uint32_t compression = ReadU32(info + 16);
+    uint32_t used = ReadU32(info + 32);
+    int64_t rows = height < 0 ? -(int64_t)height : height;
+    bool known = (compression == BI_RGB && (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
+                                             bitCount == 24 || bitCount == 32)) ||
+                 (compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32));
+    uint64_t table = bitCount <= 8 ? 4ull * (used ? used : 1u << bitCount) : compression == BI_BITFIELDS ? 12 : 0;
+    uint64_t rowBytes = ((uint64_t)(width > 0 ? width : 0) * bitCount + 31) / 32 * 4;
+    if (!known || infoSize < 40 || width <= 0 || rows <= 0 || (int64_t)width * rows > (1 << 26) ||
+        (bitCount <= 8 && used > 256) || FILE_HEADER + (uint64_t)infoSize + table > bitsAt ||
+        bitsAt + rowBytes * (uint64_t)rows > bytes.size()) {
+        *error = notBmp;
+        return NULL;
+    }
+    BITMAPINFO section = TopDownPicture(width, (int)rows);
+    void *sectionBits = NULL;
+    HBITMAP bitmap = CreateDIBSection(NULL, &section, DIB_RGB_COLORS, &sectionBits, NULL, 0);
+    if (!bitmap || SetDIBits(NULL, bitmap, 0, (UINT)rows, bytes.data() + bitsAt, (const BITMAPINFO *)info,
+                             DIB_RGB_COLORS) != (int)rows) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        *error = notBmp;
+        return NULL;
+    }
+    return bitmap;
+}
+
+static bool OpenReadSection(void)
+{
+    BITMAPINFO info = TopDownPicture(stage.width, stage.height);
+    void *bits = NULL;
+    stage.readBitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    stage.readDc = CreateCompatibleDC(NULL);
+    if (!stage.readBitmap || !stage.readDc)
+        return false;
+    stage.oldReadBitmap = SelectObject(stage.readDc, stage.readBitmap);
+    stage.pixels = (uint32_t *)bits;
+    return true;
+}
+
+bool OpenStage(int width, int height, const StageBackground &background, std::string *error)
+{
+    CloseStage();
+    stage = Stage();
+    stage.width = width;
+    stage.height = height;
+    if (background.plain) {
+        stage.colour = RGB(background.colour >> 16 & 0xFF, background.colour >> 8 & 0xFF, background.colour & 0xFF);
+    } else if (background.file.empty()) {
+        stage.background = LoadBitmapA(GetModuleHandleA(NULL), "BACKGR");
+    } else if (!(stage.background = LoadBackgroundFile(background.file, error))) {
+        return false;
+    }
+
+    AttachEngine(GetModuleHandleA(NULL));
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = StageProc;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.lpszClassName = STAGE_CLASS;
+    RegisterClassA(&windowClass);
+    stage.window = CreateWindowExA(0, STAGE_CLASS, "tnf preview", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                   NULL, NULL, GetModuleHandleA(NULL), NULL);
+    stage.open = true;
+    if (!stage.window || !engine.spritesLoaded || !OpenReadSection()) {
+        *error = "the portable layer could not make a window of that size";
+        CloseStage();
+        return false;
+    }
+    PumpMessages();
+    return true;
+}
+
+void CloseStage(void)
+{
+    if (!stage.open)
+        return;
+    PlatformSetWindowWriteHook(NULL, NULL);
+    if (stage.readDc) {
+        if (stage.oldReadBitmap)
+            SelectObject(stage.readDc, stage.oldReadBitmap);
+        DeleteDC(stage.readDc);
+    }
+    if (stage.readBitmap)
+        DeleteObject(stage.readBitmap);
+    if (stage.window)
+        DestroyWindow(stage.window);
+    PumpMessages();
+    UnregisterClassA(STAGE_CLASS, GetModuleHandleA(NULL));
+    DetachEngine();
+    if (stage.background)
+        DeleteObject(stage.background);
+    stage = Stage();
+}
+
+static void AddColours(HBITMAP bitmap, std::set<uint32_t> *colours)
+{
+    BITMAP info;
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+        return;
+    BITMAPINFO request = TopDownPicture(info.bmWidth, info.bmHeight);
+    std::vector<uint32_t> pixels((size_t)info.bmWidth * info.bmHeight);
+    int rows = GetDIBits(stage.readDc, bitmap, 0, (UINT)info.bmHeight, pixels.data(), &request, DIB_RGB_COLORS);
+    for (size_t i = 0; i < (size_t)rows * info.bmWidth; i++)
+        colours->insert(pixels[i] & 0xFFFFFF);
+}
+
+std::vector<uint32_t> StageCharacterColours(void)
+{
+    std::set<uint32_t> colours = {0x000000, 0xFFFFFF};
+    for (HBITMAP picture : engine.spriteTable)
+        AddColours(picture, &colours);
+    AddColours(engine.expressionSheet, &colours);
+    AddColours(engine.bubbleLeftBitmap, &colours);
+    AddColours(engine.bubbleRightBitmap, &colours);
+    return std::vector<uint32_t>(colours.begin(), colours.end());
+}
+
+// Copies the written part of the window into the section and shows it.
+static bool Look(int64_t time, const RECT &area, const StageWatcher &watch)
+{
+    HDC windowDc = GetDC(stage.window);
+    if (windowDc) {
+        BitBlt(stage.readDc, area.left, area.top, area.right - area.left, area.bottom - area.top, windowDc,
+               area.left, area.top, SRCCOPY);
+        ReleaseDC(stage.window, windowDc);
+    }
+    StageView view = {time, stage.width, stage.height, stage.pixels, (int)area.left, (int)area.top,
+                      (int)area.right, (int)area.bottom};
+    return watch(view);
+}
+
+static std::string Replace(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool PlayOnStage(const std::string &toonPath, const std::string &shownName, uint32_t seed,
+                 const StageWatcher &watch, int64_t *length, std::vector<std::string> *warnings,
+                 std::string *error)
+{
+    *length = 0;
+    RECT whole = {0, 0, stage.width, stage.height};
+    SeedRandom(seed);
+    stage.done = false;
+    PlatformClearMessageBoxes();
+    int started = TumboPlayToonFile(stage.window, toonPath.c_str());
+    for (int i = 0; i < PlatformMessageBoxCount(); i++) {
+        std::string text = Replace(PlatformMessageBoxAt(i)->text, toonPath, shownName);
+        if (started)
+            warnings->push_back(text);
+        else
+            *error = text;
+    }
+    PlatformClearMessageBoxes();
+    if (!started) {
+        if (error->empty())
+            *error = "the engine does not play it";
+        return false;
+    }
+    // he starts offstage: the first look shows what the host painted
+    if (!Look(0, whole, watch))
+        return false;
+
+    PlatformSetWindowWriteHook(NoteWrite, NULL);
+    stage.written = false;
+    int64_t now = 0;
+    bool going = true;
+    while (going && !stage.done) {
+        LONG due = PlatformNextTimerDue();
+        if (due < 0)
+            break;  // nothing more is scheduled
+        PlatformAdvanceClock((DWORD)due);
+        now += due;
+        PumpMessages();
+        if (stage.written) {
+            RECT area = stage.dirty;
+            stage.written = false;
+            if (IntersectRect(&area, &area, &whole))
+                going = Look(now, area, watch);
+        }
+    }
+    PlatformSetWindowWriteHook(NULL, NULL);
+    *length = now;
+    if (!going)
+        return false;
+    if (!stage.done) {
+        *error = "the play stopped before its end: no timer was left running";
+        return false;
+    }
+    return true;
+}
+
+void StageBubbleLayout(const char *text, int length, int *lines, int *shown)
+{
+    *lines = *shown = 0;
+    std::string error;
+    if (!stage.open) {
+        if (!OpenStage(LAYOUT_WIDTH, LAYOUT_HEIGHT, StageBackground(), &error))
+            return;
+        atexit(CloseStage);
+    }
+    char line[TOON_TEXT_SIZE];
+    if (length > TOON_TEXT_SIZE - 1)
+        length = TOON_TEXT_SIZE - 1;
+    memcpy(line, text, (size_t)length);
+    line[length] = '\0';
+    // a bubble to his right, well inside the window
+    engine.character.drawnX = engine.character.x = 40;
+    engine.character.drawnY = engine.character.y = 100;
+    engine.bubbleSide = 1;
+    PlaceBubble(stage.window);
+    int lineHeight = DrawBubbleText(stage.window, "X");
+    if (lineHeight <= 0)
+        return;
+    *lines = DrawBubbleText(stage.window, line) / lineHeight;
+    *shown = BUBBLE_TEXT_HEIGHT / lineHeight;
+}

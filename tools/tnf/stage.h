@@ -1,0 +1,60 @@
+// stage.h - the engine on the portable layer, inside the tool: a host window
+// over a background, a toon played on the virtual clock with every change of
+// the window handed on, and the lines the speech bubble takes for a text.
+// Native build only.
+#ifndef TUMBO_STAGE_H
+#define TUMBO_STAGE_H
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the host paints under him: the sample program's texture, a .bmp file,
+// or one colour; either picture is tiled from the top-left corner as the
+// sample program tiles its own.
+struct StageBackground {
+    std::string file;    // empty: the sample program's texture
+    bool plain = false;  // one colour instead of a picture
+    uint32_t colour = 0;  // 0xRRGGBB
+};
+
+// The window's pixels (0x00RRGGBB, top-down, width a row) and the rectangle
+// written since the last look, right and bottom exclusive.
+struct StageView {
+    int64_t time;  // milliseconds since the play started
+    int width, height;
+    const uint32_t *pixels;
+    int left, top, right, bottom;
+};
+
+// Called with the window as painted before the play (time 0, the whole
+// window), then after every instant of the virtual clock whose ticks wrote
+// into the window. Returning false stops the play.
+typedef std::function<bool(const StageView &view)> StageWatcher;
+
+// Attaches the engine to the pictures in this program and opens a visible
+// host window of the given client size over the background.
+bool OpenStage(int width, int height, const StageBackground &background, std::string *error);
+void CloseStage(void);
+
+// The colours of every picture the engine draws him and his bubble with,
+// and the two of the bubble's text.
+std::vector<uint32_t> StageCharacterColours(void);
+
+// Plays the toon file on the open stage with the mouth's random shapes drawn
+// from seed, until the play ends. length is the play's length: the time at
+// which the host was told it is over. On refusal error says why; warnings
+// holds what the engine showed on a load it went on with. The toon's own
+// path in the engine's messages reads as shownName.
+bool PlayOnStage(const std::string &toonPath, const std::string &shownName, uint32_t seed,
+                 const StageWatcher &watch, int64_t *length, std::vector<std::string> *warnings,
+                 std::string *error);
+
+// The bubble's layout of a text with the engine's own font and line breaking:
+// the lines it takes and the whole lines its text area shows. Opens a stage
+// of its own when none is open.
+void StageBubbleLayout(const char *text, int length, int *lines, int *shown);
+
+#endif  // TUMBO_STAGE_H
