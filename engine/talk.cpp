@@ -132,7 +132,9 @@ int StartMouth(HWND window)
         return 0;
     // the length after the first character, divided by four
     engine.mouthMoves = (length - 1) / 4;
-    SetTimer(window, IDT_MOUTH, MOUTH_PERIOD_MS, NULL);
+    // without its timer the mouth stays still; the talk goes on
+    if (!SetEngineTimer(window, IDT_MOUTH, MOUTH_PERIOD_MS))
+        return 0;
     engine.mouthActive = 1;
     return 1;
 }
@@ -140,7 +142,7 @@ int StartMouth(HWND window)
 void StopMouth(HWND window)
 {
     if (engine.mouthActive)
-        KillTimer(window, IDT_MOUTH);
+        KillEngineTimer(window, IDT_MOUTH);
     engine.mouthActive = 0;
 }
 
@@ -168,7 +170,7 @@ void MouthTick(HWND window)
 static int StopTalk(HWND window)
 {
     if (engine.pendingTalkSeconds != 0) {
-        KillTimer(window, IDT_TALK_DELAY);
+        KillEngineTimer(window, IDT_TALK_DELAY);
         engine.pendingTalkSeconds = 0;
     } else if (engine.speechText[0] != '\0') {
         HideBubble(window);
@@ -176,7 +178,7 @@ static int StopTalk(HWND window)
     engine.bubbleHidden = 1;
     engine.speechText[0] = '\0';
     StopMouth(window);
-    return KillTimer(window, IDT_TALK);
+    return KillEngineTimer(window, IDT_TALK);
 }
 
 // The delay is over: the eye opens, the mouth starts, the bubble shows the
@@ -185,11 +187,11 @@ static int StartTalk(HWND window)
 {
     DrawExpression(window, SHAPE_EYE_OPEN);
     StartMouth(window);
-    KillTimer(window, IDT_TALK_DELAY);
+    KillEngineTimer(window, IDT_TALK_DELAY);
     long long period = (long long)engine.pendingTalkSeconds * 1000;
     if (period > LONGEST_TIMER_MS)
         period = LONGEST_TIMER_MS;
-    SetTimer(window, IDT_TALK, (UINT)period, NULL);
+    SetEngineTimer(window, IDT_TALK, (UINT)period);
     engine.pendingTalkSeconds = 0;
     if (engine.speechText[0] != '\0') {
         PlaceBubble(window);
@@ -206,7 +208,7 @@ static int BeginTalk(HWND window, const char *text, int seconds)
         StopTalk(window);
     DrawExpression(window, SHAPE_EYE_CLOSED);
     engine.pendingTalkSeconds = seconds;
-    SetTimer(window, IDT_TALK_DELAY, TALK_DELAY_MS, NULL);
+    SetEngineTimer(window, IDT_TALK_DELAY, TALK_DELAY_MS);
     int length = LineLength(text);
     if (length > 0)
         memcpy(engine.speechText, text, (size_t)length);
