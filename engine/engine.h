@@ -163,6 +163,7 @@ int EnterCall(HWND window);
 int BeginPlay(HWND window);
 void EndPlay(void);
 void ForgetPlay(void);
+void TalkEnded(HWND window);
 
 // toonstore.cpp
 int LoadToonFile(HWND window, const char *name);

@@ -179,10 +179,7 @@ int WINAPI Tumbo_Timer(HWND window, UINT timerId)
         Talk(window, NULL, -1);
         break;
     case IDT_TALK:
-        if (engine.directMode)
-            DirectTalkEnded(window);
-        else
-            AdvanceToon(window);
+        TalkEnded(window);
         break;
     case IDT_MOUTH:
         MouthTick(window);
@@ -191,6 +188,15 @@ int WINAPI Tumbo_Timer(HWND window, UINT timerId)
         break;
     }
     return 0;
+}
+
+// The talk of the play is over: the play goes on as its mode says.
+void TalkEnded(HWND window)
+{
+    if (engine.directMode)
+        DirectTalkEnded(window);
+    else
+        AdvanceToon(window);
 }
 
 // Acts only as the answer to a walk's end on the window it was sent to.

@@ -182,22 +182,26 @@ static int StopTalk(HWND window)
 }
 
 // The delay is over: the eye opens, the mouth starts, the bubble shows the
-// line and IDT_TALK runs for the stored seconds.
+// line and IDT_TALK runs for the stored seconds. Without that timer nothing
+// would end the talk: it ends at once, unseen, and the play moves on.
 static int StartTalk(HWND window)
 {
-    DrawExpression(window, SHAPE_EYE_OPEN);
-    StartMouth(window);
     KillEngineTimer(window, IDT_TALK_DELAY);
     long long period = (long long)engine.pendingTalkSeconds * 1000;
     if (period > LONGEST_TIMER_MS)
         period = LONGEST_TIMER_MS;
-    SetEngineTimer(window, IDT_TALK, (UINT)period);
     engine.pendingTalkSeconds = 0;
+    engine.bubbleHidden = 0;
+    if (!SetEngineTimer(window, IDT_TALK, (UINT)period)) {
+        TalkEnded(window);
+        return 1;
+    }
+    DrawExpression(window, SHAPE_EYE_OPEN);
+    StartMouth(window);
     if (engine.speechText[0] != '\0') {
         PlaceBubble(window);
         ShowBubble(window, engine.speechText);
     }
-    engine.bubbleHidden = 0;
     return 1;
 }
 
@@ -208,11 +212,13 @@ static int BeginTalk(HWND window, const char *text, int seconds)
         StopTalk(window);
     DrawExpression(window, SHAPE_EYE_CLOSED);
     engine.pendingTalkSeconds = seconds;
-    SetEngineTimer(window, IDT_TALK_DELAY, TALK_DELAY_MS);
     int length = LineLength(text);
     if (length > 0)
         memcpy(engine.speechText, text, (size_t)length);
     engine.speechText[length] = '\0';
+    // without the delay's timer he speaks at once
+    if (!SetEngineTimer(window, IDT_TALK_DELAY, TALK_DELAY_MS))
+        StartTalk(window);
     return length + 1;
 }
 
