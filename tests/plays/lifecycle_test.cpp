@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -164,6 +165,66 @@ TEST_F(PlayLife, StopRefusesWhenNothingPlaysOnThatWindow)
     HBITMAP standing = engine.character.source;
     EXPECT_EQ(TumboStopPlayback(window), 0);
     EXPECT_EQ(engine.character.source, standing);
+}
+
+// A resize while he walks re-plans the walk from where he stands; the host's
+// points in client pixels stay as given. The window shrinks to 320 x 240.
+TEST_F(PlayLife, AResizeReplansTheWalkUnderWay)
+{
+    struct Case {
+        const char *name;
+        int kind;         // PlayKinds()
+        int walksBefore;  // walks of the play finished first
+        bool paused;
+        bool replanned;
+        int x, y;  // the walk's end after the resize
+    } cases[] = {
+        {"toon, entry", 0, 0, false, true, 117, 67},
+        {"toon, to the next frame, paused", 0, 1, true, true, 217, 117},
+        {"toon, closing walk", 0, 2, false, true, 370, 235},
+        {"frame, walk in", 1, 0, false, false, 0, 0},
+        {"frame, walk out, paused", 1, 1, true, true, 370, 195},
+        {"step", 2, 0, false, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Restart();
+        ASSERT_NE(PlayKinds()[c.kind].start(window), 0) << c.name;
+        for (int walk = 0; walk < c.walksBefore; walk++) {
+            ASSERT_EQ(StepPlay(window), "walk") << c.name;
+            ASSERT_TRUE(RunUntil(window, "walk")) << c.name;
+        }
+        TickTimer(window, IDT_WALK, 3);
+        if (c.paused) {
+            ASSERT_EQ(PauseTumboPlayback(window), 1) << c.name;
+        }
+        EnginePoint here = {engine.character.x, engine.character.y};
+        std::vector<WalkStep> planned(engine.walkPath, engine.walkPath + WALK_PATH_SIZE);
+        int pose = engine.walkPose;
+
+        MoveWindow(window, 0, 0, 320, 240, TRUE);
+        if (c.paused) {
+            ASSERT_EQ(ContinueTumboPlayback(window), 1) << c.name;
+        }
+        if (c.replanned) {
+            ExpectWalk(here.x, here.y, c.x, c.y, pose, c.name);
+        } else {
+            EXPECT_TRUE(std::equal(planned.begin(), planned.end(), engine.walkPath,
+                                   [](const WalkStep &a, const WalkStep &b) {
+                                       return a.x == b.x && a.y == b.y && a.bitmap == b.bitmap;
+                                   }))
+                << c.name << ": the host's point stays";
+        }
+        int endFrames = hostEvents.endFrameCount;
+        hostEvents.answerEndFrame = false;
+        FinishWalk(window);
+        EXPECT_EQ(hostEvents.endFrameCount, endFrames + 1) << c.name;
+        EXPECT_EQ(engine.character.x, engine.walkPath[engine.walkStepCount].x) << c.name;
+        hostEvents.answerEndFrame = true;
+        Tumbo_EndFrame(window);
+        if (hostEvents.doneCount == 0)
+            RunPlay(window);
+        EXPECT_EQ(hostEvents.doneCount, 1) << c.name;
+    }
 }
 
 }  // namespace
