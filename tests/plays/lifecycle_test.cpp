@@ -78,7 +78,24 @@ protected:
         window = CreateTestHost(hostWidth, hostHeight);
         PaintBackdrop(window, hostWidth, hostHeight);
         TakeMessageBoxes();
+#ifndef _WIN32
+        idleObjects = PlatformLiveGdiObjects();
+#endif
     }
+    // Every kind of play brought into every phase, each from a fresh engine
+    // and window, and then handed to check.
+    void ForEveryPhase(const std::function<void(const std::string &context)> &check)
+    {
+        for (const PlayKind &kind : PlayKinds()) {
+            for (const Phase &phase : PHASES) {
+                std::string context = std::string(kind.name) + ", " + phase.name;
+                Restart();
+                ASSERT_TRUE(Reach(kind, phase)) << context;
+                check(context);
+            }
+        }
+    }
+    int idleObjects = 0;
     Picture Shown() { return ReadWindow(window, 0, 0, hostWidth, hostHeight); }
     // Starts the play and brings it into the phase; false when it never gets there.
     bool Reach(const PlayKind &kind, const Phase &phase)
@@ -89,10 +106,6 @@ protected:
             return false;
         TickTimer(window, IDT_WALK, phase.walkTicks);
         return !phase.paused || PauseTumboPlayback(window) == 1;
-    }
-    std::string Context(const PlayKind &kind, const Phase &phase)
-    {
-        return std::string(kind.name) + ", " + phase.name;
     }
 };
 
@@ -106,41 +119,34 @@ void StrayCalls(HWND window)
 
 TEST_F(PlayLife, StopEndsEveryPlayInEveryPhaseAndHeLeavesTheWindow)
 {
-    for (const PlayKind &kind : PlayKinds()) {
-        for (const Phase &phase : PHASES) {
-            std::string context = Context(kind, phase);
-            Restart();
-#ifndef _WIN32
-            int idleObjects = PlatformLiveGdiObjects();
-#endif
-            Picture before = Shown();
-            ASSERT_TRUE(Reach(kind, phase)) << context;
-            ASSERT_NE(Difference(Shown(), before), "") << context << ": he is not to be seen";
+    Restart();
+    Picture before = Shown();
+    ForEveryPhase([&](const std::string &context) {
+        ASSERT_NE(Difference(Shown(), before), "") << context << ": he is not to be seen";
 
-            EXPECT_EQ(TumboStopPlayback(window), 1) << context;
-            EXPECT_EQ(Difference(Shown(), before), "") << context << ": what lay under him and his bubble";
-            EXPECT_EQ(IsTumboPlaying(), 0) << context;
-            EXPECT_EQ(hostEvents.doneCount, 0) << context;
+        EXPECT_EQ(TumboStopPlayback(window), 1) << context;
+        EXPECT_EQ(Difference(Shown(), before), "") << context << ": what lay under him and his bubble";
+        EXPECT_EQ(IsTumboPlaying(), 0) << context;
+        EXPECT_EQ(hostEvents.doneCount, 0) << context;
 #ifndef _WIN32
-            EXPECT_EQ(PlatformLiveGdiObjects(), idleObjects) << context;
-            EXPECT_EQ(PlatformLiveTimers(), 0) << context;
+        EXPECT_EQ(PlatformLiveGdiObjects(), idleObjects) << context;
+        EXPECT_EQ(PlatformLiveTimers(), 0) << context;
 #endif
 
-            // nothing is left to stop, pause or continue, and stray calls change nothing
-            std::vector<unsigned char> stopped = EngineBytes();
-            int messages = (int)hostEvents.order.size();
-            EXPECT_EQ(TumboStopPlayback(window), 0) << context;
-            EXPECT_EQ(PauseTumboPlayback(window), 0) << context;
-            EXPECT_EQ(ContinueTumboPlayback(window), 0) << context;
-            StrayCalls(window);
-            EXPECT_TRUE(EngineBytes() == stopped) << context;
-            EXPECT_EQ((int)hostEvents.order.size(), messages) << context;
-            EXPECT_EQ(Difference(Shown(), before), "") << context;
+        // nothing is left to stop, pause or continue, and stray calls change nothing
+        std::vector<unsigned char> stopped = EngineBytes();
+        int messages = (int)hostEvents.order.size();
+        EXPECT_EQ(TumboStopPlayback(window), 0) << context;
+        EXPECT_EQ(PauseTumboPlayback(window), 0) << context;
+        EXPECT_EQ(ContinueTumboPlayback(window), 0) << context;
+        StrayCalls(window);
+        EXPECT_TRUE(EngineBytes() == stopped) << context;
+        EXPECT_EQ((int)hostEvents.order.size(), messages) << context;
+        EXPECT_EQ(Difference(Shown(), before), "") << context;
 
-            // any play may start next, on the same window
-            EXPECT_EQ(PlayKinds()[0].start(window), 1) << context;
-        }
-    }
+        // any play may start next, on the same window
+        EXPECT_EQ(PlayKinds()[0].start(window), 1) << context;
+    });
 }
 
 TEST_F(PlayLife, StopRefusesWhenNothingPlaysOnThatWindow)
@@ -170,40 +176,32 @@ TEST_F(PlayLife, StopRefusesWhenNothingPlaysOnThatWindow)
 
 TEST_F(PlayLife, AWindowClosedInAnyPhaseEndsItsPlay)
 {
-    for (const PlayKind &kind : PlayKinds()) {
-        for (const Phase &phase : PHASES) {
-            std::string context = Context(kind, phase);
-            Restart();
+    ForEveryPhase([&](const std::string &context) {
+        HWND closed = window;
+        DestroyTestHost(closed);
+        EXPECT_EQ(IsTumboPlaying(), 0) << context;
+        EXPECT_EQ(hostEvents.doneCount, 0) << context;
 #ifndef _WIN32
-            int idleObjects = PlatformLiveGdiObjects();
+        EXPECT_EQ(PlatformLiveGdiObjects(), idleObjects) << context << ": what the play saved";
 #endif
-            ASSERT_TRUE(Reach(kind, phase)) << context;
-            HWND closed = window;
-            DestroyTestHost(closed);
-            EXPECT_EQ(IsTumboPlaying(), 0) << context;
-            EXPECT_EQ(hostEvents.doneCount, 0) << context;
-#ifndef _WIN32
-            EXPECT_EQ(PlatformLiveGdiObjects(), idleObjects) << context << ": what the play saved";
-#endif
-            // ticks of the old window that were on their way change nothing
-            std::vector<unsigned char> idle = EngineBytes();
-            StrayCalls(closed);
-            EXPECT_TRUE(EngineBytes() == idle) << context;
+        // ticks of the old window that were on their way change nothing
+        std::vector<unsigned char> idle = EngineBytes();
+        StrayCalls(closed);
+        EXPECT_TRUE(EngineBytes() == idle) << context;
 
-            // every kind of play starts on a new window, and he is nowhere else
-            window = CreateTestHost(hostWidth, hostHeight);
-            PaintBackdrop(window, hostWidth, hostHeight);
-            Picture before = Shown();
-            HDC windowDc = GetDC(window);
-            Tumbo_Paint(windowDc);
-            ReleaseDC(window, windowDc);
-            EXPECT_EQ(Difference(Shown(), before), "") << context << ": he is not drawn";
-            for (const PlayKind &next : PlayKinds()) {
-                EXPECT_NE(next.start(window), 0) << context << ", then " << next.name;
-                EXPECT_EQ(TumboStopPlayback(window), 1) << context << ", then " << next.name;
-            }
+        // every kind of play starts on a new window, and he is nowhere else
+        window = CreateTestHost(hostWidth, hostHeight);
+        PaintBackdrop(window, hostWidth, hostHeight);
+        Picture before = Shown();
+        HDC windowDc = GetDC(window);
+        Tumbo_Paint(windowDc);
+        ReleaseDC(window, windowDc);
+        EXPECT_EQ(Difference(Shown(), before), "") << context << ": he is not drawn";
+        for (const PlayKind &next : PlayKinds()) {
+            EXPECT_NE(next.start(window), 0) << context << ", then " << next.name;
+            EXPECT_EQ(TumboStopPlayback(window), 1) << context << ", then " << next.name;
         }
-    }
+    });
 }
 
 TEST_F(PlayLife, APlayOnOneWindowRefusesEveryPlayOnAnother)
