@@ -29,7 +29,9 @@ static const int MAX_CALLS = 256;
 // him, and an input should cost little.
 static const int MAX_TICKS = 96;
 
-// Reads the input front to back; past its end every read is 0.
+// Reads the input front to back; past its end every read is 0. Every value
+// is read in its own statement or braced list, so that the order of the
+// reads never depends on the compiler.
 struct CallReader {
     const uint8_t *data;
     size_t size, at;
@@ -43,7 +45,8 @@ struct CallReader {
         uint8_t choice = Byte();
         if (choice < 24)
             return edges[choice % (sizeof edges / sizeof edges[0])];
-        return (int16_t)(Byte() | Byte() << 8);
+        uint8_t low = Byte();
+        return (int16_t)(low | Byte() << 8);
     }
 };
 
@@ -205,7 +208,8 @@ static bool Call(CallReader &in, bool *refused)
     case 0: {
         int slot = in.Byte() % WINDOW_SLOTS;
         CloseWindow(slot);
-        windows[slot] = OpenWindow(in.Byte() * 6 + 1, in.Byte() * 4 + 1);
+        int width = in.Byte() * 6 + 1, height = in.Byte() * 4 + 1;
+        windows[slot] = OpenWindow(width, height);
         break;
     }
     case 1:
@@ -213,8 +217,9 @@ static bool Call(CallReader &in, bool *refused)
         break;
     case 2: {
         HWND window = windows[in.Byte() % WINDOW_SLOTS];
+        int width = in.Byte() * 6 + 1, height = in.Byte() * 4 + 1;
         if (window)
-            MoveWindow(window, 0, 0, in.Byte() * 6 + 1, in.Byte() * 4 + 1, TRUE);
+            MoveWindow(window, 0, 0, width, height, TRUE);
         break;
     }
     case 3: {
@@ -309,9 +314,12 @@ static bool Call(CallReader &in, bool *refused)
         *refused = !asked;
         break;
     }
-    case 13:
-        Tumbo_Size(PickWindow(in), MAKELPARAM(in.Int(), in.Int()));
+    case 13: {
+        HWND window = PickWindow(in);
+        int width = in.Int(), height = in.Int();
+        Tumbo_Size(window, MAKELPARAM(width, height));
         break;
+    }
     case 14: {
         HWND window = PickWindow(in);
         HDC dc = window && IsWindow(window) ? GetDC(window) : NULL;
@@ -334,10 +342,11 @@ static bool Call(CallReader &in, bool *refused)
         model.playAgainWhenDone = (mode & 6) == 6;
         break;
     }
-    case 17:
-        PlatformFailNext(FAILING_CALLS[in.Byte() % (sizeof FAILING_CALLS / sizeof FAILING_CALLS[0])],
-                         in.Byte() % 3 + 1);
-        return false;  // the failure is armed for the next call
+    case 17: {
+        const char *api = FAILING_CALLS[in.Byte() % (sizeof FAILING_CALLS / sizeof FAILING_CALLS[0])];
+        PlatformFailNext(api, in.Byte() % 3 + 1);
+        return false;
+    }  // the failure is armed for the next call
     default:
         IsTumboPlaying();
         break;
