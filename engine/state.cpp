@@ -27,6 +27,20 @@ int NextRandom(void)
     return (int)((randomState >> 16) & 0x7FFF);
 }
 
+static unsigned TimerBit(UINT timerId)
+{
+    return 1u << (timerId - IDT_WALK);
+}
+
+// Kills the library's timers, where their window still stands.
+static void KillEngineTimers(void)
+{
+    if (engine.timerWindow && IsWindow(engine.timerWindow))
+        for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
+            KillTimer(engine.timerWindow, id);
+    engine.timersSet = 0;
+}
+
 void AttachEngine(HINSTANCE libraryModule)
 {
     memset(&engine, 0, sizeof engine);
@@ -39,19 +53,12 @@ void AttachEngine(HINSTANCE libraryModule)
 
 void DetachEngine(void)
 {
-    // the timers belong to the host window, which may outlive the library
-    if (engine.timerWindow && IsWindow(engine.timerWindow))
-        for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
-            KillEngineTimer(engine.timerWindow, id);
+    // the timers are set on the host window, which may outlive the library
+    KillEngineTimers();
     FreeSprites();
     // his source belongs to spriteTable and went with it
     SpriteFree(&engine.character);
     FreeFrameStore();
-}
-
-static unsigned TimerBit(UINT timerId)
-{
-    return 1u << (timerId - IDT_WALK);
 }
 
 // Every timer of the library lives on one window: setting one on another
@@ -59,10 +66,7 @@ static unsigned TimerBit(UINT timerId)
 UINT_PTR SetEngineTimer(HWND window, UINT timerId, UINT period)
 {
     if (window != engine.timerWindow) {
-        if (engine.timerWindow && IsWindow(engine.timerWindow))
-            for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
-                KillEngineTimer(engine.timerWindow, id);
-        engine.timersSet = 0;
+        KillEngineTimers();
         engine.timerWindow = window;
     }
     UINT_PTR set = SetTimer(window, timerId, period, NULL);
@@ -92,10 +96,11 @@ static int EngineTimerSet(HWND window, UINT timerId)
 void ForgetPlay(void)
 {
     HWND window = engine.playWindow;
+    if (window == engine.timerWindow) {
+        KillEngineTimers();
+        engine.timerWindow = NULL;
+    }
     if (window && IsWindow(window)) {
-        for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
-            if (EngineTimerSet(window, id))
-                KillEngineTimer(window, id);
         // the bubble first: what it saved may show part of him
         HideBubble(window);
         HDC windowDc = GetDC(window);
@@ -104,10 +109,6 @@ void ForgetPlay(void)
                 SpriteRestoreBackground(windowDc, &engine.character);
             ReleaseDC(window, windowDc);
         }
-    }
-    if (window == engine.timerWindow) {
-        engine.timersSet = 0;
-        engine.timerWindow = NULL;
     }
     SpriteFree(&engine.character);
     SpriteFree(&engine.bubble);
