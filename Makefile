@@ -44,16 +44,27 @@ bench: deps
 	cmake --build --preset windows --target walkbench
 	bench/run-wine.sh build/windows/bin/walkbench.exe
 
-# Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon.
+# Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon, the
+# hand-made call sequences and the inputs of past findings; the corpora grow
+# in build/fuzz/corpus.
+FUZZ_TARGETS := toonstore_fuzz toonfile_fuzz protocol_fuzz toontext_fuzz
+
 fuzz:
 	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
-	mkdir -p build/fuzz/corpus/toonfile build/fuzz/corpus/toontext
-	cp host/resources/INTRO.tnf build/fuzz/corpus/toonfile/
-	cp tests/toonstore/*.txt build/fuzz/corpus/toontext/
-	cd build/fuzz && bin/toonfile_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 corpus/toonfile
-	cd build/fuzz && bin/toontext_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 corpus/toontext
+	for t in $(FUZZ_TARGETS); do mkdir -p build/fuzz/corpus/$$t; done
+	cp host/resources/INTRO.tnf build/fuzz/corpus/toonstore_fuzz/
+	cp host/resources/INTRO.tnf build/fuzz/corpus/toonfile_fuzz/
+	cp tools/fuzz/seeds/protocol/* build/fuzz/corpus/protocol_fuzz/
+	cp tests/toonstore/*.txt build/fuzz/corpus/toontext_fuzz/
+	for t in $(FUZZ_TARGETS); do \
+	    if [ -d tools/fuzz/findings/$$t ]; then cp tools/fuzz/findings/$$t/* build/fuzz/corpus/$$t/; fi; \
+	done
+	cd build/fuzz && for t in $(FUZZ_TARGETS); do \
+	    echo "=== $$t"; \
+	    bin/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 corpus/$$t || exit 1; \
+	done
 
 clean:
 	rm -rf build out

@@ -8,7 +8,7 @@ export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     here=$1
     shift
-    trap "wineserver -k 2>/dev/null" EXIT
+    trap "\"$here/tests/wine-stop.sh\"" EXIT
     trap "exit 130" INT TERM HUP
     "$here/tests/wine-prefix.sh" && "$here/tests/wine-run.sh" "$@"
 ' sh "$here" "$@"

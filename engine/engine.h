@@ -158,6 +158,8 @@ struct EngineState {
     Sprite *walkSprite;
     UINT_PTR walking;
     int bubbleSide;  // 1 last walk went rightwards, 2 otherwise
+    int walkPose;         // the pose the walk closes in, 0..7
+    int endFramePending;  // a walk has ended: its WM_TOON_ENDFRAME waits for Tumbo_EndFrame
 
     // sprites (sprite.cpp)
     HBITMAP spriteTable[SPRITE_COUNT];
@@ -182,6 +184,12 @@ struct EngineState {
     int bubblePlacement;  // 1 right of the character, 2 left
     int bubbleHidden;     // initial 1
     HFONT bubbleFont;     // made for the first line shown, kept until detach
+
+    // the play's window and the library's timers (state.cpp)
+    HWND playWindow;     // the window he is in: from a play's start until he leaves it
+    int playInProgress;  // from a play's start until WM_TOON_DONE, a stop or the window's end
+    HWND timerWindow;    // the window the library's timers are set on
+    unsigned timersSet;  // bit (id - IDT_WALK) for each of the library's timers now set
 };
 
 extern EngineState engine;
@@ -191,6 +199,14 @@ void AttachEngine(HINSTANCE libraryModule);
 void DetachEngine(void);
 void SeedRandom(uint32_t seed);
 int NextRandom(void);  // 0..32767
+UINT_PTR SetEngineTimer(HWND window, UINT timerId, UINT period);
+BOOL KillEngineTimer(HWND window, UINT timerId);
+void CheckPlayWindow(void);
+int EnterCall(HWND window);
+int BeginPlay(HWND window);
+void EndPlay(void);
+void ForgetPlay(void);
+void TalkEnded(HWND window);
 
 // toonstore.cpp
 int LoadToonFile(HWND window, const char *name);
@@ -219,6 +235,7 @@ int PlaceCharacter(HWND window, int x, int y);
 UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose);
 int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
              const HBITMAP *frames, int pose);
+int ReplanWalk(int x1, int y1);
 UINT_PTR StartWalkTimer(HWND window, UINT message, int speed);
 int StopWalkTimer(HWND window);
 UINT_PTR ResumeWalkTimer(HWND window);
@@ -243,6 +260,7 @@ void FreeBubbleFont(void);
 
 // playback.cpp
 int OffstageX(HWND window, int x);
+void ReplanWalkForSize(HWND window);
 void AdvanceToon(HWND window);
 void ToonWalkEnded(HWND window);
 

@@ -1,6 +1,6 @@
 // playback.cpp - playing a whole toon: offstage entry, a walk and a talk per
-// frame, the closing walk; and pause, continue and the playing query, which
-// serve both kinds of play.
+// frame, the closing walk; and pause, continue, stop and the playing query,
+// which serve both kinds of play.
 #include <string.h>
 
 #include "engine.h"
@@ -24,6 +24,25 @@ int OffstageX(HWND window, int x)
     return width + OFFSTAGE_RIGHT_MARGIN;
 }
 
+// The offstage x on the same side as an offstage x planned for another size.
+static int OffstageXAgain(HWND window, int offstageX)
+{
+    return offstageX < 0 ? OFFSTAGE_LEFT : ClientWidth(window) + OFFSTAGE_RIGHT_MARGIN;
+}
+
+// The point of the frame being walked to, scaled to the client area now.
+static EnginePoint FrameTarget(HWND window)
+{
+    // the frame's point is the centre of the picture, in design coordinates
+    EnginePoint target;
+    target.x = TopLeftOf(engine.currentFrame.x);
+    target.y = TopLeftOf(engine.currentFrame.y);
+    ScaleToClient(window, &target);
+    target.x = LimitCoordinate(target.x);
+    target.y = LimitCoordinate(target.y);
+    return target;
+}
+
 static void PlaceToonOffstage(HWND window)
 {
     engine.nextFrameIndex = 0;
@@ -41,13 +60,7 @@ static UINT_PTR WalkToNextFrame(HWND window)
 {
     if (!GetToonFrame(engine.nextFrameIndex, &engine.currentFrame))
         return 0;
-    // the frame's point is the centre of the picture, in design coordinates
-    EnginePoint target;
-    target.x = TopLeftOf(engine.currentFrame.x);
-    target.y = TopLeftOf(engine.currentFrame.y);
-    ScaleToClient(window, &target);
-    target.x = LimitCoordinate(target.x);
-    target.y = LimitCoordinate(target.y);
+    EnginePoint target = FrameTarget(window);
     UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x,
                                  target.y, engine.currentFrame.pose);
     engine.position = target;
@@ -65,6 +78,31 @@ static UINT_PTR WalkToonOffstage(HWND window)
     engine.placed = 0;
     engine.talkPending = 0;
     return started;
+}
+
+// A resize while he walks: a toon's walk goes to its frame's point scaled for
+// the new size, or to the offstage point of the new width; a frame play's
+// walk out to the new offstage point. The host's points in client pixels (a
+// frame play's point, a step's target) stay as given.
+void ReplanWalkForSize(HWND window)
+{
+    if (!engine.playInProgress || window != engine.playWindow)
+        return;
+    if (!engine.walking && engine.pauseState != 1)
+        return;
+    if (engine.directMode) {
+        if (engine.stepMode || !engine.exitLeg)
+            return;
+        engine.directFrame.x = OffstageXAgain(window, engine.directFrame.x);
+        engine.position.x = engine.directFrame.x;
+        ReplanWalk(engine.directFrame.x, engine.directFrame.y);
+    } else if (engine.placed) {
+        EnginePoint target = FrameTarget(window);
+        ReplanWalk(target.x, target.y);
+        engine.position = target;
+    } else {
+        ReplanWalk(OffstageXAgain(window, engine.walkPath[engine.walkStepCount].x), engine.position.y);
+    }
 }
 
 // Starts the next walk of the toon and stops the talk that has just run.
@@ -96,14 +134,17 @@ static UINT_PTR AdvanceToonWalk(HWND window)
 void AdvanceToon(HWND window)
 {
     // a play whose next walk cannot start ends there instead of hanging
-    if (!AdvanceToonWalk(window))
+    if (!AdvanceToonWalk(window)) {
+        EndPlay();
         SendMessageA(window, WM_TOON_DONE, 0, 0);
+    }
 }
 
 void ToonWalkEnded(HWND window)
 {
     if (!engine.talkPending) {
         // the play is over; the host may start the next one from its handler
+        EndPlay();
         SendMessageA(window, WM_TOON_DONE, 0, 0);
         return;
     }
@@ -120,14 +161,19 @@ void ToonWalkEnded(HWND window)
 // A toon whose first walk cannot start has not started.
 static int StartToon(HWND window)
 {
+    BeginPlay(window);
     engine.placed = 0;
     engine.talkPending = 0;
-    return AdvanceToonWalk(window) ? 1 : 0;
+    if (AdvanceToonWalk(window))
+        return 1;
+    EndPlay();
+    return 0;
 }
 
+// A play in progress on any window refuses a toon before it is loaded.
 int WINAPI TumboPlayToonFile(HWND window, const char *path)
 {
-    if (!path)
+    if (!EnterCall(window) || engine.playInProgress || !path)
         return 0;
     if (!LoadToonFile(window, path))
         return 0;
@@ -136,7 +182,7 @@ int WINAPI TumboPlayToonFile(HWND window, const char *path)
 
 int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name)
 {
-    if (!name)
+    if (!EnterCall(window) || engine.playInProgress || !name)
         return 0;
     if (!LoadToonResource(window, module, name))
         return 0;
@@ -145,6 +191,7 @@ int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name
 
 int WINAPI IsTumboPlaying(void)
 {
+    CheckPlayWindow();
     if (engine.pauseState != 0)
         return 0;
     if (engine.walking)
@@ -154,9 +201,15 @@ int WINAPI IsTumboPlaying(void)
     return 0;
 }
 
+// Pause, continue and stop act only on the window of the play.
+static int IsPlayWindow(HWND window)
+{
+    return EnterCall(window) && engine.playInProgress && window == engine.playWindow;
+}
+
 int WINAPI PauseTumboPlayback(HWND window)
 {
-    if (!IsTumboPlaying())
+    if (!IsPlayWindow(window) || !IsTumboPlaying())
         return 0;
     if (engine.bubbleHidden) {
         StopWalkTimer(window);
@@ -170,6 +223,8 @@ int WINAPI PauseTumboPlayback(HWND window)
 
 int WINAPI ContinueTumboPlayback(HWND window)
 {
+    if (!IsPlayWindow(window))
+        return 0;
     if (engine.pauseState == 1) {
         // without its timer the walk stays frozen, and the host may try again
         if (!ResumeWalkTimer(window))
@@ -188,4 +243,14 @@ int WINAPI ContinueTumboPlayback(HWND window)
         return 1;
     }
     return 0;
+}
+
+// Whatever plays or is paused ends at once, and he leaves the window; the
+// caller knows, so no WM_TOON_DONE follows.
+int WINAPI TumboStopPlayback(HWND window)
+{
+    if (!IsPlayWindow(window))
+        return 0;
+    ForgetPlay();
+    return 1;
 }

@@ -625,7 +625,8 @@ int PlaceCharacter(HWND window, int x, int y)
 void WINAPI Tumbo_Paint(HDC paintDc)
 {
     Sprite *character = &engine.character;
-    if (!character->source)
+    CheckPlayWindow();
+    if (!paintDc || !character->source)
         return;
     SaveDC(paintDc);
     if (engine.spritesLoaded) {
@@ -642,8 +643,12 @@ void WINAPI Tumbo_Paint(HDC paintDc)
 void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
 {
     (void)sizeParam;
+    // a window he is not in does not concern him
+    if (!EnterCall(window) || (engine.playWindow && window != engine.playWindow))
+        return;
     engine.backgroundStale = 1;
     engine.drawing.checked = 0;  // the window's format is asked again
+    ReplanWalkForSize(window);
     if (engine.spritesLoaded != 1)
         return;
     Sprite *character = &engine.character;

@@ -40,6 +40,7 @@ int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
         pose = 0;
     if (pose > 7)
         pose = 7;
+    engine.walkPose = pose;
 
     // in 64 bits: hosts may pass any two points
     long long dx = (long long)x1 - x0, dy = (long long)y1 - y0;
@@ -79,6 +80,23 @@ int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
     return N + 1;
 }
 
+// Plans the walk under way (running or frozen) again from where he stands to
+// (x1, y1), in its closing pose. Its timer runs on, or stays frozen: the walk
+// still ends with one message.
+int ReplanWalk(int x1, int y1)
+{
+    if (!engine.walkSprite)
+        return 0;
+    int x0 = engine.walkSprite->x, y0 = engine.walkSprite->y;
+    UINT_PTR walking = engine.walking;
+    engine.walking = 0;
+    int planned = PlanWalk(x0, y0, x1, y1, STEP_LENGTH, engine.walkSprite, engine.spriteTable,
+                           engine.walkPose);
+    engine.walking = walking;
+    engine.bubbleSide = (long long)x1 - x0 > 0 ? 1 : 2;
+    return planned;
+}
+
 UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
 {
     if (engine.walking)
@@ -89,7 +107,7 @@ UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
     if (speed > 5)
         speed = 5;
     engine.walkInterval = 210 - 20 * speed;
-    engine.walking = SetTimer(window, IDT_WALK, (UINT)engine.walkInterval, NULL);
+    engine.walking = SetEngineTimer(window, IDT_WALK, (UINT)engine.walkInterval);
     return engine.walking;
 }
 
@@ -97,7 +115,7 @@ UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
 int StopWalkTimer(HWND window)
 {
     if (engine.walking) {
-        KillTimer(window, IDT_WALK);
+        KillEngineTimer(window, IDT_WALK);
         engine.walking = 0;
     }
     return 0;
@@ -107,7 +125,7 @@ UINT_PTR ResumeWalkTimer(HWND window)
 {
     if (engine.walking)
         return 0;
-    engine.walking = SetTimer(window, IDT_WALK, (UINT)engine.walkInterval, NULL);
+    engine.walking = SetEngineTimer(window, IDT_WALK, (UINT)engine.walkInterval);
     return engine.walking;
 }
 
@@ -115,15 +133,14 @@ void WalkTick(HWND window)
 {
     if (IsIconic(window))
         return;  // held: the timer runs on and the walk goes on when restored
-    if (!engine.walking)
-        engine.walkStepIndex = engine.walkStepCount;
     engine.walkStepIndex++;
     if (engine.walkStepIndex > engine.walkStepCount) {
         // All walk state is final before the send: the host's answer may start
         // the next walk, and nothing here is touched once it returns.
         engine.walkStepIndex = 0;
         engine.walking = 0;
-        KillTimer(window, IDT_WALK);
+        KillEngineTimer(window, IDT_WALK);
+        engine.endFramePending = 1;
         SendMessageA(window, engine.walkDoneMessage, 0, 0);
         return;
     }

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Checks that a Windows build of the library exports exactly the eleven entry
+# Checks that a Windows build of the library exports exactly its twelve entry
 # points, undecorated, with their ordinals.
 # usage: check-exports.sh OBJDUMP TUMBO95.DLL
 objdump=$1
@@ -14,7 +14,8 @@ expected="2 Tumbo_Timer
 9 TumboPlayToonResource
 10 IsTumboPlaying
 11 PauseTumboPlayback
-12 ContinueTumboPlayback"
+12 ContinueTumboPlayback
+13 TumboStopPlayback"
 # the name table lists [index] name, the index counting from the ordinal base
 base=$("$objdump" -p "$library" | sed -n 's/^Ordinal Base[^0-9]*\([0-9]*\).*/\1/p' | head -1)
 actual=$("$objdump" -p "$library" |
@@ -28,4 +29,4 @@ if [ "$actual" != "$expected" ]; then
     echo "$expected"
     exit 1
 fi
-echo "$library exports the eleven entry points with ordinals 2 to 12"
+echo "$library exports the twelve entry points with ordinals 2 to 13"

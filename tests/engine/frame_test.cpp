@@ -7,6 +7,10 @@
 #include "engine.h"
 #include "testhost.h"
 
+#ifndef _WIN32
+#include "platform_test.h"
+#endif
+
 extern "C" int HeaderCheckFrameSize(void);
 
 namespace {
@@ -54,26 +58,17 @@ TEST_F(FrameTest, NullToonNamesAreRefusedSilently)
     EXPECT_EQ(hostEvents.doneCount, 0);
 }
 
-TEST_F(FrameTest, TimersOutsideTheEnginesAreIgnored)
+// With no timer of the library set, no tick does anything: not those of other
+// identifiers, not the library's own, and no answer to a walk that never ended.
+TEST_F(FrameTest, TicksAndAnswersNobodyAskedForChangeNothing)
 {
     EngineState before = engine;
-    for (UINT id : {0u, 999u, 1004u, 2025u, 0xFFFFFFFFu})
+    for (UINT id : {0u, 999u, 1000u, 1001u, 1002u, 1003u, 1004u, 2025u, 0xFFFFFFFFu})
         Tumbo_Timer(window, id);
+    Tumbo_EndFrame(window);
     EXPECT_TRUE(StateUnchanged(before));
     EXPECT_EQ(hostEvents.doneCount + hostEvents.endFrameCount, 0);
-}
-
-TEST_F(FrameTest, TheTalkDelayTimerWithNoTalkPendingChangesNothing)
-{
-    EngineState before = engine;
-    Tumbo_Timer(window, IDT_TALK_DELAY);
-    EXPECT_TRUE(StateUnchanged(before));
-}
-
-TEST_F(FrameTest, EndFrameInToonModeWithNothingPendingEndsThePlay)
-{
-    Tumbo_EndFrame(window);
-    EXPECT_EQ(hostEvents.doneCount, 1);
+    EXPECT_EQ(PauseTumboPlayback(window), 0);
     EXPECT_EQ(IsTumboPlaying(), 0);
 }
 
@@ -144,14 +139,15 @@ TEST(FrameAttach, AttachSucceedsWithoutAnyPictures)
 }
 
 // The library as a host binds it: by file name, then each entry point by name.
-TEST(FrameLibrary, TheLibraryOffersTheElevenEntryPointsByName)
+TEST(FrameLibrary, TheLibraryOffersTheTwelveEntryPointsByName)
 {
     HMODULE library = LoadLibraryA("TUMBO95.DLL");
     ASSERT_NE(library, (HMODULE)NULL);
     const char *names[] = {"Tumbo_Timer",           "Tumbo_Paint",        "Tumbo_Size",
                            "Tumbo_EndFrame",        "TumboPlayToonFrame", "TumboPlayToonStep",
                            "TumboPlayToonFile",     "TumboPlayToonResource",
-                           "IsTumboPlaying",        "PauseTumboPlayback", "ContinueTumboPlayback"};
+                           "IsTumboPlaying",        "PauseTumboPlayback", "ContinueTumboPlayback",
+                           "TumboStopPlayback"};
     for (const char *name : names)
         EXPECT_NE(GetProcAddress(library, name), (FARPROC)NULL) << name;
     typedef int(WINAPI * PlayingProc)(void);
@@ -159,6 +155,49 @@ TEST(FrameLibrary, TheLibraryOffersTheElevenEntryPointsByName)
     ASSERT_NE(playing, (PlayingProc)NULL);
     EXPECT_EQ(playing(), 0);
     EXPECT_TRUE(FreeLibrary(library));
+}
+
+// A host that unloads the library in the middle of a play: the library takes
+// its objects with it, and the next load plays from the start.
+TEST(FrameLibrary, UnloadedInTheMiddleOfAPlayItLeavesNoObjectsAndTheNextLoadPlays)
+{
+    typedef int(WINAPI * FrameProc)(HWND, int, int, int, int, const char *);
+    typedef int(WINAPI * TimerProc)(HWND, UINT);
+    typedef int(WINAPI * WindowProc)(HWND);
+    HWND window = CreateTestHost(640, 480);
+    hostEvents.answerEndFrame = false;  // the test answers through the loaded library
+#ifndef _WIN32
+    int objects = PlatformLiveGdiObjects();
+#endif
+    for (int load = 0; load < 2; load++) {
+        HMODULE library = LoadLibraryA("TUMBO95.DLL");
+        ASSERT_NE(library, (HMODULE)NULL);
+        FrameProc play = (FrameProc)(void *)GetProcAddress(library, "TumboPlayToonFrame");
+        TimerProc tick = (TimerProc)(void *)GetProcAddress(library, "Tumbo_Timer");
+        WindowProc endFrame = (WindowProc)(void *)GetProcAddress(library, "Tumbo_EndFrame");
+        ASSERT_TRUE(play && tick && endFrame);
+        ASSERT_EQ(play(window, 300, 200, 1, 1, "Unloaded"), 1) << load;
+        auto walk = [&] {
+            int ends = hostEvents.endFrameCount;
+            for (int i = 0; i < 1000 && hostEvents.endFrameCount == ends; i++)
+                tick(window, IDT_WALK);
+            endFrame(window);
+        };
+        // the walk in, then the talk with its bubble up
+        walk();
+        tick(window, IDT_TALK_DELAY);
+        if (load == 1) {
+            tick(window, IDT_TALK);
+            walk();
+            EXPECT_EQ(hostEvents.doneCount, 1);
+        }
+        EXPECT_TRUE(FreeLibrary(library));
+#ifndef _WIN32
+        EXPECT_EQ(PlatformLiveGdiObjects(), objects) << load;
+        EXPECT_EQ(PlatformLiveTimers(), 0) << load;
+#endif
+    }
+    DestroyTestHost(window);
 }
 
 }  // namespace
