@@ -230,6 +230,10 @@ void SpriteCaptureBackground(HDC windowDc, Sprite *sprite);
 void SpriteDrawMasked(HDC windowDc, Sprite *sprite);
 void SpriteMove(HWND window, Sprite *sprite, EnginePoint to);
 int PlaceCharacter(HWND window, int x, int y);
+// What the library holds beyond its loaded pictures, for checks against the
+// layer's counts: GDI objects, and memory contexts.
+int KeptObjectCount(void);
+int KeptContextCount(void);
 
 // walk.cpp
 UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose);

@@ -434,6 +434,33 @@ void FreeSprites(void)
     engine.spritesLoaded = 0;
 }
 
+int KeptObjectCount(void)
+{
+    const DrawingResources *d = &engine.drawing;
+    int count = (d->composition != NULL) + (d->sheet != NULL) + (engine.bubbleFont != NULL);
+    for (int i = 0; i < PICTURE_COUNT; i++)
+        count += (d->images[i] != NULL) + (d->masks[i] != NULL);
+    for (const KeptBitmap &kept : d->kept)
+        count += kept.bitmap != NULL;
+    const Sprite *sprites[2] = {&engine.character, &engine.bubble};
+    for (const Sprite *sprite : sprites)
+        if (sprite->ownImage)
+            count += (sprite->image != NULL) + (sprite->mask != NULL);
+    return count;
+}
+
+int KeptContextCount(void)
+{
+    const DrawingResources *d = &engine.drawing;
+    int count = 0;
+    HDC contexts[4] = {d->imageContext, d->maskContext, d->compositionContext, d->sheetContext};
+    for (HDC context : contexts)
+        count += context != NULL;
+    for (const KeptBitmap &kept : d->kept)
+        count += kept.context != NULL;
+    return count;
+}
+
 void SpriteFree(Sprite *sprite)
 {
     SpriteDropImage(sprite);

@@ -105,7 +105,7 @@ TEST_F(ClockPlay, ATalkTakesHalfASecondAndItsSeconds)
         EXPECT_EQ(hostEvents.doneCount, 1) << c.name;
         // nothing of the play is left running
         EXPECT_EQ(PlatformLiveTimers(), 0) << c.name;
-        EXPECT_EQ(PlatformLiveDCs(), EngineKeptContexts()) << c.name;
+        EXPECT_EQ(PlatformLiveDCs(), KeptContextCount()) << c.name;
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(ClockPlay, PlaysLeaveNoObjectsBehind)
             }
             gdi = PlatformLiveGdiObjects();
             blocks = PlatformLiveGlobalBlocks();
-            EXPECT_EQ(PlatformLiveDCs(), EngineKeptContexts()) << c.name;
+            EXPECT_EQ(PlatformLiveDCs(), KeptContextCount()) << c.name;
             EXPECT_EQ(PlatformLiveFiles(), 0) << c.name;
         }
     }

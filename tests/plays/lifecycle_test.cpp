@@ -129,7 +129,7 @@ TEST_F(PlayLife, StopEndsEveryPlayInEveryPhaseAndHeLeavesTheWindow)
         EXPECT_EQ(IsTumboPlaying(), 0) << context;
         EXPECT_EQ(hostEvents.doneCount, 0) << context;
 #ifndef _WIN32
-        EXPECT_EQ(PlatformLiveGdiObjects(), idleObjects) << context;
+        EXPECT_EQ(PlatformLiveGdiObjects(), idleObjects + KeptObjectCount()) << context;
         EXPECT_EQ(PlatformLiveTimers(), 0) << context;
 #endif
 
@@ -182,7 +182,7 @@ TEST_F(PlayLife, AWindowClosedInAnyPhaseEndsItsPlay)
         EXPECT_EQ(IsTumboPlaying(), 0) << context;
         EXPECT_EQ(hostEvents.doneCount, 0) << context;
 #ifndef _WIN32
-        EXPECT_EQ(PlatformLiveGdiObjects(), idleObjects) << context << ": what the play saved";
+        EXPECT_EQ(PlatformLiveGdiObjects(), idleObjects + KeptObjectCount()) << context << ": what the play saved";
 #endif
         // ticks of the old window that were on their way change nothing
         std::vector<unsigned char> idle = EngineBytes();

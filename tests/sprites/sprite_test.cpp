@@ -538,7 +538,7 @@ TEST_F(SpriteWindow, WalkingPaintingAndDetachGiveBackEveryObject)
     ASSERT_NE(StartWalk(window, 100, 40, 20, 40, 3), 0u);
     FinishWalk(window);
     EXPECT_EQ(PlatformObjectsMade(), made);
-    EXPECT_EQ(PlatformLiveDCs(), contexts + EngineKeptContexts());
+    EXPECT_EQ(PlatformLiveDCs(), contexts + KeptContextCount());
 
     DetachTestEngine();
     EXPECT_EQ(PlatformLiveGdiObjects(), objects);

@@ -117,17 +117,6 @@ void DetachTestEngine(void)
     engineAttached = false;
 }
 
-int EngineKeptContexts(void)
-{
-    const DrawingResources &d = engine.drawing;
-    int count = 0;
-    for (HDC context : {d.imageContext, d.maskContext, d.compositionContext, d.sheetContext})
-        count += context != NULL;
-    for (const KeptBitmap &kept : d.kept)
-        count += kept.context != NULL;
-    return count;
-}
-
 void EngineTest::SetUp()
 {
     AttachTestEngine();

@@ -47,9 +47,6 @@ void PumpMessages(void);
 void AttachTestEngine(void);
 void DetachTestEngine(void);
 HINSTANCE TestModule(void);
-// The memory contexts the attached engine keeps with its drawing resources
-// (none until it first draws).
-int EngineKeptContexts(void);
 
 // Message boxes shown since the last call, oldest first. Capture starts with
 // the first test and lasts for the whole program.

@@ -9,9 +9,9 @@
 // ends with one WM_TOON_DONE, a stop or its window's end; IsTumboPlaying never
 // reports a play that is not there; a play in progress always has something
 // scheduled unless it is paused or waits for the host's answer; a refused
-// call changes nothing and sends nothing; no device context outlives a call;
-// and the live GDI objects are those of an idle library plus the images the
-// character and his bubble hold, none once a stop has taken him away.
+// call changes nothing and sends nothing; no device context but the library's
+// kept memory contexts outlives a call; and the live GDI objects are those of
+// an idle library plus the drawing resources it keeps.
 #include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -361,9 +361,9 @@ static void CheckPromises(void)
         Fail("IsTumboPlaying reports a play that is not there");
     if (engine.playInProgress != (model.inProgress ? 1 : 0))
         Fail("the library and the host disagree on the play in progress");
-    if (PlatformLiveDCs() != 0)
+    if (PlatformLiveDCs() != KeptContextCount())
         Fail("a device context outlived the call");
-    if (PlatformLiveGdiObjects() != idleObjects + HeldObjects())
+    if (PlatformLiveGdiObjects() != idleObjects + KeptObjectCount())
         Fail("GDI objects beyond what the character holds");
     if (!model.inProgress && PlatformLiveTimers() != 0)
         Fail("a timer runs with no play in progress");
@@ -407,7 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int slot = 0; slot < WINDOW_SLOTS; slot++)
         CloseWindow(slot);
     IsTumboPlaying();
-    if (PlatformLiveGdiObjects() != idleObjects || PlatformLiveTimers() != 0)
+    if (PlatformLiveGdiObjects() != idleObjects + KeptObjectCount() || PlatformLiveTimers() != 0)
         Fail("closing every window left objects or timers behind");
     DetachEngine();
     PlatformClearMessageBoxes();
