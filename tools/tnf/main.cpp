@@ -35,7 +35,7 @@ static bool WriteWholeFile(const char *path, const ToonBytes &bytes)
 
 static int Usage(void)
 {
-    fputs("usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf | tnf --help\n", stderr);
+    fputs("usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf | tnf --help | tnf --version\n", stderr);
     return EXIT_UNUSABLE;
 }
 
@@ -43,6 +43,10 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         fputs(ToonTextHelp(), stdout);
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+        printf("tnf %s\n", TUMBO_VERSION);
         return 0;
     }
     if (argc < 3)
