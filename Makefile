@@ -1,16 +1,17 @@
 # Tumbo: `make demo` builds and runs the sample program, `make test` builds
-# every preset and runs every test. Both install missing Debian packages first.
+# every preset and runs every test, `make dist` makes the developer kit in
+# dist/. Each installs missing Debian packages first.
 
 PACKAGES := cmake make g++ pkg-config \
 	g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
 	binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
 	wine wine64 xvfb xauth fonts-liberation \
-	googletest libfreetype-dev imagemagick
+	googletest libfreetype-dev imagemagick llvm-14
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps native windows windows32 test demo fuzz clean
+.PHONY: all deps native windows windows32 test demo dist fuzz clean
 
 all: native windows windows32
 
@@ -38,6 +39,16 @@ demo: deps
 	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
 	tools/demo/run-demo.sh build/windows
 
+# The developer kit from release builds of both architectures:
+# dist/tumbo95-VERSION-windows.zip and the same folder beside it.
+KIT_TARGETS := TUMBO95 tumbo95_import_libraries TumboAPP tnf
+dist: deps
+	for preset in windows windows32; do \
+	    cmake --preset $$preset >/dev/null && \
+	    cmake --build --preset $$preset --target $(KIT_TARGETS) || exit 1; \
+	done
+	cmake -P kit/dist.cmake
+
 # Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon.
 fuzz:
 	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
@@ -50,4 +61,4 @@ fuzz:
 	cd build/fuzz && bin/toontext_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 corpus/toontext
 
 clean:
-	rm -rf build out
+	rm -rf build out dist
