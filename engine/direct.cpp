@@ -47,6 +47,7 @@ void DirectWalkEnded(HWND window)
     // the play is over; the host may start the next one from its handler
     engine.directMode = 0;
     engine.exitLeg = 0;
+    EndPlay();
     SendMessageA(window, WM_TOON_DONE, 0, 0);
 }
 
@@ -74,7 +75,7 @@ void ContinueDirectTalk(HWND window)
 
 int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, const char *text)
 {
-    if (engine.directMode)
+    if (!EnterCall(window) || !BeginPlay(window))
         return 0;
     if (pose < 1)
         pose = 1;
@@ -92,6 +93,7 @@ int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, co
     if (!StartDirectWalk(window)) {
         // without a walk timer nothing would ever end the play: not started
         engine.directMode = 0;
+        EndPlay();
         return 0;
     }
     return 1;
@@ -104,8 +106,9 @@ static int64_t Distance(int a, int b)
 
 int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
 {
-    if (engine.directMode || engine.nextFrameIndex != 0 || !step)
+    if (!EnterCall(window) || engine.playInProgress || !step)
         return 0;
+    BeginPlay(window);
     engine.directFrame.text[0] = '\0';
     const int fromX = step->x, fromY = step->y;
     engine.position.x = TopLeftOf(step->x);
@@ -141,6 +144,7 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
         step->y = fromY;
         engine.directMode = 0;
         engine.stepMode = 0;
+        EndPlay();
     }
     return (int)started;
 }

@@ -118,6 +118,7 @@ struct EngineState {
     Sprite *walkSprite;
     UINT_PTR walking;
     int bubbleSide;  // 1 last walk went rightwards, 2 otherwise
+    int endFramePending;  // a walk has ended: its WM_TOON_ENDFRAME waits for Tumbo_EndFrame
 
     // sprites (sprite.cpp)
     HBITMAP spriteTable[SPRITE_COUNT];
@@ -140,6 +141,12 @@ struct EngineState {
     HBITMAP bubbleRightBitmap;
     int bubblePlacement;  // 1 right of the character, 2 left
     int bubbleHidden;     // initial 1
+
+    // the play's window and the library's timers (state.cpp)
+    HWND playWindow;     // the window he is in: from a play's start until he leaves it
+    int playInProgress;  // from a play's start until WM_TOON_DONE, a stop or the window's end
+    HWND timerWindow;    // the window the library's timers are set on
+    unsigned timersSet;  // bit (id - IDT_WALK) for each of the library's timers now set
 };
 
 extern EngineState engine;
@@ -149,6 +156,14 @@ void AttachEngine(HINSTANCE libraryModule);
 void DetachEngine(void);
 void SeedRandom(uint32_t seed);
 int NextRandom(void);  // 0..32767
+UINT_PTR SetEngineTimer(HWND window, UINT timerId, UINT period);
+BOOL KillEngineTimer(HWND window, UINT timerId);
+void CheckPlayWindow(void);
+int EnterCall(HWND window);
+int BeginPlay(HWND window);
+void EndPlay(void);
+void ForgetPlay(void);
+void TalkEnded(HWND window);
 
 // toonstore.cpp
 int LoadToonFile(HWND window, const char *name);

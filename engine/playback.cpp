@@ -1,6 +1,6 @@
 // playback.cpp - playing a whole toon: offstage entry, a walk and a talk per
-// frame, the closing walk; and pause, continue and the playing query, which
-// serve both kinds of play.
+// frame, the closing walk; and pause, continue, stop and the playing query,
+// which serve both kinds of play.
 #include <string.h>
 
 #include "engine.h"
@@ -96,14 +96,17 @@ static UINT_PTR AdvanceToonWalk(HWND window)
 void AdvanceToon(HWND window)
 {
     // a play whose next walk cannot start ends there instead of hanging
-    if (!AdvanceToonWalk(window))
+    if (!AdvanceToonWalk(window)) {
+        EndPlay();
         SendMessageA(window, WM_TOON_DONE, 0, 0);
+    }
 }
 
 void ToonWalkEnded(HWND window)
 {
     if (!engine.talkPending) {
         // the play is over; the host may start the next one from its handler
+        EndPlay();
         SendMessageA(window, WM_TOON_DONE, 0, 0);
         return;
     }
@@ -120,14 +123,19 @@ void ToonWalkEnded(HWND window)
 // A toon whose first walk cannot start has not started.
 static int StartToon(HWND window)
 {
+    BeginPlay(window);
     engine.placed = 0;
     engine.talkPending = 0;
-    return AdvanceToonWalk(window) ? 1 : 0;
+    if (AdvanceToonWalk(window))
+        return 1;
+    EndPlay();
+    return 0;
 }
 
+// A play in progress on any window refuses a toon before it is loaded.
 int WINAPI TumboPlayToonFile(HWND window, const char *path)
 {
-    if (!path)
+    if (!EnterCall(window) || engine.playInProgress || !path)
         return 0;
     if (!LoadToonFile(window, path))
         return 0;
@@ -136,7 +144,7 @@ int WINAPI TumboPlayToonFile(HWND window, const char *path)
 
 int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name)
 {
-    if (!name)
+    if (!EnterCall(window) || engine.playInProgress || !name)
         return 0;
     if (!LoadToonResource(window, module, name))
         return 0;
@@ -145,6 +153,7 @@ int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name
 
 int WINAPI IsTumboPlaying(void)
 {
+    CheckPlayWindow();
     if (engine.pauseState != 0)
         return 0;
     if (engine.walking)
@@ -154,9 +163,15 @@ int WINAPI IsTumboPlaying(void)
     return 0;
 }
 
+// Pause, continue and stop act only on the window of the play.
+static int IsPlayWindow(HWND window)
+{
+    return EnterCall(window) && engine.playInProgress && window == engine.playWindow;
+}
+
 int WINAPI PauseTumboPlayback(HWND window)
 {
-    if (!IsTumboPlaying())
+    if (!IsPlayWindow(window) || !IsTumboPlaying())
         return 0;
     if (engine.bubbleHidden) {
         StopWalkTimer(window);
@@ -170,6 +185,8 @@ int WINAPI PauseTumboPlayback(HWND window)
 
 int WINAPI ContinueTumboPlayback(HWND window)
 {
+    if (!IsPlayWindow(window))
+        return 0;
     if (engine.pauseState == 1) {
         // without its timer the walk stays frozen, and the host may try again
         if (!ResumeWalkTimer(window))
@@ -188,4 +205,14 @@ int WINAPI ContinueTumboPlayback(HWND window)
         return 1;
     }
     return 0;
+}
+
+// Whatever plays or is paused ends at once, and he leaves the window; the
+// caller knows, so no WM_TOON_DONE follows.
+int WINAPI TumboStopPlayback(HWND window)
+{
+    if (!IsPlayWindow(window))
+        return 0;
+    ForgetPlay();
+    return 1;
 }

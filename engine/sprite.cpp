@@ -335,7 +335,8 @@ int PlaceCharacter(HWND window, int x, int y)
 void WINAPI Tumbo_Paint(HDC paintDc)
 {
     Sprite *character = &engine.character;
-    if (!character->source)
+    CheckPlayWindow();
+    if (!paintDc || !character->source)
         return;
     SaveDC(paintDc);
     if (engine.spritesLoaded) {
@@ -352,6 +353,9 @@ void WINAPI Tumbo_Paint(HDC paintDc)
 void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
 {
     (void)sizeParam;
+    // a window he is not in does not concern him
+    if (!EnterCall(window) || (engine.playWindow && window != engine.playWindow))
+        return;
     engine.backgroundStale = 1;
     windowBitsPerPixel = 0;
     if (engine.spritesLoaded != 1)

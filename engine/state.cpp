@@ -1,5 +1,11 @@
 // state.cpp - the engine state, attach and detach, the pseudo-random generator
-// for the mouth, and the routing of forwarded timers and finished walks.
+// for the mouth, the play's window and the library's timers, and the routing
+// of forwarded timers and finished walks.
+//
+// A play belongs to its window. Every entry point that takes a window first
+// refuses a handle that is no window, then drops a play whose window has gone
+// away as if it had ended, so that nothing is ever drawn into, timed on or
+// sent to a window that is no more, and the next play finds the engine idle.
 #include <string.h>
 #include <time.h>
 
@@ -33,14 +39,138 @@ void AttachEngine(HINSTANCE libraryModule)
 
 void DetachEngine(void)
 {
+    // the timers belong to the host window, which may outlive the library
+    if (engine.timerWindow && IsWindow(engine.timerWindow))
+        for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
+            KillEngineTimer(engine.timerWindow, id);
     FreeSprites();
     // his source belongs to spriteTable and went with it
     SpriteFree(&engine.character);
     FreeFrameStore();
 }
 
+static unsigned TimerBit(UINT timerId)
+{
+    return 1u << (timerId - IDT_WALK);
+}
+
+// Every timer of the library lives on one window: setting one on another
+// window first kills those left on the old one.
+UINT_PTR SetEngineTimer(HWND window, UINT timerId, UINT period)
+{
+    if (window != engine.timerWindow) {
+        if (engine.timerWindow && IsWindow(engine.timerWindow))
+            for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
+                KillEngineTimer(engine.timerWindow, id);
+        engine.timersSet = 0;
+        engine.timerWindow = window;
+    }
+    UINT_PTR set = SetTimer(window, timerId, period, NULL);
+    if (set)
+        engine.timersSet |= TimerBit(timerId);
+    else
+        engine.timersSet &= ~TimerBit(timerId);
+    return set;
+}
+
+BOOL KillEngineTimer(HWND window, UINT timerId)
+{
+    if (window == engine.timerWindow)
+        engine.timersSet &= ~TimerBit(timerId);
+    return KillTimer(window, timerId);
+}
+
+static int EngineTimerSet(HWND window, UINT timerId)
+{
+    return window == engine.timerWindow && (engine.timersSet & TimerBit(timerId)) != 0;
+}
+
+// Ends the play at once and takes him out of its window: the timers stop, the
+// bubble comes down, what lay under him is put back and his images go. Every
+// member of a play goes back to its value at attach; the toon store and the
+// tables stay. A window that is gone is neither drawn into nor timed on.
+void ForgetPlay(void)
+{
+    HWND window = engine.playWindow;
+    if (window && IsWindow(window)) {
+        for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
+            if (EngineTimerSet(window, id))
+                KillEngineTimer(window, id);
+        // the bubble first: what it saved may show part of him
+        HideBubble(window);
+        HDC windowDc = GetDC(window);
+        if (windowDc) {
+            if (engine.character.background)
+                SpriteRestoreBackground(windowDc, &engine.character);
+            ReleaseDC(window, windowDc);
+        }
+    }
+    if (window == engine.timerWindow) {
+        engine.timersSet = 0;
+        engine.timerWindow = NULL;
+    }
+    SpriteFree(&engine.character);
+    SpriteFree(&engine.bubble);
+    engine.bubbleHidden = 1;
+    engine.speechText[0] = '\0';
+    engine.pendingTalkSeconds = 0;
+    engine.mouthActive = 0;
+    engine.walking = 0;
+    engine.walkStepIndex = 0;
+    engine.endFramePending = 0;
+    engine.nextFrameIndex = 0;
+    engine.placed = 0;
+    engine.talkPending = 0;
+    engine.pauseState = 0;
+    engine.directMode = 0;
+    engine.stepMode = 0;
+    engine.exitLeg = 0;
+    engine.playWindow = NULL;
+    engine.playInProgress = 0;
+}
+
+// A play whose window has gone away is dropped as if it had ended.
+void CheckPlayWindow(void)
+{
+    if (engine.playWindow && !IsWindow(engine.playWindow))
+        ForgetPlay();
+}
+
+// 0 for a handle that is no window; otherwise the call goes on with the play
+// of a window that has gone away dropped.
+int EnterCall(HWND window)
+{
+    CheckPlayWindow();
+    return window && IsWindow(window);
+}
+
+// A new play on window: refused while a play is in progress on any window.
+// He leaves the window he stood in when the play is on another.
+int BeginPlay(HWND window)
+{
+    if (engine.playInProgress)
+        return 0;
+    if (engine.playWindow && engine.playWindow != window)
+        ForgetPlay();
+    engine.playWindow = window;
+    engine.playInProgress = 1;
+    return 1;
+}
+
+// The play is over (or did not start); he stays in its window.
+void EndPlay(void)
+{
+    engine.playInProgress = 0;
+}
+
+// A tick acts only while the library has that timer set on that window: the
+// host may forward ticks of its own, or ticks that were on their way.
 int WINAPI Tumbo_Timer(HWND window, UINT timerId)
 {
+    if (timerId < IDT_WALK || timerId > IDT_MOUTH)
+        return 0;
+    if (!EnterCall(window) || !EngineTimerSet(window, timerId))
+        return 0;
     switch (timerId) {
     case IDT_WALK:
         WalkTick(window);
@@ -49,10 +179,7 @@ int WINAPI Tumbo_Timer(HWND window, UINT timerId)
         Talk(window, NULL, -1);
         break;
     case IDT_TALK:
-        if (engine.directMode)
-            DirectTalkEnded(window);
-        else
-            AdvanceToon(window);
+        TalkEnded(window);
         break;
     case IDT_MOUTH:
         MouthTick(window);
@@ -63,8 +190,21 @@ int WINAPI Tumbo_Timer(HWND window, UINT timerId)
     return 0;
 }
 
+// The talk of the play is over: the play goes on as its mode says.
+void TalkEnded(HWND window)
+{
+    if (engine.directMode)
+        DirectTalkEnded(window);
+    else
+        AdvanceToon(window);
+}
+
+// Acts only as the answer to a walk's end on the window it was sent to.
 int WINAPI Tumbo_EndFrame(HWND window)
 {
+    if (!EnterCall(window) || !engine.endFramePending || window != engine.timerWindow)
+        return 0;
+    engine.endFramePending = 0;
     if (engine.directMode)
         DirectWalkEnded(window);
     else

@@ -132,7 +132,9 @@ int StartMouth(HWND window)
         return 0;
     // the length after the first character, divided by four
     engine.mouthMoves = (length - 1) / 4;
-    SetTimer(window, IDT_MOUTH, MOUTH_PERIOD_MS, NULL);
+    // without its timer the mouth stays still; the talk goes on
+    if (!SetEngineTimer(window, IDT_MOUTH, MOUTH_PERIOD_MS))
+        return 0;
     engine.mouthActive = 1;
     return 1;
 }
@@ -140,7 +142,7 @@ int StartMouth(HWND window)
 void StopMouth(HWND window)
 {
     if (engine.mouthActive)
-        KillTimer(window, IDT_MOUTH);
+        KillEngineTimer(window, IDT_MOUTH);
     engine.mouthActive = 0;
 }
 
@@ -168,7 +170,7 @@ void MouthTick(HWND window)
 static int StopTalk(HWND window)
 {
     if (engine.pendingTalkSeconds != 0) {
-        KillTimer(window, IDT_TALK_DELAY);
+        KillEngineTimer(window, IDT_TALK_DELAY);
         engine.pendingTalkSeconds = 0;
     } else if (engine.speechText[0] != '\0') {
         HideBubble(window);
@@ -176,26 +178,30 @@ static int StopTalk(HWND window)
     engine.bubbleHidden = 1;
     engine.speechText[0] = '\0';
     StopMouth(window);
-    return KillTimer(window, IDT_TALK);
+    return KillEngineTimer(window, IDT_TALK);
 }
 
 // The delay is over: the eye opens, the mouth starts, the bubble shows the
-// line and IDT_TALK runs for the stored seconds.
+// line and IDT_TALK runs for the stored seconds. Without that timer nothing
+// would end the talk: it ends at once, unseen, and the play moves on.
 static int StartTalk(HWND window)
 {
-    DrawExpression(window, SHAPE_EYE_OPEN);
-    StartMouth(window);
-    KillTimer(window, IDT_TALK_DELAY);
+    KillEngineTimer(window, IDT_TALK_DELAY);
     long long period = (long long)engine.pendingTalkSeconds * 1000;
     if (period > LONGEST_TIMER_MS)
         period = LONGEST_TIMER_MS;
-    SetTimer(window, IDT_TALK, (UINT)period, NULL);
     engine.pendingTalkSeconds = 0;
+    engine.bubbleHidden = 0;
+    if (!SetEngineTimer(window, IDT_TALK, (UINT)period)) {
+        TalkEnded(window);
+        return 1;
+    }
+    DrawExpression(window, SHAPE_EYE_OPEN);
+    StartMouth(window);
     if (engine.speechText[0] != '\0') {
         PlaceBubble(window);
         ShowBubble(window, engine.speechText);
     }
-    engine.bubbleHidden = 0;
     return 1;
 }
 
@@ -206,11 +212,13 @@ static int BeginTalk(HWND window, const char *text, int seconds)
         StopTalk(window);
     DrawExpression(window, SHAPE_EYE_CLOSED);
     engine.pendingTalkSeconds = seconds;
-    SetTimer(window, IDT_TALK_DELAY, TALK_DELAY_MS, NULL);
     int length = LineLength(text);
     if (length > 0)
         memcpy(engine.speechText, text, (size_t)length);
     engine.speechText[length] = '\0';
+    // without the delay's timer he speaks at once
+    if (!SetEngineTimer(window, IDT_TALK_DELAY, TALK_DELAY_MS))
+        StartTalk(window);
     return length + 1;
 }
 

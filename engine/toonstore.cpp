@@ -178,13 +178,25 @@ int LoadToonFile(HWND window, const char *name)
     return 1;
 }
 
+// A resource name as messages show it: an integer name (MAKEINTRESOURCE) as
+// "#77", never read as a string.
+static void NameOfResource(const char *name, char *text, size_t size)
+{
+    if (IS_INTRESOURCE(name))
+        snprintf(text, size, "#%u", (unsigned)(uintptr_t)name);
+    else
+        snprintf(text, size, "%s", name);
+}
+
 int LoadToonResource(HWND window, HINSTANCE module, const char *name)
 {
-    if (name == NULL || name[0] == '\0')
+    if (name == NULL || (!IS_INTRESOURCE(name) && name[0] == '\0'))
         return 0;
+    char shown[128];
+    NameOfResource(name, shown, sizeof shown);
     HRSRC found = FindResourceA(module, name, "TOONFILE");
     if (found == NULL) {
-        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Not Found!", name);
+        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Not Found!", shown);
         ShowToonMessage(window, engine.messageText, MB_ICONERROR);
         return 0;
     }
@@ -193,14 +205,14 @@ int LoadToonResource(HWND window, HINSTANCE module, const char *name)
     if (toon == NULL) {
         if (loaded)
             FreeResource(loaded);
-        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Not Loaded!", name);
+        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Not Loaded!", shown);
         ShowToonMessage(window, engine.messageText, MB_ICONERROR);
         return 0;
     }
     DWORD size = SizeofResource(module, found);
     if (size < (DWORD)TOON_HEADER_SIZE) {
         FreeResource(loaded);
-        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Is Too Short!", name);
+        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Is Too Short!", shown);
         ShowToonMessage(window, engine.messageText, MB_ICONERROR);
         return 0;
     }
@@ -212,7 +224,7 @@ int LoadToonResource(HWND window, HINSTANCE module, const char *name)
         return 0;
     }
     DecodeToonHeader(toon, &engine.toonHeader);
-    if (!CheckToonVersion(window, name)) {
+    if (!CheckToonVersion(window, shown)) {
         FreeResource(loaded);
         return 0;
     }

@@ -4,6 +4,14 @@
  * The host hands the library one of its windows; the library draws the
  * character into it and drives him with window timers that the host forwards.
  * Compiles as C and as C++.
+ *
+ * A play belongs to the window it was started on. Every entry point that
+ * takes a window refuses a handle that is no window (0, nothing changes).
+ * When that window is destroyed the play is over: the next call of any entry
+ * point drops it without drawing or sending anything, and the library is idle
+ * for a play on another window. A host that wants him gone at once, say when
+ * its window is about to close or the user presses Escape, calls
+ * TumboStopPlayback.
  */
 #ifndef TUMBO95_H
 #define TUMBO95_H
@@ -56,6 +64,8 @@ int WINAPI IsTumboPlaying(void);
 int WINAPI PauseTumboPlayback(HWND window);
 /* Resumes what PauseTumboPlayback stopped. 1 continued, 0 not paused. */
 int WINAPI ContinueTumboPlayback(HWND window);
+/* Ends what plays or is paused at once, without WM_TOON_DONE; he leaves the window. 1 stopped, 0 idle. */
+int WINAPI TumboStopPlayback(HWND window);
 
 #ifdef __cplusplus
 }

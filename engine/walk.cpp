@@ -89,7 +89,7 @@ UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
     if (speed > 5)
         speed = 5;
     engine.walkInterval = 210 - 20 * speed;
-    engine.walking = SetTimer(window, IDT_WALK, (UINT)engine.walkInterval, NULL);
+    engine.walking = SetEngineTimer(window, IDT_WALK, (UINT)engine.walkInterval);
     return engine.walking;
 }
 
@@ -97,7 +97,7 @@ UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
 int StopWalkTimer(HWND window)
 {
     if (engine.walking) {
-        KillTimer(window, IDT_WALK);
+        KillEngineTimer(window, IDT_WALK);
         engine.walking = 0;
     }
     return 0;
@@ -107,7 +107,7 @@ UINT_PTR ResumeWalkTimer(HWND window)
 {
     if (engine.walking)
         return 0;
-    engine.walking = SetTimer(window, IDT_WALK, (UINT)engine.walkInterval, NULL);
+    engine.walking = SetEngineTimer(window, IDT_WALK, (UINT)engine.walkInterval);
     return engine.walking;
 }
 
@@ -115,15 +115,14 @@ void WalkTick(HWND window)
 {
     if (IsIconic(window))
         return;  // held: the timer runs on and the walk goes on when restored
-    if (!engine.walking)
-        engine.walkStepIndex = engine.walkStepCount;
     engine.walkStepIndex++;
     if (engine.walkStepIndex > engine.walkStepCount) {
         // All walk state is final before the send: the host's answer may start
         // the next walk, and nothing here is touched once it returns.
         engine.walkStepIndex = 0;
         engine.walking = 0;
-        KillTimer(window, IDT_WALK);
+        KillEngineTimer(window, IDT_WALK);
+        engine.endFramePending = 1;
         SendMessageA(window, engine.walkDoneMessage, 0, 0);
         return;
     }

@@ -44,10 +44,11 @@ ctest --preset native -j2 --progress 2>&1 | tee build/native-tests.log | grep -v
 count build/native-tests.log
 
 step "tests: windows (under Wine)"
+# the wineserver that wine-prefix.sh keeps alive is stopped however the run ends
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    trap tests/wine-stop.sh EXIT; trap "exit 1" INT TERM HUP
     tests/wine-prefix.sh
     ctest --preset windows 2>&1
-    wineserver -k 2>/dev/null
 ' | tee build/windows-tests.log
 grep -q ' 0 tests failed' build/windows-tests.log || status=1
 count build/windows-tests.log

@@ -54,26 +54,17 @@ TEST_F(FrameTest, NullToonNamesAreRefusedSilently)
     EXPECT_EQ(hostEvents.doneCount, 0);
 }
 
-TEST_F(FrameTest, TimersOutsideTheEnginesAreIgnored)
+// With no timer of the library set, no tick does anything: not those of other
+// identifiers, not the library's own, and no answer to a walk that never ended.
+TEST_F(FrameTest, TicksAndAnswersNobodyAskedForChangeNothing)
 {
     EngineState before = engine;
-    for (UINT id : {0u, 999u, 1004u, 2025u, 0xFFFFFFFFu})
+    for (UINT id : {0u, 999u, 1000u, 1001u, 1002u, 1003u, 1004u, 2025u, 0xFFFFFFFFu})
         Tumbo_Timer(window, id);
+    Tumbo_EndFrame(window);
     EXPECT_TRUE(StateUnchanged(before));
     EXPECT_EQ(hostEvents.doneCount + hostEvents.endFrameCount, 0);
-}
-
-TEST_F(FrameTest, TheTalkDelayTimerWithNoTalkPendingChangesNothing)
-{
-    EngineState before = engine;
-    Tumbo_Timer(window, IDT_TALK_DELAY);
-    EXPECT_TRUE(StateUnchanged(before));
-}
-
-TEST_F(FrameTest, EndFrameInToonModeWithNothingPendingEndsThePlay)
-{
-    Tumbo_EndFrame(window);
-    EXPECT_EQ(hostEvents.doneCount, 1);
+    EXPECT_EQ(PauseTumboPlayback(window), 0);
     EXPECT_EQ(IsTumboPlaying(), 0);
 }
 
@@ -144,14 +135,15 @@ TEST(FrameAttach, AttachSucceedsWithoutAnyPictures)
 }
 
 // The library as a host binds it: by file name, then each entry point by name.
-TEST(FrameLibrary, TheLibraryOffersTheElevenEntryPointsByName)
+TEST(FrameLibrary, TheLibraryOffersTheTwelveEntryPointsByName)
 {
     HMODULE library = LoadLibraryA("TUMBO95.DLL");
     ASSERT_NE(library, (HMODULE)NULL);
     const char *names[] = {"Tumbo_Timer",           "Tumbo_Paint",        "Tumbo_Size",
                            "Tumbo_EndFrame",        "TumboPlayToonFrame", "TumboPlayToonStep",
                            "TumboPlayToonFile",     "TumboPlayToonResource",
-                           "IsTumboPlaying",        "PauseTumboPlayback", "ContinueTumboPlayback"};
+                           "IsTumboPlaying",        "PauseTumboPlayback", "ContinueTumboPlayback",
+                           "TumboStopPlayback"};
     for (const char *name : names)
         EXPECT_NE(GetProcAddress(library, name), (FARPROC)NULL) << name;
     typedef int(WINAPI * PlayingProc)(void);

@@ -259,6 +259,53 @@ TEST_F(ClockPlay, ADirectPlayWhoseWalkCannotStartEndsOrIsNotStarted)
     EXPECT_EQ(RunPlay(window), (Trace{"walk", "delay", "talk:", "done"}));
 }
 
+// A talk whose timer cannot be had: without the delay's he speaks at once,
+// without the talk's the talk ends unseen; either way the play goes on to its end.
+TEST_F(ClockPlay, ATalkWhoseTimerCannotBeHadEndsAndThePlayGoesOn)
+{
+    struct Kind {
+        const char *name;
+        std::function<int(HWND, ToonFrame *)> start;
+    } kinds[] = {
+        {"toon", [](HWND w, ToonFrame *) {
+             return PlayToonScript(w, "notalk", ToonScript(640, 480, 3, {{200, 200, 1, 1, 0, "one"}, {400, 300, 2, 1, 0, "two"}}));
+         }},
+        {"frame", [](HWND w, ToonFrame *) { return TumboPlayToonFrame(w, 300, 200, 1, 0, "one"); }},
+        {"step", [](HWND w, ToonFrame *r) {
+             r->x = 100;
+             r->y = 120;
+             r->seconds = 1;
+             strcpy(r->text, "one");
+             return TumboPlayToonStep(w, r, 300, 200);
+         }},
+    };
+    struct Failure {
+        const char *timer;
+        const char *before;  // the event whose handling sets that timer
+        const char *next;    // what follows it
+    } failures[] = {{"IDT_TALK_DELAY", "walk", "talk"}, {"IDT_TALK", "delay", ""}};
+    for (const Kind &kind : kinds) {
+        for (const Failure &failure : failures) {
+            std::string context = std::string(kind.name) + ", no " + failure.timer;
+            AttachTestEngine();
+            hostEvents = HostEvents();
+            memset(&record, 0, sizeof record);
+            ASSERT_NE(kind.start(window, &record), 0) << context;
+            ASSERT_TRUE(RunUntil(window, failure.before)) << context;
+            PlatformFailNext("SetTimer", 1);
+            StepPlay(window);
+            if (failure.next[0] != '\0')
+                EXPECT_EQ(StepPlay(window), std::string(failure.next) + ":one") << context;
+            else
+                EXPECT_NE(engine.speechText, std::string("one")) << context << ": the talk ended";
+            EXPECT_GE(RunClock([] { return hostEvents.doneCount > 0; }), 0) << context;
+            EXPECT_EQ(hostEvents.doneCount, 1) << context;
+            EXPECT_EQ(IsTumboPlaying(), 0) << context;
+            EXPECT_EQ(PlatformLiveTimers(), 0) << context;
+        }
+    }
+}
+
 TEST_F(ClockPlay, AContinueThatCannotRestartTheWalkLeavesItPaused)
 {
     ASSERT_EQ(TumboPlayToonFrame(window, 300, 200, 1, 0, "x"), 1);

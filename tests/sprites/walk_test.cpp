@@ -303,9 +303,8 @@ TEST_F(Walk, PauseAndResumeGoOnWithTheNextEntry)
     EXPECT_EQ(FinishWalk(window), 18 - 4);
 }
 
-TEST_F(Walk, TickWhileNotWalkingEndsTheWalkAtOnce)
+TEST_F(Walk, ATickWithoutTheWalkTimerChangesNothing)
 {
-    // before any walk the end message is the null message: the host sees nothing
     TickTimer(window, IDT_WALK);
     EXPECT_EQ(hostEvents.endFrameCount, 0);
     EXPECT_EQ(engine.walkStepIndex, 0);
@@ -317,8 +316,8 @@ TEST_F(Walk, TickWhileNotWalkingEndsTheWalkAtOnce)
     int drawnX = engine.character.drawnX;
     StopWalkTimer(window);
     TickTimer(window, IDT_WALK);  // a tick that was already on its way
-    EXPECT_EQ(hostEvents.endFrameCount, 1);
-    EXPECT_EQ(engine.walkStepIndex, 0);
+    EXPECT_EQ(hostEvents.endFrameCount, 0);
+    EXPECT_EQ(engine.walkStepIndex, 2);
     EXPECT_EQ(engine.walking, 0u);
     EXPECT_EQ(engine.character.drawnX, drawnX);
 }

@@ -331,19 +331,37 @@ TEST_F(ToonStore, OnlyTheVersionIsTested)
 TEST_F(ToonStore, ResourceRefusals)
 {
     struct Case {
+        const char *label;
         const char *name;
         std::vector<Box> boxes;
+        int framesLeft;  // a refusal before the store is made keeps the toon loaded
     } cases[] = {
-        {"", {}},
-        {"NOSUCH", {{"Toon Resource NOSUCH Not Found!", MB_ICONERROR}}},
-        {"short", {{"Toon Resource short Is Too Short!", MB_ICONERROR}}},
+        {"empty", "", {}, 11},
+        {"NOSUCH", "NOSUCH", {{"Toon Resource NOSUCH Not Found!", MB_ICONERROR}}, 11},
+        {"short", "short", {{"Toon Resource short Is Too Short!", MB_ICONERROR}}, 11},
+        // integer names are looked up as such and shown as "#n"
+        {"#78", MAKEINTRESOURCEA(78), {{"Toon Resource #78 Not Found!", MB_ICONERROR}}, 11},
+        {"#79", MAKEINTRESOURCEA(79), {{"Invalid ToonFile Version #79.", MB_ICONWARNING}}, 0},
+        {"#0 is null", MAKEINTRESOURCEA(0), {}, 11},
     };
-    LoadIntro();
     for (const Case &c : cases) {
-        EXPECT_EQ(LoadToonResource(window, TestModule(), c.name), 0) << c.name;
-        ExpectBoxes(c.boxes, c.name);
-        EXPECT_EQ(engine.frameCount, 11) << c.name;
+        AttachTestEngine();
+        LoadIntro();
+        EXPECT_EQ(LoadToonResource(window, TestModule(), c.name), 0) << c.label;
+        ExpectBoxes(c.boxes, c.label);
+        EXPECT_EQ(engine.frameCount, c.framesLeft) << c.label;
     }
+}
+
+TEST_F(ToonStore, AnIntegerNamedResourceLoadsAndPlays)
+{
+    EXPECT_EQ(LoadToonResource(window, TestModule(), MAKEINTRESOURCEA(77)), 1);
+    EXPECT_EQ(engine.frameCount, 11);
+    EXPECT_EQ(LoadToonResource(window, TestModule(), "#77"), 1);
+    EXPECT_EQ(engine.frameCount, 11);
+    EXPECT_EQ(TumboPlayToonResource(window, TestModule(), MAKEINTRESOURCEA(77)), 1);
+    EXPECT_EQ(TumboStopPlayback(window), 1);
+    ExpectBoxes({}, "#77");
 }
 
 TEST_F(ToonStore, NullNamesAreRefusedSilently)

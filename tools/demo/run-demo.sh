@@ -16,15 +16,19 @@ for program in TumboAPP.exe TUMBO95.DLL demodriver.exe; do
     fi
 done
 
+# The wineserver that wine-prefix.sh keeps alive is stopped however the run
+# ends; wine-prefix.sh fails harmlessly when another run's server is up already.
 if [ -n "$DISPLAY" ]; then
+    trap tests/wine-stop.sh EXIT; trap 'exit 1' INT TERM HUP
     tests/wine-prefix.sh || true
-    exec tests/wine-run.sh "$bin/TumboAPP.exe"
+    tests/wine-run.sh "$bin/TumboAPP.exe"
+    exit
 fi
 
 mkdir -p out
 rm -f out/*.bmp
-# wine-prefix.sh fails harmlessly when another run's wineserver is up already.
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c "
+    trap tests/wine-stop.sh EXIT; trap 'exit 1' INT TERM HUP
     tests/wine-prefix.sh || true
     tests/wine-run.sh '$bin/TumboAPP.exe' &
     tests/wine-run.sh '$bin/demodriver.exe' out >/dev/null
