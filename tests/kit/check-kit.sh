@@ -141,7 +141,8 @@ out=$(diff <(echo "$listing") "$sample/minimal.c")
 result docs $? "$out"
 
 export WINEPREFIX=$root/build/wineprefix
-trap 'wineserver -k 2>/dev/null' EXIT
+# the wineserver that wine-prefix.sh keeps alive is stopped however the run ends
+trap tests/wine-stop.sh EXIT; trap 'exit 1' INT TERM HUP
 tests/wine-prefix.sh
 windows() { echo "Z:$1" | tr / '\\'; }
 driver=$root/build/windows/bin/kitdriver.exe
