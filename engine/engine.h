@@ -118,6 +118,7 @@ struct EngineState {
     Sprite *walkSprite;
     UINT_PTR walking;
     int bubbleSide;  // 1 last walk went rightwards, 2 otherwise
+    int walkPose;         // the pose the walk closes in, 0..7
     int endFramePending;  // a walk has ended: its WM_TOON_ENDFRAME waits for Tumbo_EndFrame
 
     // sprites (sprite.cpp)
@@ -188,6 +189,7 @@ int PlaceCharacter(HWND window, int x, int y);
 UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose);
 int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
              const HBITMAP *frames, int pose);
+int ReplanWalk(int x1, int y1);
 UINT_PTR StartWalkTimer(HWND window, UINT message, int speed);
 int StopWalkTimer(HWND window);
 UINT_PTR ResumeWalkTimer(HWND window);
@@ -211,6 +213,7 @@ int DrawBubbleText(HWND window, const char *text);
 
 // playback.cpp
 int OffstageX(HWND window, int x);
+void ReplanWalkForSize(HWND window);
 void AdvanceToon(HWND window);
 void ToonWalkEnded(HWND window);
 

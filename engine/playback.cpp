@@ -24,6 +24,25 @@ int OffstageX(HWND window, int x)
     return width + OFFSTAGE_RIGHT_MARGIN;
 }
 
+// The offstage x on the same side as an offstage x planned for another size.
+static int OffstageXAgain(HWND window, int offstageX)
+{
+    return offstageX < 0 ? OFFSTAGE_LEFT : ClientWidth(window) + OFFSTAGE_RIGHT_MARGIN;
+}
+
+// The point of the frame being walked to, scaled to the client area now.
+static EnginePoint FrameTarget(HWND window)
+{
+    // the frame's point is the centre of the picture, in design coordinates
+    EnginePoint target;
+    target.x = TopLeftOf(engine.currentFrame.x);
+    target.y = TopLeftOf(engine.currentFrame.y);
+    ScaleToClient(window, &target);
+    target.x = LimitCoordinate(target.x);
+    target.y = LimitCoordinate(target.y);
+    return target;
+}
+
 static void PlaceToonOffstage(HWND window)
 {
     engine.nextFrameIndex = 0;
@@ -41,13 +60,7 @@ static UINT_PTR WalkToNextFrame(HWND window)
 {
     if (!GetToonFrame(engine.nextFrameIndex, &engine.currentFrame))
         return 0;
-    // the frame's point is the centre of the picture, in design coordinates
-    EnginePoint target;
-    target.x = TopLeftOf(engine.currentFrame.x);
-    target.y = TopLeftOf(engine.currentFrame.y);
-    ScaleToClient(window, &target);
-    target.x = LimitCoordinate(target.x);
-    target.y = LimitCoordinate(target.y);
+    EnginePoint target = FrameTarget(window);
     UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x,
                                  target.y, engine.currentFrame.pose);
     engine.position = target;
@@ -65,6 +78,31 @@ static UINT_PTR WalkToonOffstage(HWND window)
     engine.placed = 0;
     engine.talkPending = 0;
     return started;
+}
+
+// A resize while he walks: a toon's walk goes to its frame's point scaled for
+// the new size, or to the offstage point of the new width; a frame play's
+// walk out to the new offstage point. The host's points in client pixels (a
+// frame play's point, a step's target) stay as given.
+void ReplanWalkForSize(HWND window)
+{
+    if (!engine.playInProgress || window != engine.playWindow)
+        return;
+    if (!engine.walking && engine.pauseState != 1)
+        return;
+    if (engine.directMode) {
+        if (engine.stepMode || !engine.exitLeg)
+            return;
+        engine.directFrame.x = OffstageXAgain(window, engine.directFrame.x);
+        engine.position.x = engine.directFrame.x;
+        ReplanWalk(engine.directFrame.x, engine.directFrame.y);
+    } else if (engine.placed) {
+        EnginePoint target = FrameTarget(window);
+        ReplanWalk(target.x, target.y);
+        engine.position = target;
+    } else {
+        ReplanWalk(OffstageXAgain(window, engine.walkPath[engine.walkStepCount].x), engine.position.y);
+    }
 }
 
 // Starts the next walk of the toon and stops the talk that has just run.

@@ -358,6 +358,7 @@ void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
         return;
     engine.backgroundStale = 1;
     windowBitsPerPixel = 0;
+    ReplanWalkForSize(window);
     if (engine.spritesLoaded != 1)
         return;
     Sprite *character = &engine.character;

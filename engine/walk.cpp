@@ -40,6 +40,7 @@ int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
         pose = 0;
     if (pose > 7)
         pose = 7;
+    engine.walkPose = pose;
 
     // in 64 bits: hosts may pass any two points
     long long dx = (long long)x1 - x0, dy = (long long)y1 - y0;
@@ -77,6 +78,23 @@ int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
     path[N + 1].bitmap = frames[POSE_FRAMES + pose];
     engine.walkStepIndex = 0;
     return N + 1;
+}
+
+// Plans the walk under way (running or frozen) again from where he stands to
+// (x1, y1), in its closing pose. Its timer runs on, or stays frozen: the walk
+// still ends with one message.
+int ReplanWalk(int x1, int y1)
+{
+    if (!engine.walkSprite)
+        return 0;
+    int x0 = engine.walkSprite->x, y0 = engine.walkSprite->y;
+    UINT_PTR walking = engine.walking;
+    engine.walking = 0;
+    int planned = PlanWalk(x0, y0, x1, y1, STEP_LENGTH, engine.walkSprite, engine.spriteTable,
+                           engine.walkPose);
+    engine.walking = walking;
+    engine.bubbleSide = (long long)x1 - x0 > 0 ? 1 : 2;
+    return planned;
 }
 
 UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)

@@ -7,6 +7,10 @@
 #include "engine.h"
 #include "testhost.h"
 
+#ifndef _WIN32
+#include "platform_test.h"
+#endif
+
 extern "C" int HeaderCheckFrameSize(void);
 
 namespace {
@@ -151,6 +155,49 @@ TEST(FrameLibrary, TheLibraryOffersTheTwelveEntryPointsByName)
     ASSERT_NE(playing, (PlayingProc)NULL);
     EXPECT_EQ(playing(), 0);
     EXPECT_TRUE(FreeLibrary(library));
+}
+
+// A host that unloads the library in the middle of a play: the library takes
+// its objects with it, and the next load plays from the start.
+TEST(FrameLibrary, UnloadedInTheMiddleOfAPlayItLeavesNoObjectsAndTheNextLoadPlays)
+{
+    typedef int(WINAPI * FrameProc)(HWND, int, int, int, int, const char *);
+    typedef int(WINAPI * TimerProc)(HWND, UINT);
+    typedef int(WINAPI * WindowProc)(HWND);
+    HWND window = CreateTestHost(640, 480);
+    hostEvents.answerEndFrame = false;  // the test answers through the loaded library
+#ifndef _WIN32
+    int objects = PlatformLiveGdiObjects();
+#endif
+    for (int load = 0; load < 2; load++) {
+        HMODULE library = LoadLibraryA("TUMBO95.DLL");
+        ASSERT_NE(library, (HMODULE)NULL);
+        FrameProc play = (FrameProc)(void *)GetProcAddress(library, "TumboPlayToonFrame");
+        TimerProc tick = (TimerProc)(void *)GetProcAddress(library, "Tumbo_Timer");
+        WindowProc endFrame = (WindowProc)(void *)GetProcAddress(library, "Tumbo_EndFrame");
+        ASSERT_TRUE(play && tick && endFrame);
+        ASSERT_EQ(play(window, 300, 200, 1, 1, "Unloaded"), 1) << load;
+        auto walk = [&] {
+            int ends = hostEvents.endFrameCount;
+            for (int i = 0; i < 1000 && hostEvents.endFrameCount == ends; i++)
+                tick(window, IDT_WALK);
+            endFrame(window);
+        };
+        // the walk in, then the talk with its bubble up
+        walk();
+        tick(window, IDT_TALK_DELAY);
+        if (load == 1) {
+            tick(window, IDT_TALK);
+            walk();
+            EXPECT_EQ(hostEvents.doneCount, 1);
+        }
+        EXPECT_TRUE(FreeLibrary(library));
+#ifndef _WIN32
+        EXPECT_EQ(PlatformLiveGdiObjects(), objects) << load;
+        EXPECT_EQ(PlatformLiveTimers(), 0) << load;
+#endif
+    }
+    DestroyTestHost(window);
 }
 
 }  // namespace

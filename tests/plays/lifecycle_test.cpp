@@ -2,8 +2,10 @@
 // every kind of play, windows closed or resized in the middle of a play, and
 // the new play that follows on a new window.
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -164,6 +166,176 @@ TEST_F(PlayLife, StopRefusesWhenNothingPlaysOnThatWindow)
     HBITMAP standing = engine.character.source;
     EXPECT_EQ(TumboStopPlayback(window), 0);
     EXPECT_EQ(engine.character.source, standing);
+}
+
+TEST_F(PlayLife, AWindowClosedInAnyPhaseEndsItsPlay)
+{
+    for (const PlayKind &kind : PlayKinds()) {
+        for (const Phase &phase : PHASES) {
+            std::string context = Context(kind, phase);
+            Restart();
+#ifndef _WIN32
+            int idleObjects = PlatformLiveGdiObjects();
+#endif
+            ASSERT_TRUE(Reach(kind, phase)) << context;
+            HWND closed = window;
+            DestroyTestHost(closed);
+            EXPECT_EQ(IsTumboPlaying(), 0) << context;
+            EXPECT_EQ(hostEvents.doneCount, 0) << context;
+#ifndef _WIN32
+            EXPECT_EQ(PlatformLiveGdiObjects(), idleObjects) << context << ": what the play saved";
+#endif
+            // ticks of the old window that were on their way change nothing
+            std::vector<unsigned char> idle = EngineBytes();
+            StrayCalls(closed);
+            EXPECT_TRUE(EngineBytes() == idle) << context;
+
+            // every kind of play starts on a new window, and he is nowhere else
+            window = CreateTestHost(hostWidth, hostHeight);
+            PaintBackdrop(window, hostWidth, hostHeight);
+            Picture before = Shown();
+            HDC windowDc = GetDC(window);
+            Tumbo_Paint(windowDc);
+            ReleaseDC(window, windowDc);
+            EXPECT_EQ(Difference(Shown(), before), "") << context << ": he is not drawn";
+            for (const PlayKind &next : PlayKinds()) {
+                EXPECT_NE(next.start(window), 0) << context << ", then " << next.name;
+                EXPECT_EQ(TumboStopPlayback(window), 1) << context << ", then " << next.name;
+            }
+        }
+    }
+}
+
+TEST_F(PlayLife, APlayOnOneWindowRefusesEveryPlayOnAnother)
+{
+    Restart();
+    HWND other = CreateTestHost(300, 300);
+    ASSERT_EQ(PlayKinds()[0].start(window), 1);
+    std::vector<unsigned char> playing = EngineBytes();
+    for (const PlayKind &kind : PlayKinds())
+        EXPECT_EQ(kind.start(other), 0) << kind.name;
+    EXPECT_EQ(PauseTumboPlayback(other), 0);
+    EXPECT_TRUE(EngineBytes() == playing);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    // once it is over, the other window may have him
+    EXPECT_EQ(RunPlay(window).back(), "done");
+    EXPECT_NE(PlayKinds()[2].start(other), 0);
+    EXPECT_EQ(engine.playWindow, other);
+    DestroyTestHost(other);
+    EXPECT_EQ(IsTumboPlaying(), 0);
+}
+
+// Every entry point that takes a window, with handles that are no windows,
+// while nothing plays and while a play runs: 0, and nothing changes.
+TEST_F(PlayLife, HandlesThatAreNoWindowsAreRefused)
+{
+    HWND destroyed = CreateTestHost(100, 100);
+    DestroyTestHost(destroyed);
+    const HWND bad[] = {NULL, destroyed, (HWND)(uintptr_t)0x1234, (HWND)(intptr_t)-1};
+    ToonFrame step;
+    memset(&step, 0, sizeof step);
+    step.seconds = 1;
+    std::string path = ScratchPath("bad.tnf");
+    struct Call {
+        const char *name;
+        std::function<int(HWND)> call;
+    } calls[] = {
+        {"Tumbo_Timer", [](HWND w) {
+             for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
+                 Tumbo_Timer(w, id);
+             return 0;
+         }},
+        {"Tumbo_EndFrame", [](HWND w) { return Tumbo_EndFrame(w); }},
+        {"Tumbo_Size", [](HWND w) {
+             Tumbo_Size(w, MAKELPARAM(100, 100));
+             return 0;
+         }},
+        {"TumboPlayToonFrame", [](HWND w) { return TumboPlayToonFrame(w, 100, 100, 1, 1, "x"); }},
+        {"TumboPlayToonStep", [&step](HWND w) { return TumboPlayToonStep(w, &step, 200, 200); }},
+        {"TumboPlayToonFile", [&path](HWND w) { return TumboPlayToonFile(w, path.c_str()); }},
+        {"TumboPlayToonResource", [](HWND w) { return TumboPlayToonResource(w, TestModule(), "NOCOUNT"); }},
+        {"PauseTumboPlayback", [](HWND w) { return PauseTumboPlayback(w); }},
+        {"ContinueTumboPlayback", [](HWND w) { return ContinueTumboPlayback(w); }},
+        {"TumboStopPlayback", [](HWND w) { return TumboStopPlayback(w); }},
+    };
+    for (bool playing : {false, true}) {
+        Restart();
+        if (playing) {
+            ASSERT_EQ(TumboPlayToonFrame(window, 300, 200, 1, 0, "x"), 1);
+            TickTimer(window, IDT_WALK, 2);
+        }
+        std::vector<unsigned char> before = EngineBytes();
+        for (const Call &call : calls) {
+            for (HWND w : bad) {
+                EXPECT_EQ(call.call(w), 0) << call.name << " " << w << (playing ? ", playing" : "");
+                EXPECT_TRUE(EngineBytes() == before) << call.name << " " << w << (playing ? ", playing" : "");
+            }
+        }
+        Tumbo_Paint(NULL);
+        EXPECT_TRUE(EngineBytes() == before);
+        EXPECT_TRUE(hostEvents.order.empty());
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+    }
+}
+
+// A resize while he walks re-plans the walk from where he stands; the host's
+// points in client pixels stay as given. The window shrinks to 320 x 240.
+TEST_F(PlayLife, AResizeReplansTheWalkUnderWay)
+{
+    struct Case {
+        const char *name;
+        int kind;         // PlayKinds()
+        int walksBefore;  // walks of the play finished first
+        bool paused;
+        bool replanned;
+        int x, y;  // the walk's end after the resize
+    } cases[] = {
+        {"toon, entry", 0, 0, false, true, 117, 67},
+        {"toon, to the next frame, paused", 0, 1, true, true, 217, 117},
+        {"toon, closing walk", 0, 2, false, true, 370, 235},
+        {"frame, walk in", 1, 0, false, false, 0, 0},
+        {"frame, walk out, paused", 1, 1, true, true, 370, 195},
+        {"step", 2, 0, false, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Restart();
+        ASSERT_NE(PlayKinds()[c.kind].start(window), 0) << c.name;
+        for (int walk = 0; walk < c.walksBefore; walk++) {
+            ASSERT_EQ(StepPlay(window), "walk") << c.name;
+            ASSERT_TRUE(RunUntil(window, "walk")) << c.name;
+        }
+        TickTimer(window, IDT_WALK, 3);
+        if (c.paused) {
+            ASSERT_EQ(PauseTumboPlayback(window), 1) << c.name;
+        }
+        EnginePoint here = {engine.character.x, engine.character.y};
+        std::vector<WalkStep> planned(engine.walkPath, engine.walkPath + WALK_PATH_SIZE);
+        int pose = engine.walkPose;
+
+        MoveWindow(window, 0, 0, 320, 240, TRUE);
+        if (c.paused) {
+            ASSERT_EQ(ContinueTumboPlayback(window), 1) << c.name;
+        }
+        if (c.replanned) {
+            ExpectWalk(here.x, here.y, c.x, c.y, pose, c.name);
+        } else {
+            EXPECT_TRUE(std::equal(planned.begin(), planned.end(), engine.walkPath,
+                                   [](const WalkStep &a, const WalkStep &b) {
+                                       return a.x == b.x && a.y == b.y && a.bitmap == b.bitmap;
+                                   }))
+                << c.name << ": the host's point stays";
+        }
+        int endFrames = hostEvents.endFrameCount;
+        hostEvents.answerEndFrame = false;
+        FinishWalk(window);
+        EXPECT_EQ(hostEvents.endFrameCount, endFrames + 1) << c.name;
+        EXPECT_EQ(engine.character.x, engine.walkPath[engine.walkStepCount].x) << c.name;
+        hostEvents.answerEndFrame = true;
+        Tumbo_EndFrame(window);
+        if (hostEvents.doneCount == 0)
+            RunPlay(window);
+        EXPECT_EQ(hostEvents.doneCount, 1) << c.name;
+    }
 }
 
 }  // namespace
