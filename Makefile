@@ -34,11 +34,6 @@ native windows windows32: deps
 test: deps
 	tests/run-all.sh
 
-demo: deps
-	cmake --preset windows >/dev/null
-	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
-	tools/demo/run-demo.sh build/windows
-
 # The developer kit from release builds of both architectures:
 # dist/tumbo95-VERSION-windows.zip and the same folder beside it.
 KIT_TARGETS := TUMBO95 tumbo95_import_libraries TumboAPP tnf
@@ -48,6 +43,11 @@ dist: deps
 	    cmake --build --preset $$preset --target $(KIT_TARGETS) || exit 1; \
 	done
 	cmake -P kit/dist.cmake
+
+demo: deps
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
+	tools/demo/run-demo.sh build/windows
 
 # Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon.
 fuzz:
