@@ -1,16 +1,17 @@
 # Tumbo: `make demo` builds and runs the sample program, `make test` builds
-# every preset and runs every test. Both install missing Debian packages first.
+# every preset and runs every test, `make dist` makes the developer kit in
+# dist/. Each installs missing Debian packages first.
 
 PACKAGES := cmake make g++ pkg-config \
 	g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
 	binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
 	wine wine64 xvfb xauth fonts-liberation \
-	googletest libfreetype-dev libgif-dev imagemagick
+	googletest libfreetype-dev libgif-dev imagemagick llvm-14
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps native windows windows32 test demo bench fuzz clean
+.PHONY: all deps native windows windows32 test demo bench dist fuzz clean
 
 all: native windows windows32
 
@@ -32,6 +33,16 @@ native windows windows32: deps
 
 test: deps
 	tests/run-all.sh
+
+# The developer kit from release builds of both architectures:
+# dist/tumbo95-VERSION-windows.zip and the same folder beside it.
+KIT_TARGETS := TUMBO95 tumbo95_import_libraries TumboAPP tnf
+dist: deps
+	for preset in windows windows32; do \
+	    cmake --preset $$preset >/dev/null && \
+	    cmake --build --preset $$preset --target $(KIT_TARGETS) || exit 1; \
+	done
+	cmake -P kit/dist.cmake
 
 demo: deps
 	cmake --preset windows >/dev/null
@@ -67,4 +78,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf build out
+	rm -rf build out dist

@@ -1,21 +1,10 @@
 #!/bin/sh
-# Checks that a Windows build of the library exports exactly its twelve entry
-# points, undecorated, with their ordinals.
+# Checks that a Windows build of the library exports exactly the entry points
+# of tests/entry-points.txt, undecorated, with their ordinals.
 # usage: check-exports.sh OBJDUMP TUMBO95.DLL
 objdump=$1
 library=$2
-expected="2 Tumbo_Timer
-3 Tumbo_Paint
-4 Tumbo_Size
-5 Tumbo_EndFrame
-6 TumboPlayToonFrame
-7 TumboPlayToonStep
-8 TumboPlayToonFile
-9 TumboPlayToonResource
-10 IsTumboPlaying
-11 PauseTumboPlayback
-12 ContinueTumboPlayback
-13 TumboStopPlayback"
+expected=$(grep -v '^#' "$(dirname "$0")/entry-points.txt" | cut -d' ' -f1,2)
 # the name table lists [index] name, the index counting from the ordinal base
 base=$("$objdump" -p "$library" | sed -n 's/^Ordinal Base[^0-9]*\([0-9]*\).*/\1/p' | head -1)
 actual=$("$objdump" -p "$library" |
@@ -29,4 +18,4 @@ if [ "$actual" != "$expected" ]; then
     echo "$expected"
     exit 1
 fi
-echo "$library exports the twelve entry points with ordinals 2 to 13"
+echo "$library exports the $(echo "$expected" | wc -l) entry points with their ordinals"

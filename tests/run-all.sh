@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the three presets and runs every test: natively under the sanitizers,
-# the Windows build under Wine inside one Xvfb, and the export checks of both
-# Windows libraries. Ends with one summary line over all of them.
+# the Windows build under Wine inside one Xvfb, the export checks of both
+# Windows libraries and the developer kit's check. Ends with one summary line
+# over all of them.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -56,6 +57,17 @@ step "exports: windows32"
 ctest --test-dir build/windows32 -R exports --output-on-failure 2>&1 | tee build/windows32-tests.log
 grep -q ' 0 tests failed' build/windows32-tests.log || status=1
 count build/windows32-tests.log
+
+step "developer kit"
+xvfb-run -a -s "-screen 0 1024x768x24" tests/kit/check-kit.sh 2>&1 | tee build/kit-tests.log
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+line=$(grep -E '^kit: [0-9]+ passed, [0-9]+ failed' build/kit-tests.log)
+if [ -n "$line" ]; then
+    passed=$((passed + $(echo "$line" | cut -d' ' -f2)))
+    failed=$((failed + $(echo "$line" | cut -d' ' -f4)))
+else
+    status=1
+fi
 
 echo
 [ "$failed" -eq 0 ] || status=1

@@ -25,7 +25,7 @@ static int Usage(void)
 {
     fputs("usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf\n"
           "       tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
-          "       tnf --help\n",
+          "       tnf --help | tnf --version\n",
           stderr);
     return EXIT_UNUSABLE;
 }
@@ -34,6 +34,10 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         fputs(ToonTextHelp(), stdout);
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+        printf("tnf %s\n", TUMBO_VERSION);
         return 0;
     }
     if (argc >= 2 && strcmp(argv[1], "preview") == 0)
