@@ -283,8 +283,11 @@ TEST_F(BubbleWindow, ShowingAndHidingKeepsNoContextAndNoMoreObjects)
     for (int round = 0; round < 4; round++) {
         SCOPED_TRACE(round);
         engine.bubbleSide = 1 + round % 2;
-        if (round == 3)
-            PlatformFailNext("CreateFontA", 1);  // the line in the system's font
+        if (round == 3) {
+            // the line in the system's font: the kept font is made again and fails
+            FreeBubbleFont();
+            PlatformFailNext("CreateFontA", 1);
+        }
         PlaceBubble(window);
         ShowBubble(window, "Hello world");
         EXPECT_EQ(PlatformLiveDCs(), contexts);
@@ -292,7 +295,7 @@ TEST_F(BubbleWindow, ShowingAndHidingKeepsNoContextAndNoMoreObjects)
         EXPECT_EQ(PlatformLiveDCs(), contexts);
         if (round == 0)
             objects = PlatformLiveGdiObjects();
-        EXPECT_EQ(PlatformLiveGdiObjects(), objects);
+        EXPECT_EQ(PlatformLiveGdiObjects(), objects - (round == 3 ? 1 : 0)) << "no font is kept";
         EXPECT_EQ(Difference(Window(), before), "");
     }
     // a window context that cannot be had draws nothing and holds nothing
