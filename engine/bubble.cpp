@@ -9,9 +9,6 @@
 // load shows no bubble and no line, and hiding then writes nothing.
 #include "engine.h"
 
-static const int SIDE_RIGHT = 1;  // bubble to the right of the character, tail on its left
-static const int SIDE_LEFT = 2;
-
 // The anchor lies on the character's centre line, 35 pixels below his top;
 // the bubble's tail tip (row 50) is put level with it, 15 pixels aside.
 static const int ANCHOR_X = HALF_CHARACTER;

@@ -54,7 +54,7 @@ void DirectWalkEnded(HWND window)
 void DirectTalkEnded(HWND window)
 {
     if (!engine.bubbleHidden)
-        Talk(window, NULL, 0);
+        Talk(window, NULL, TALK_STOP);
     engine.exitLeg = 1;
     if (engine.stepMode) {
         DirectWalkEnded(window);

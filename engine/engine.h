@@ -62,6 +62,22 @@ struct DirectFrame {
     char text[TOON_TEXT_SIZE];
 };
 
+// What a pause froze (pauseState).
+const int PAUSE_NONE = 0;
+const int PAUSE_WALK = 1;  // the walk, its timer stopped
+const int PAUSE_TALK = 2;  // the talk, broken off; it starts again on continue
+
+// The side the last walk went to (bubbleSide) and the bubble stands on
+// (bubblePlacement): to the right of the character, tail on its left, or to
+// its left.
+const int SIDE_RIGHT = 1;
+const int SIDE_LEFT = 2;
+
+// The two calls of Talk that are no talk of their own: a stop, and the end of
+// the pre-talk delay. Any positive count of seconds begins a talk.
+const int TALK_STOP = 0;
+const int TALK_DELAY_OVER = -1;
+
 const int WALK_PATH_SIZE = 255;
 const int SPRITE_COUNT = 28;
 // the 28 frames, then the bubble with its tail on the right and the one on the left
@@ -141,7 +157,7 @@ struct EngineState {
     EnginePoint position;
     int placed;
     int talkPending;
-    int pauseState;  // 0 not paused, 1 walk frozen, 2 talk broken off
+    int pauseState;  // PAUSE_NONE, PAUSE_WALK or PAUSE_TALK
 
     // direct play (direct.cpp)
     DirectFrame directFrame;
@@ -157,7 +173,7 @@ struct EngineState {
     UINT walkDoneMessage;
     Sprite *walkSprite;
     UINT_PTR walking;
-    int bubbleSide;  // 1 last walk went rightwards, 2 otherwise
+    int bubbleSide;       // SIDE_RIGHT: the last walk went rightwards; SIDE_LEFT otherwise
     int walkPose;         // the pose the walk closes in, 0..7
     int endFramePending;  // a walk has ended: its WM_TOON_ENDFRAME waits for Tumbo_EndFrame
 
@@ -181,7 +197,7 @@ struct EngineState {
     Sprite bubble;
     HBITMAP bubbleLeftBitmap;
     HBITMAP bubbleRightBitmap;
-    int bubblePlacement;  // 1 right of the character, 2 left
+    int bubblePlacement;  // SIDE_RIGHT or SIDE_LEFT of the character
     int bubbleHidden;     // initial 1
     HFONT bubbleFont;     // made for the first line shown, kept until detach
 

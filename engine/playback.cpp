@@ -88,7 +88,7 @@ void ReplanWalkForSize(HWND window)
 {
     if (!engine.playInProgress || window != engine.playWindow)
         return;
-    if (!engine.walking && engine.pauseState != 1)
+    if (!engine.walking && engine.pauseState != PAUSE_WALK)
         return;
     if (engine.directMode) {
         if (engine.stepMode || !engine.exitLeg)
@@ -122,7 +122,7 @@ static UINT_PTR AdvanceToonWalk(HWND window)
     else
         started = WalkToNextFrame(window);
     // stops the talk that has just run; the next walk is already under way
-    Talk(window, NULL, 0);
+    Talk(window, NULL, TALK_STOP);
     if (!started) {
         engine.nextFrameIndex = 0;
         engine.placed = 0;
@@ -192,7 +192,7 @@ int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name
 int WINAPI IsTumboPlaying(void)
 {
     CheckPlayWindow();
-    if (engine.pauseState != 0)
+    if (engine.pauseState != PAUSE_NONE)
         return 0;
     if (engine.walking)
         return 1;
@@ -213,10 +213,10 @@ int WINAPI PauseTumboPlayback(HWND window)
         return 0;
     if (engine.bubbleHidden) {
         StopWalkTimer(window);
-        engine.pauseState = 1;
+        engine.pauseState = PAUSE_WALK;
     } else {
-        Talk(window, NULL, 0);
-        engine.pauseState = 2;
+        Talk(window, NULL, TALK_STOP);
+        engine.pauseState = PAUSE_TALK;
     }
     return 1;
 }
@@ -225,15 +225,15 @@ int WINAPI ContinueTumboPlayback(HWND window)
 {
     if (!IsPlayWindow(window))
         return 0;
-    if (engine.pauseState == 1) {
+    if (engine.pauseState == PAUSE_WALK) {
         // without its timer the walk stays frozen, and the host may try again
         if (!ResumeWalkTimer(window))
             return 0;
-        engine.pauseState = 0;
+        engine.pauseState = PAUSE_NONE;
         return 1;
     }
-    if (engine.pauseState == 2) {
-        engine.pauseState = 0;
+    if (engine.pauseState == PAUSE_TALK) {
+        engine.pauseState = PAUSE_NONE;
         if (engine.directMode) {
             ContinueDirectTalk(window);
         } else {

@@ -122,7 +122,7 @@ void ForgetPlay(void)
     engine.nextFrameIndex = 0;
     engine.placed = 0;
     engine.talkPending = 0;
-    engine.pauseState = 0;
+    engine.pauseState = PAUSE_NONE;
     engine.directMode = 0;
     engine.stepMode = 0;
     engine.exitLeg = 0;
@@ -177,7 +177,7 @@ int WINAPI Tumbo_Timer(HWND window, UINT timerId)
         WalkTick(window);
         break;
     case IDT_TALK_DELAY:
-        Talk(window, NULL, -1);
+        Talk(window, NULL, TALK_DELAY_OVER);
         break;
     case IDT_TALK:
         TalkEnded(window);

@@ -222,12 +222,12 @@ static int BeginTalk(HWND window, const char *text, int seconds)
     return length + 1;
 }
 
-// Positive seconds begin a talk, 0 stops it, -1 is the end of the pre-talk
-// delay. A begin while the delay runs starts the pending talk at once, with
+// Positive seconds begin a talk; TALK_STOP and TALK_DELAY_OVER are the other
+// two calls. A begin while the delay runs starts the pending talk at once, with
 // the line and seconds stored when it began.
 int Talk(HWND window, const char *text, int seconds)
 {
-    if (seconds == 0)
+    if (seconds == TALK_STOP)
         return StopTalk(window);
     if (engine.pendingTalkSeconds != 0)
         return StartTalk(window);

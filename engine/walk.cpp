@@ -21,7 +21,7 @@ UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose)
 {
     if (!PlanWalk(x0, y0, x1, y1, STEP_LENGTH, &engine.character, engine.spriteTable, pose))
         return 0;
-    engine.bubbleSide = (long long)x1 - x0 > 0 ? 1 : 2;
+    engine.bubbleSide = (long long)x1 - x0 > 0 ? SIDE_RIGHT : SIDE_LEFT;
     return StartWalkTimer(window, WM_TOON_ENDFRAME, engine.walkSpeed);
 }
 
@@ -93,7 +93,7 @@ int ReplanWalk(int x1, int y1)
     int planned = PlanWalk(x0, y0, x1, y1, STEP_LENGTH, engine.walkSprite, engine.spriteTable,
                            engine.walkPose);
     engine.walking = walking;
-    engine.bubbleSide = (long long)x1 - x0 > 0 ? 1 : 2;
+    engine.bubbleSide = (long long)x1 - x0 > 0 ? SIDE_RIGHT : SIDE_LEFT;
     return planned;
 }
 

@@ -367,7 +367,7 @@ static void CheckPromises(void)
         Fail("GDI objects beyond what the character holds");
     if (!model.inProgress && PlatformLiveTimers() != 0)
         Fail("a timer runs with no play in progress");
-    if (model.inProgress && engine.pauseState == 0 && !engine.endFramePending && PlatformLiveTimers() == 0)
+    if (model.inProgress && engine.pauseState == PAUSE_NONE && !engine.endFramePending && PlatformLiveTimers() == 0)
         Fail("a play hangs with nothing scheduled");
 }
 

@@ -373,7 +373,7 @@ void StageBubbleLayout(const char *text, int length, int *lines, int *shown)
     // a bubble to his right, well inside the window
     engine.character.drawnX = engine.character.x = 40;
     engine.character.drawnY = engine.character.y = 100;
-    engine.bubbleSide = 1;
+    engine.bubbleSide = SIDE_RIGHT;
     PlaceBubble(stage.window);
     int lineHeight = DrawBubbleText(stage.window, "X");
     if (lineHeight <= 0)
