@@ -20,17 +20,6 @@ static const int TEXT_FORMAT = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
 static const int TEXT_HEIGHT = -14;
 static const char TEXT_FACE[] = "MS Serif";
 
-static int PictureSize(HBITMAP picture, int *width, int *height)
-{
-    BITMAP info;
-    ZeroMemory(&info, sizeof info);
-    if (!picture || !GetObjectA(picture, sizeof info, &info))
-        return 0;
-    *width = info.bmWidth;
-    *height = info.bmHeight;
-    return 1;
-}
-
 void PlaceBubble(HWND window)
 {
     Sprite *bubble = &engine.bubble;

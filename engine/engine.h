@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "tumbo95.h"
 
@@ -56,12 +57,6 @@ struct EnginePoint {
     int x, y;
 };
 
-// The direct play given by the host: x and y are already top-left points.
-struct DirectFrame {
-    int x, y, pose, seconds, blink;
-    char text[TOON_TEXT_SIZE];
-};
-
 // What a pause froze (pauseState).
 const int PAUSE_NONE = 0;
 const int PAUSE_WALK = 1;  // the walk, its timer stopped
@@ -90,13 +85,39 @@ const int HALF_CHARACTER = 65;
 // enough from the ends of int that no drawing arithmetic can wrap.
 const int FARTHEST_POINT = 1 << 24;
 
+// value brought into lo..hi.
+inline int LimitTo(long long value, int lo, int hi)
+{
+    if (value < lo)
+        return lo;
+    if (value > hi)
+        return hi;
+    return (int)value;
+}
+
 inline int LimitCoordinate(long long value)
 {
-    if (value < -FARTHEST_POINT)
-        return -FARTHEST_POINT;
-    if (value > FARTHEST_POINT)
-        return FARTHEST_POINT;
-    return (int)value;
+    return LimitTo(value, -FARTHEST_POINT, FARTHEST_POINT);
+}
+
+// Length of a line of at most 71 characters; a text without its terminator
+// (or none) counts as its first 71 characters (or as empty).
+inline int LineLength(const char *text)
+{
+    int length = 0;
+    if (text)
+        while (length < TOON_TEXT_SIZE - 1 && text[length] != '\0')
+            length++;
+    return length;
+}
+
+// Copies such a line into a buffer of TOON_TEXT_SIZE, always terminated.
+inline void CopyLine(char *destination, const char *text)
+{
+    int length = LineLength(text);
+    if (length > 0)
+        memcpy(destination, text, (size_t)length);
+    destination[length] = '\0';
 }
 
 // A centre point (a host's or a toon frame's) as the top-left point of the
@@ -160,7 +181,7 @@ struct EngineState {
     int pauseState;  // PAUSE_NONE, PAUSE_WALK or PAUSE_TALK
 
     // direct play (direct.cpp)
-    DirectFrame directFrame;
+    ToonFrame directFrame;  // the host's frame: x and y are already top-left points
     int directMode;
     int stepMode;
     int exitLeg;
@@ -235,6 +256,7 @@ void FreeFrameStore(void);
 // sprite.cpp
 void LoadSprites(HINSTANCE libraryModule);
 void FreeSprites(void);
+int PictureSize(HBITMAP picture, int *width, int *height);
 void SpriteFree(Sprite *sprite);
 void SpriteDropImage(Sprite *sprite);
 void SpriteDropBackground(Sprite *sprite);

@@ -73,7 +73,7 @@ static HBITMAP LoadedPicture(int index)
     return index == SPRITE_COUNT ? engine.bubbleRightBitmap : engine.bubbleLeftBitmap;
 }
 
-static int PictureSize(HBITMAP picture, int *width, int *height)
+int PictureSize(HBITMAP picture, int *width, int *height)
 {
     BITMAP info;
     ZeroMemory(&info, sizeof info);

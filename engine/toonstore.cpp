@@ -263,13 +263,7 @@ int GetToonFrame(int k, ToonFrame *destination)
     destination->seconds = ReadI32(frame + offsetof(ToonFrame, seconds));
     destination->blink = ReadI32(frame + offsetof(ToonFrame, blink));
     // The stored text may lack its terminator: copy at most 71 characters.
-    const unsigned char *text = frame + offsetof(ToonFrame, text);
-    int length = 0;
-    while (length < TOON_TEXT_SIZE - 1 && text[length] != 0) {
-        destination->text[length] = (char)text[length];
-        length++;
-    }
-    destination->text[length] = '\0';
+    CopyLine(destination->text, (const char *)frame + offsetof(ToonFrame, text));
     GlobalUnlock(engine.frameStore);
     return 1;
 }
@@ -277,12 +271,7 @@ int GetToonFrame(int k, ToonFrame *destination)
 // width * value / design, truncated toward zero, kept within 32 bits.
 static int ScaleAxis(int value, LONG size, uint16_t design)
 {
-    int64_t scaled = (int64_t)size * value / design;
-    if (scaled > INT32_MAX)
-        return INT32_MAX;
-    if (scaled < INT32_MIN)
-        return INT32_MIN;
-    return (int)scaled;
+    return LimitTo((int64_t)size * value / design, INT32_MIN, INT32_MAX);
 }
 
 int ScaleToClient(HWND window, EnginePoint *point)

@@ -36,10 +36,7 @@ int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
     if (engine.walking)
         return 0;
     engine.walkSprite = sprite;
-    if (pose < 0)
-        pose = 0;
-    if (pose > 7)
-        pose = 7;
+    pose = LimitTo(pose, 0, 7);
     engine.walkPose = pose;
 
     // in 64 bits: hosts may pass any two points
@@ -51,12 +48,7 @@ int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
     if (stepLength < 1)
         stepLength = 1;
     long long n = d / stepLength;
-    long long strides = n > 0 ? (n + 7) / 8 * 8 : 0;
-    if (strides < 1)
-        strides = 1;
-    if (strides > MAX_STRIDES)
-        strides = MAX_STRIDES;
-    int N = (int)strides;
+    int N = LimitTo(n > 0 ? (n + 7) / 8 * 8 : 0, 1, MAX_STRIDES);
     long long sx = dx / N, sy = dy / N;
 
     int base = dx > 0 ? 0 : 8;
@@ -102,11 +94,7 @@ UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
     if (engine.walking)
         return 0;
     engine.walkDoneMessage = message;
-    if (speed < 1)
-        speed = 1;
-    if (speed > 5)
-        speed = 5;
-    engine.walkInterval = 210 - 20 * speed;
+    engine.walkInterval = 210 - 20 * LimitTo(speed, 1, 5);
     engine.walking = SetEngineTimer(window, IDT_WALK, (UINT)engine.walkInterval);
     return engine.walking;
 }
