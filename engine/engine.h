@@ -162,26 +162,29 @@ struct DrawingResources {
     KeptBitmap kept[KEPT_BITMAP_COUNT];
 };
 
-// Everything the library knows, grouped by the module that writes it.
+// Everything the library knows, grouped by the module that writes it; where a
+// second module writes a member, its comment names it. state.cpp puts every
+// member of a play back at attach and when a play is forgotten.
 struct EngineState {
     // toon store (toonstore.cpp)
     ToonHeader toonHeader;
     HGLOBAL frameStore;
     int frameCount;
-    int walkSpeed;  // initial 3
+    int walkSpeed;  // initial 3; direct.cpp sets its own for a direct play
     char toonPath[128];
     char messageText[256];
 
     // toon playback (playback.cpp)
     ToonFrame currentFrame;
     int nextFrameIndex;
-    EnginePoint position;
+    EnginePoint position;  // also direct.cpp: where a direct play walks him
     int placed;
     int talkPending;
     int pauseState;  // PAUSE_NONE, PAUSE_WALK or PAUSE_TALK
 
     // direct play (direct.cpp)
-    ToonFrame directFrame;  // the host's frame: x and y are already top-left points
+    ToonFrame directFrame;  // the host's frame: x and y are already top-left points;
+                            // playback.cpp moves x offstage again on a resize
     int directMode;
     int stepMode;
     int exitLeg;
@@ -212,14 +215,14 @@ struct EngineState {
     int mouthMoves;
     int mouthStep;
     int lastMouthShape;
-    HBITMAP expressionSheet;
+    HBITMAP expressionSheet;  // loaded and freed by sprite.cpp
 
     // speech bubble (bubble.cpp)
     Sprite bubble;
-    HBITMAP bubbleLeftBitmap;
-    HBITMAP bubbleRightBitmap;
+    HBITMAP bubbleLeftBitmap;   // loaded and freed by sprite.cpp
+    HBITMAP bubbleRightBitmap;  // loaded and freed by sprite.cpp
     int bubblePlacement;  // SIDE_RIGHT or SIDE_LEFT of the character
-    int bubbleHidden;     // initial 1
+    int bubbleHidden;     // initial 1; also talk.cpp (a talk stands from its start) and sprite.cpp
     HFONT bubbleFont;     // made for the first line shown, kept until detach
 
     // the play's window and the library's timers (state.cpp)
@@ -250,7 +253,6 @@ int LoadToonFile(HWND window, const char *name);
 int LoadToonResource(HWND window, HINSTANCE module, const char *name);
 int GetToonFrame(int k, ToonFrame *destination);
 int ScaleToClient(HWND window, EnginePoint *point);
-int AllocFrameStore(int n);
 void FreeFrameStore(void);
 
 // sprite.cpp
@@ -260,7 +262,6 @@ int PictureSize(HBITMAP picture, int *width, int *height);
 void SpriteFree(Sprite *sprite);
 void SpriteDropImage(Sprite *sprite);
 void SpriteDropBackground(Sprite *sprite);
-int ReadyDrawing(HDC windowDc);
 HDC ExpressionContext(HDC windowDc);
 void SpriteMakeImage(HDC windowDc, HBITMAP bitmap, Sprite *sprite);
 void SpriteRestoreBackground(HDC windowDc, Sprite *sprite);
@@ -278,19 +279,15 @@ UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose);
 int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
              const HBITMAP *frames, int pose);
 int ReplanWalk(int x1, int y1);
-UINT_PTR StartWalkTimer(HWND window, UINT message, int speed);
 int StopWalkTimer(HWND window);
 UINT_PTR ResumeWalkTimer(HWND window);
 void WalkTick(HWND window);
-void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k);
 
 // talk.cpp
 int Talk(HWND window, const char *text, int seconds);
 void MouthTick(HWND window);
 int DrawExpression(HWND window, int shape);  // shapes 1..5: eye closed, eye open, mouths
 int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape);
-int StartMouth(HWND window);
-void StopMouth(HWND window);
 int RandomBetween(int lo, int hi);
 
 // bubble.cpp

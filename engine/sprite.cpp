@@ -363,7 +363,7 @@ static void MakePicturesFor(HDC windowDc, int bits, int planes)
 // Makes the drawing resources if there are none, or none for the window's
 // format; 0 when they cannot be had. The format is asked once after attach
 // and after every resize: asking the device is slow on some systems.
-int ReadyDrawing(HDC windowDc)
+static int ReadyDrawing(HDC windowDc)
 {
     DrawingResources *d = &engine.drawing;
     if (d->checked && d->imageContext)

@@ -101,7 +101,7 @@ int DrawExpression(HWND window, int shape)
     return DrawFaceCell(window, offset.x, offset.y, shape);
 }
 
-int StartMouth(HWND window)
+static int StartMouth(HWND window)
 {
     if (engine.mouthActive)
         return 0;  // the running animation goes on
@@ -118,7 +118,7 @@ int StartMouth(HWND window)
     return 1;
 }
 
-void StopMouth(HWND window)
+static void StopMouth(HWND window)
 {
     if (engine.mouthActive)
         KillEngineTimer(window, IDT_MOUTH);

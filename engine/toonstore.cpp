@@ -92,6 +92,18 @@ static int CheckToonVersion(HWND window, const char *name)
     return ShowToonMessage(window, MB_ICONWARNING, "Invalid ToonFile Version %s.", name);
 }
 
+// A new, zeroed store for n frames; the old one and its count are gone.
+static int AllocFrameStore(int n)
+{
+    FreeFrameStore();
+    if (n < 0)
+        return 0;
+    // A store of no frames still exists as a block: keep it one byte long.
+    SIZE_T bytes = n > 0 ? (SIZE_T)n * TOON_FRAME_SIZE : 1;
+    engine.frameStore = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    return engine.frameStore != NULL;
+}
+
 // Reads the header of the open file; toonHeader holds what arrived, zeros after.
 static int ReadToonHeader(HWND window, HFILE file)
 {
@@ -225,18 +237,6 @@ int LoadToonResource(HWND window, HINSTANCE module, const char *name)
     if (loaded)
         FreeResource(loaded);
     return read;
-}
-
-// A new, zeroed store for n frames; the old one and its count are gone.
-int AllocFrameStore(int n)
-{
-    FreeFrameStore();
-    if (n < 0)
-        return 0;
-    // A store of no frames still exists as a block: keep it one byte long.
-    SIZE_T bytes = n > 0 ? (SIZE_T)n * TOON_FRAME_SIZE : 1;
-    engine.frameStore = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    return engine.frameStore != NULL;
 }
 
 void FreeFrameStore(void)

@@ -17,6 +17,16 @@ static const int MAX_STRIDES = ((WALK_PATH_SIZE - 2) / 8) * 8;
 
 static_assert(MAX_STRIDES == 248, "a walk has at most 248 strides");
 
+static UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
+{
+    if (engine.walking)
+        return 0;
+    engine.walkDoneMessage = message;
+    engine.walkInterval = 210 - 20 * LimitTo(speed, 1, 5);
+    engine.walking = SetEngineTimer(window, IDT_WALK, (UINT)engine.walkInterval);
+    return engine.walking;
+}
+
 UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose)
 {
     if (!PlanWalk(x0, y0, x1, y1, STEP_LENGTH, &engine.character, engine.spriteTable, pose))
@@ -89,16 +99,6 @@ int ReplanWalk(int x1, int y1)
     return planned;
 }
 
-UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
-{
-    if (engine.walking)
-        return 0;
-    engine.walkDoneMessage = message;
-    engine.walkInterval = 210 - 20 * LimitTo(speed, 1, 5);
-    engine.walking = SetEngineTimer(window, IDT_WALK, (UINT)engine.walkInterval);
-    return engine.walking;
-}
-
 // The path and the entry shown last stay: ResumeWalkTimer goes on from there.
 int StopWalkTimer(HWND window)
 {
@@ -117,6 +117,25 @@ UINT_PTR ResumeWalkTimer(HWND window)
     return engine.walking;
 }
 
+// The image is remade at the sprite's logical point, which is still where the
+// previous step left it drawn; the move then displaces it by the difference
+// between the two entries, from wherever it is drawn.
+static void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k)
+{
+    HDC windowDc = GetDC(window);
+    sprite->source = path[k].bitmap;
+    if (windowDc) {
+        SpriteMakeImage(windowDc, sprite->source, sprite);
+        ReleaseDC(window, windowDc);
+    }
+    sprite->x = path[k - 1].x;
+    sprite->y = path[k - 1].y;
+    EnginePoint to = {path[k].x, path[k].y};
+    SpriteMove(window, sprite, to);
+    sprite->x = sprite->drawnX;
+    sprite->y = sprite->drawnY;
+}
+
 void WalkTick(HWND window)
 {
     if (IsIconic(window))
@@ -133,23 +152,4 @@ void WalkTick(HWND window)
         return;
     }
     DisplayWalkStep(window, engine.walkSprite, engine.walkPath, engine.walkStepIndex);
-}
-
-// The image is remade at the sprite's logical point, which is still where the
-// previous step left it drawn; the move then displaces it by the difference
-// between the two entries, from wherever it is drawn.
-void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k)
-{
-    HDC windowDc = GetDC(window);
-    sprite->source = path[k].bitmap;
-    if (windowDc) {
-        SpriteMakeImage(windowDc, sprite->source, sprite);
-        ReleaseDC(window, windowDc);
-    }
-    sprite->x = path[k - 1].x;
-    sprite->y = path[k - 1].y;
-    EnginePoint to = {path[k].x, path[k].y};
-    SpriteMove(window, sprite, to);
-    sprite->x = sprite->drawnX;
-    sprite->y = sprite->drawnY;
 }

@@ -13,6 +13,53 @@ int poseCounter;
 static OPENFILENAMEA openDialog;
 static char toonFileName[256];
 
+static int PlayTextFrame(HWND window)
+{
+    if (engine.playToonFrame == NULL) {
+        return 0;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    int x = (client.right - client.left) / 2;
+    int y = (client.bottom - client.top) / 2;
+    return engine.playToonFrame(window, x, y, 7, 1, "Tumbo's animations provided by Dorvo Software!");
+}
+
+static int PromptToonFile(HWND window, char *fileName)
+{
+    ZeroMemory(&openDialog, sizeof openDialog);
+    // The settings record of the original Open dialog, without the later
+    // members: 76 bytes on 32-bit Windows, and the same layout on 64-bit.
+    openDialog.lStructSize = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof openDialog.lpTemplateName;
+    openDialog.hwndOwner = window;
+    openDialog.lpstrFilter = "Tumbo Toon Files (*.tnf)\0*.tnf\0\0";
+    openDialog.lpstrCustomFilter = NULL;
+    openDialog.nFilterIndex = 1;
+    openDialog.lpstrFile = fileName;
+    openDialog.nMaxFile = sizeof toonFileName;
+    openDialog.lpstrInitialDir = NULL;
+    openDialog.lpstrTitle = "Open Toon File";
+    openDialog.Flags = OFN_FILEMUSTEXIST;
+    return GetOpenFileNameA(&openDialog);
+}
+
+static void TogglePause(HWND window)
+{
+    if (engine.isPlaying == NULL || engine.pausePlayback == NULL || engine.continuePlayback == NULL) {
+        return;
+    }
+    const char *text;
+    if (engine.isPlaying()) {
+        engine.pausePlayback(window);
+        text = "&Continue Playback";
+    } else {
+        engine.continuePlayback(window);
+        text = "&Pause Playback";
+    }
+    ModifyMenuA(GetMenu(window), IDM_PAUSE, MF_BYCOMMAND | MF_STRING | MF_ENABLED, IDM_PAUSE, text);
+    DrawMenuBar(window);
+}
+
 void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
 {
     switch (LOWORD(wParam)) {
@@ -47,53 +94,6 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
     default:
         break;
     }
-}
-
-int PlayTextFrame(HWND window)
-{
-    if (engine.playToonFrame == NULL) {
-        return 0;
-    }
-    RECT client;
-    GetClientRect(window, &client);
-    int x = (client.right - client.left) / 2;
-    int y = (client.bottom - client.top) / 2;
-    return engine.playToonFrame(window, x, y, 7, 1, "Tumbo's animations provided by Dorvo Software!");
-}
-
-int PromptToonFile(HWND window, char *fileName)
-{
-    ZeroMemory(&openDialog, sizeof openDialog);
-    // The settings record of the original Open dialog, without the later
-    // members: 76 bytes on 32-bit Windows, and the same layout on 64-bit.
-    openDialog.lStructSize = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof openDialog.lpTemplateName;
-    openDialog.hwndOwner = window;
-    openDialog.lpstrFilter = "Tumbo Toon Files (*.tnf)\0*.tnf\0\0";
-    openDialog.lpstrCustomFilter = NULL;
-    openDialog.nFilterIndex = 1;
-    openDialog.lpstrFile = fileName;
-    openDialog.nMaxFile = sizeof toonFileName;
-    openDialog.lpstrInitialDir = NULL;
-    openDialog.lpstrTitle = "Open Toon File";
-    openDialog.Flags = OFN_FILEMUSTEXIST;
-    return GetOpenFileNameA(&openDialog);
-}
-
-void TogglePause(HWND window)
-{
-    if (engine.isPlaying == NULL || engine.pausePlayback == NULL || engine.continuePlayback == NULL) {
-        return;
-    }
-    const char *text;
-    if (engine.isPlaying()) {
-        engine.pausePlayback(window);
-        text = "&Continue Playback";
-    } else {
-        engine.continuePlayback(window);
-        text = "&Pause Playback";
-    }
-    ModifyMenuA(GetMenu(window), IDM_PAUSE, MF_BYCOMMAND | MF_STRING | MF_ENABLED, IDM_PAUSE, text);
-    DrawMenuBar(window);
 }
 
 // Nine clicks make a tour: the first brings him in from the nearer side,

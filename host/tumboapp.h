@@ -53,11 +53,8 @@ void BindEngine(HWND window);
 void UnbindEngine(HWND window);
 
 /* window.cpp */
-extern HBITMAP backgroundBitmap;
 ATOM RegisterHostClass(HINSTANCE instance);
 HWND CreateHostWindow(HINSTANCE instance);
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap);
 void EnableCommands(HWND window, int on);
 INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -65,9 +62,6 @@ INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 extern ToonFrame stepFrame;
 extern int poseCounter;
 void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam);
-int PlayTextFrame(HWND window);
-int PromptToonFile(HWND window, char *fileName);
-void TogglePause(HWND window);
 void WalkToClick(HWND window, LPARAM lParam);
 
 #endif /* RC_INVOKED */

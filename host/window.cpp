@@ -3,7 +3,9 @@
 // about box. The library is reached only through the slots of binding.cpp.
 #include "tumboapp.h"
 
-HBITMAP backgroundBitmap;
+static HBITMAP backgroundBitmap;
+
+static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 ATOM RegisterHostClass(HINSTANCE instance)
 {
@@ -28,6 +30,39 @@ HWND CreateHostWindow(HINSTANCE instance)
                            NULL, NULL, instance, NULL);
 }
 
+static void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap)
+{
+    RECT client;
+    GetClientRect(window, &client);
+
+    HDC memoryDc = CreateCompatibleDC(paintDc);
+    HGDIOBJ oldBitmap = SelectObject(memoryDc, bitmap);
+    SetMapMode(memoryDc, GetMapMode(paintDc));
+
+    BITMAP info;
+    if (GetObjectA(bitmap, sizeof info, &info) == 0) {
+        info.bmWidth = 0;
+        info.bmHeight = 0;
+    }
+    POINT tile = {info.bmWidth, info.bmHeight};
+    DPtoLP(paintDc, &tile, 1);
+    POINT origin = {0, 0};
+    DPtoLP(memoryDc, &origin, 1);
+
+    // A missing bitmap, or a mapping mode that turns the tile size to nothing
+    // or upside down, would never reach the far edge: draw nothing then.
+    if (tile.x > 0 && tile.y > 0) {
+        for (int y = origin.y; y < client.bottom; y += tile.y) {
+            for (int x = origin.x; x < client.right; x += tile.x) {
+                BitBlt(paintDc, x, y, tile.x, tile.y, memoryDc, origin.x, origin.y, SRCCOPY);
+            }
+        }
+    }
+
+    SelectObject(memoryDc, oldBitmap);
+    DeleteDC(memoryDc);
+}
+
 // The window is painted whether or not the library is there: the background
 // is ours, only the character is the library's.
 static void PaintHostWindow(HWND window)
@@ -41,7 +76,7 @@ static void PaintHostWindow(HWND window)
     EndPaint(window, &paint);
 }
 
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
     switch (message) {
@@ -89,39 +124,6 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
-}
-
-void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap)
-{
-    RECT client;
-    GetClientRect(window, &client);
-
-    HDC memoryDc = CreateCompatibleDC(paintDc);
-    HGDIOBJ oldBitmap = SelectObject(memoryDc, bitmap);
-    SetMapMode(memoryDc, GetMapMode(paintDc));
-
-    BITMAP info;
-    if (GetObjectA(bitmap, sizeof info, &info) == 0) {
-        info.bmWidth = 0;
-        info.bmHeight = 0;
-    }
-    POINT tile = {info.bmWidth, info.bmHeight};
-    DPtoLP(paintDc, &tile, 1);
-    POINT origin = {0, 0};
-    DPtoLP(memoryDc, &origin, 1);
-
-    // A missing bitmap, or a mapping mode that turns the tile size to nothing
-    // or upside down, would never reach the far edge: draw nothing then.
-    if (tile.x > 0 && tile.y > 0) {
-        for (int y = origin.y; y < client.bottom; y += tile.y) {
-            for (int x = origin.x; x < client.right; x += tile.x) {
-                BitBlt(paintDc, x, y, tile.x, tile.y, memoryDc, origin.x, origin.y, SRCCOPY);
-            }
-        }
-    }
-
-    SelectObject(memoryDc, oldBitmap);
-    DeleteDC(memoryDc);
 }
 
 // Commands on is the idle state, off a play in progress. IDM_EXIT stays as it is.
