@@ -34,11 +34,9 @@ void DirectWalkEnded(HWND window)
         Talk(window, engine.directFrame.text, engine.directFrame.seconds);
         return;
     }
-    // the play is over; the host may start the next one from its handler
     engine.directMode = 0;
     engine.exitLeg = 0;
-    EndPlay();
-    SendMessageA(window, WM_TOON_DONE, 0, 0);
+    EndPlay(window);
 }
 
 void DirectTalkEnded(HWND window)
@@ -79,7 +77,7 @@ int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, co
     if (!StartDirectWalk(window)) {
         // without a walk timer nothing would ever end the play: not started
         engine.directMode = 0;
-        EndPlay();
+        CancelPlay();
         return 0;
     }
     return 1;
@@ -124,7 +122,7 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
         step->y = fromY;
         engine.directMode = 0;
         engine.stepMode = 0;
-        EndPlay();
+        CancelPlay();
     }
     return (int)started;
 }

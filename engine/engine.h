@@ -244,7 +244,8 @@ BOOL KillEngineTimer(HWND window, UINT timerId);
 void CheckPlayWindow(void);
 int EnterCall(HWND window);
 int BeginPlay(HWND window);
-void EndPlay(void);
+void CancelPlay(void);
+void EndPlay(HWND window);  // sends WM_TOON_DONE
 void ForgetPlay(void);
 void TalkEnded(HWND window);
 

@@ -134,18 +134,14 @@ static UINT_PTR AdvanceToonWalk(HWND window)
 void AdvanceToon(HWND window)
 {
     // a play whose next walk cannot start ends there instead of hanging
-    if (!AdvanceToonWalk(window)) {
-        EndPlay();
-        SendMessageA(window, WM_TOON_DONE, 0, 0);
-    }
+    if (!AdvanceToonWalk(window))
+        EndPlay(window);
 }
 
 void ToonWalkEnded(HWND window)
 {
     if (!engine.talkPending) {
-        // the play is over; the host may start the next one from its handler
-        EndPlay();
-        SendMessageA(window, WM_TOON_DONE, 0, 0);
+        EndPlay(window);
         return;
     }
     if (engine.currentFrame.seconds <= 0) {
@@ -166,7 +162,7 @@ static int StartToon(HWND window)
     engine.talkPending = 0;
     if (AdvanceToonWalk(window))
         return 1;
-    EndPlay();
+    CancelPlay();
     return 0;
 }
 

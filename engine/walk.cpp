@@ -5,6 +5,7 @@
 // tick of IDT_WALK shows the next entry with one flicker-free move of the
 // walking sprite; the tick after the last entry stops the timer and tells the
 // host with walkDoneMessage.
+#include <assert.h>
 #include <math.h>
 
 #include "engine.h"
@@ -122,6 +123,7 @@ UINT_PTR ResumeWalkTimer(HWND window)
 // between the two entries, from wherever it is drawn.
 static void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k)
 {
+    assert(k >= 1 && k <= engine.walkStepCount && engine.walkStepCount < WALK_PATH_SIZE);
     HDC windowDc = GetDC(window);
     sprite->source = path[k].bitmap;
     if (windowDc) {
