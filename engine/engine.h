@@ -13,7 +13,7 @@
 
 // The toon header: the first 104 bytes of every toon, little-endian.
 struct ToonHeader {
-    char magic[32];        // "Tumbo Toon Frame File", NUL-padded; never tested
+    char magic[32];        // "Tumbo Toon Frame File", NUL-padded; never checked
     uint32_t version;      // must be TOON_VERSION
     char title[52];        // not read
     uint16_t designWidth;  // canvas the toon was authored on

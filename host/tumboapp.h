@@ -31,8 +31,8 @@ typedef decltype(&PauseTumboPlayback) PauseTumboPlaybackProc;
 typedef decltype(&ContinueTumboPlayback) ContinueTumboPlaybackProc;
 
 /* The loaded library and its bound entry points; a null slot is not bound. */
-struct EngineBinding {
-    HMODULE engineModule;
+struct LibraryBinding {
+    HMODULE module;
     TumboSizeProc tumboSize;
     TumboPaintProc tumboPaint;
     TumboTimerProc tumboTimer;
@@ -46,7 +46,7 @@ struct EngineBinding {
     ContinueTumboPlaybackProc continuePlayback;
 };
 
-extern EngineBinding engine;
+extern LibraryBinding library;
 
 /* binding.cpp */
 void BindEngine(HWND window);

@@ -70,8 +70,8 @@ static void PaintHostWindow(HWND window)
     PAINTSTRUCT paint;
     HDC paintDc = BeginPaint(window, &paint);
     TileBackground(window, paintDc, backgroundBitmap);
-    if (engine.tumboPaint != NULL) {
-        engine.tumboPaint(paintDc);
+    if (library.tumboPaint != NULL) {
+        library.tumboPaint(paintDc);
     }
     EndPaint(window, &paint);
 }
@@ -93,8 +93,8 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
         PostQuitMessage(0);
         return 0;
     case WM_SIZE:
-        if (engine.tumboSize != NULL) {
-            engine.tumboSize(window, lParam);
+        if (library.tumboSize != NULL) {
+            library.tumboSize(window, lParam);
         }
         return 0;
     case WM_PAINT:
@@ -104,12 +104,12 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
         OnCommand(window, instance, wParam);
         return 0;
     case WM_TIMER:
-        if (engine.tumboTimer != NULL) {
-            engine.tumboTimer(window, static_cast<UINT>(wParam));
+        if (library.tumboTimer != NULL) {
+            library.tumboTimer(window, static_cast<UINT>(wParam));
         }
         return 0;
     case WM_LBUTTONDOWN:
-        if (engine.playToonStep != NULL) {
+        if (library.playToonStep != NULL) {
             WalkToClick(window, lParam);
         }
         return 0;
@@ -117,8 +117,8 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
         EnableCommands(window, 1);
         return 0;
     case WM_TOON_ENDFRAME:
-        if (engine.tumboEndFrame != NULL) {
-            engine.tumboEndFrame(window);
+        if (library.tumboEndFrame != NULL) {
+            library.tumboEndFrame(window);
         }
         return 0;
     default:
