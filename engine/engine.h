@@ -222,7 +222,7 @@ struct EngineState {
     HBITMAP bubbleLeftBitmap;   // loaded and freed by sprite.cpp
     HBITMAP bubbleRightBitmap;  // loaded and freed by sprite.cpp
     int bubblePlacement;  // SIDE_RIGHT or SIDE_LEFT of the character
-    int bubbleHidden;     // initial 1; also talk.cpp (a talk stands from its start) and sprite.cpp
+    int bubbleHidden;     // initial 1; also talk.cpp and sprite.cpp
     HFONT bubbleFont;     // made for the first line shown, kept until detach
 
     // the play's window and the library's timers (state.cpp)
