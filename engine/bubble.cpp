@@ -127,7 +127,8 @@ int DrawBubbleText(HWND window, const char *text)
     area.bottom = area.top + height;
     InflateRect(&area, -TEXT_MARGIN_X, -TEXT_MARGIN_Y);
     RECT interior = {bubble->drawnX + OUTLINE_WIDTH, bubble->drawnY + OUTLINE_WIDTH,
-                     bubble->drawnX + width - OUTLINE_WIDTH, bubble->drawnY + height - OUTLINE_WIDTH};
+                     bubble->drawnX + width - OUTLINE_WIDTH,
+                     bubble->drawnY + height - OUTLINE_WIDTH};
     IntersectRect(&area, &area, &interior);
     if (IsRectEmpty(&area))
         return 0;

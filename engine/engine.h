@@ -18,8 +18,8 @@ struct ToonHeader {
     char title[52];        // not read
     uint16_t designWidth;  // canvas the toon was authored on
     uint16_t designHeight;
-    int32_t frames;        // frame count; resources only
-    int32_t speed;         // walking speed 1..5
+    int32_t frames;  // frame count; resources only
+    int32_t speed;   // walking speed 1..5
     int32_t reserved;
 };
 
@@ -143,14 +143,14 @@ struct KeptBitmap {
 // another window format. Each picture's image and mask are borrowed by the
 // sprites that show it.
 struct DrawingResources {
-    int checked;            // the window's format known since attach or the last resize
-    int bitsPerPixel;       // the format the pictures were made for
+    int checked;       // the window's format known since attach or the last resize
+    int bitsPerPixel;  // the format the pictures were made for
     int planes;
-    HDC imageContext;       // holds the image being drawn
-    HDC maskContext;        // holds its mask
-    HDC compositionContext; // holds composition for good
-    HDC sheetContext;       // holds sheet for good
-    HGDIOBJ originals[4];   // the four contexts' own bitmaps
+    HDC imageContext;        // holds the image being drawn
+    HDC maskContext;         // holds its mask
+    HDC compositionContext;  // holds composition for good
+    HDC sheetContext;        // holds sheet for good
+    HGDIOBJ originals[4];    // the four contexts' own bitmaps
     HBITMAP composition;
     int compositionWidth, compositionHeight;
     HBITMAP pictures[PICTURE_COUNT];  // the loaded picture each was made from
@@ -221,9 +221,9 @@ struct EngineState {
     Sprite bubble;
     HBITMAP bubbleLeftBitmap;   // loaded and freed by sprite.cpp
     HBITMAP bubbleRightBitmap;  // loaded and freed by sprite.cpp
-    int bubblePlacement;  // SIDE_RIGHT or SIDE_LEFT of the character
-    int bubbleHidden;     // initial 1; also talk.cpp and sprite.cpp
-    HFONT bubbleFont;     // made for the first line shown, kept until detach
+    int bubblePlacement;        // SIDE_RIGHT or SIDE_LEFT of the character
+    int bubbleHidden;           // initial 1; also talk.cpp and sprite.cpp
+    HFONT bubbleFont;           // made for the first line shown, kept until detach
 
     // the play's window and the library's timers (state.cpp)
     HWND playWindow;     // the window he is in: from a play's start until he leaves it
@@ -277,8 +277,8 @@ int KeptContextCount(void);
 
 // walk.cpp
 UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose);
-int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
-             const HBITMAP *frames, int pose);
+int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite, const HBITMAP *frames,
+             int pose);
 int ReplanWalk(int x1, int y1);
 int StopWalkTimer(HWND window);
 UINT_PTR ResumeWalkTimer(HWND window);

@@ -61,8 +61,8 @@ static UINT_PTR WalkToNextFrame(HWND window)
     if (!GetToonFrame(engine.nextFrameIndex, &engine.currentFrame))
         return 0;
     EnginePoint target = FrameTarget(window);
-    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x,
-                                 target.y, engine.currentFrame.pose);
+    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x, target.y,
+                                 engine.currentFrame.pose);
     engine.position = target;
     engine.nextFrameIndex++;
     return started;
@@ -73,7 +73,8 @@ static UINT_PTR WalkToonOffstage(HWND window)
     EnginePoint target;
     target.x = OffstageX(window, engine.position.x);
     target.y = engine.position.y;
-    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x, target.y, 0);
+    UINT_PTR started =
+        StartWalk(window, engine.position.x, engine.position.y, target.x, target.y, 0);
     engine.nextFrameIndex = 0;
     engine.placed = 0;
     engine.talkPending = 0;
@@ -101,7 +102,8 @@ void ReplanWalkForSize(HWND window)
         ReplanWalk(target.x, target.y);
         engine.position = target;
     } else {
-        ReplanWalk(OffstageXAgain(window, engine.walkPath[engine.walkStepCount].x), engine.position.y);
+        ReplanWalk(OffstageXAgain(window, engine.walkPath[engine.walkStepCount].x),
+                   engine.position.y);
     }
 }
 

@@ -56,7 +56,8 @@ static int ShowToonMessage(HWND window, UINT icon, const char *format, const cha
 // possibly a byte short. Below 103 bytes there is no header and no frame.
 static DWORD ToonCapacity(DWORD size)
 {
-    return size < (DWORD)(TOON_HEADER_SIZE - 1) ? 0 : (size - (TOON_HEADER_SIZE - 1)) / TOON_FRAME_SIZE;
+    return size < (DWORD)(TOON_HEADER_SIZE - 1) ? 0
+                                                : (size - (TOON_HEADER_SIZE - 1)) / TOON_FRAME_SIZE;
 }
 
 static int IsToonFileName(const char *name)

@@ -11,8 +11,8 @@
 #include "engine.h"
 
 static const int STEP_LENGTH = 20;
-static const int STRIDE_FRAMES = 7;     // stride pictures after the standing one
-static const int POSE_FRAMES = 20;      // spriteTable index of pose 0
+static const int STRIDE_FRAMES = 7;  // stride pictures after the standing one
+static const int POSE_FRAMES = 20;   // spriteTable index of pose 0
 // N + 2 entries must fit into walkPath: 248 is the largest multiple of 8 that does
 static const int MAX_STRIDES = ((WALK_PATH_SIZE - 2) / 8) * 8;
 
@@ -41,8 +41,8 @@ UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose)
 // too long for walkPath at that step length takes MAX_STRIDES longer strides
 // instead, and like every walk it stops short of the end point by what the
 // truncated strides leave over.
-int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
-             const HBITMAP *frames, int pose)
+int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite, const HBITMAP *frames,
+             int pose)
 {
     if (engine.walking)
         return 0;

@@ -21,8 +21,8 @@ void BindEngine(HWND window)
     }
     HMODULE module = LoadLibraryA("TUMBO95.DLL");
     if (module == NULL) {
-        MessageBoxA(window, "Tumbo95.dll - LoadLibrary function failed!",
-                    "Load Error in TumboAPP", MB_OK | MB_ICONWARNING);
+        MessageBoxA(window, "Tumbo95.dll - LoadLibrary function failed!", "Load Error in TumboAPP",
+                    MB_OK | MB_ICONWARNING);
         EnableCommands(window, 0);
         return;
     }

@@ -22,7 +22,8 @@ static int PlayTextFrame(HWND window)
     GetClientRect(window, &client);
     int x = (client.right - client.left) / 2;
     int y = (client.bottom - client.top) / 2;
-    return library.playToonFrame(window, x, y, 7, 1, "Tumbo's animations provided by Dorvo Software!");
+    return library.playToonFrame(window, x, y, 7, 1,
+                                 "Tumbo's animations provided by Dorvo Software!");
 }
 
 // Asks for a toon file; its name lands in toonFileName.
@@ -32,7 +33,8 @@ static int PromptToonFile(HWND window)
     ZeroMemory(&openDialog, sizeof openDialog);
     // The settings record of the original Open dialog, without the later
     // members: 76 bytes on 32-bit Windows, and the same layout on 64-bit.
-    openDialog.lStructSize = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof openDialog.lpTemplateName;
+    openDialog.lStructSize =
+        offsetof(OPENFILENAMEA, lpTemplateName) + sizeof openDialog.lpTemplateName;
     openDialog.hwndOwner = window;
     openDialog.lpstrFilter = "Tumbo Toon Files (*.tnf)\0*.tnf\0\0";
     openDialog.lpstrCustomFilter = NULL;
@@ -47,7 +49,8 @@ static int PromptToonFile(HWND window)
 
 static void TogglePause(HWND window)
 {
-    if (library.isPlaying == NULL || library.pausePlayback == NULL || library.continuePlayback == NULL) {
+    if (library.isPlaying == NULL || library.pausePlayback == NULL ||
+        library.continuePlayback == NULL) {
         return;
     }
     const char *text;
@@ -71,7 +74,8 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
         }
         break;
     case IDM_PLAYRESOURCE:
-        if (library.playToonResource != NULL && library.playToonResource(window, instance, "intro")) {
+        if (library.playToonResource != NULL &&
+            library.playToonResource(window, instance, "intro")) {
             EnableCommands(window, 0);
         }
         break;
@@ -110,8 +114,8 @@ void WalkToClick(HWND window, LPARAM lParam)
     int clickX = static_cast<short>(LOWORD(lParam));
     int clickY = static_cast<short>(HIWORD(lParam));
     stepFrame.pose = poseCounter;
-    snprintf(stepFrame.text, sizeof stepFrame.text, "Walked to x=%i, y=%i, and now standing in Pose %i",
-             clickX, clickY, poseCounter + 1);
+    snprintf(stepFrame.text, sizeof stepFrame.text,
+             "Walked to x=%i, y=%i, and now standing in Pose %i", clickX, clickY, poseCounter + 1);
 
     RECT client;
     GetClientRect(window, &client);

@@ -7,11 +7,11 @@
 
 /* Menu commands. */
 #define IDM_TEXTFRAMEWALK 101
-#define IDM_PLAYRESOURCE  102
-#define IDM_PLAYFILE      103
-#define IDM_ABOUT         104
-#define IDM_EXIT          105
-#define IDM_PAUSE         106
+#define IDM_PLAYRESOURCE 102
+#define IDM_PLAYFILE 103
+#define IDM_ABOUT 104
+#define IDM_EXIT 105
+#define IDM_PAUSE 106
 
 #ifndef RC_INVOKED
 

@@ -26,8 +26,8 @@ ATOM RegisterHostClass(HINSTANCE instance)
 HWND CreateHostWindow(HINSTANCE instance)
 {
     return CreateWindowExA(0, "TumboAPP", "Tumbo Sample Application", WS_OVERLAPPEDWINDOW,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           NULL, NULL, instance, NULL);
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL,
+                           instance, NULL);
 }
 
 static void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap)
@@ -129,7 +129,8 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
 // Commands on is the idle state, off a play in progress. IDM_EXIT stays as it is.
 void EnableCommands(HWND window, int on)
 {
-    static const UINT popupCommands[] = {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE, IDM_ABOUT};
+    static const UINT popupCommands[] = {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE,
+                                         IDM_ABOUT};
     const UINT enabled = MF_BYCOMMAND | MF_ENABLED;
     const UINT grayed = MF_BYCOMMAND | MF_GRAYED | MF_DISABLED;
 
