@@ -9,9 +9,6 @@
 // load shows no bubble and no line, and hiding then writes nothing.
 #include "engine.h"
 
-static const int SIDE_RIGHT = 1;  // bubble to the right of the character, tail on its left
-static const int SIDE_LEFT = 2;
-
 // The anchor lies on the character's centre line, 35 pixels below his top;
 // the bubble's tail tip (row 50) is put level with it, 15 pixels aside.
 static const int ANCHOR_X = HALF_CHARACTER;
@@ -19,20 +16,17 @@ static const int ANCHOR_Y = 35;
 static const int TAIL_ROW = 50;
 static const int TAIL_GAP = 15;
 
+// The line's rectangle: the picture's rectangle moved TEXT_SHIFT away from the
+// tail side and TEXT_DROP down, then narrowed by the margins on every side.
+static const int TEXT_SHIFT = 10;
+static const int TEXT_DROP = 14;
+static const int TEXT_MARGIN_X = 20;
+static const int TEXT_MARGIN_Y = 12;
+static const int OUTLINE_WIDTH = 1;
+
 static const int TEXT_FORMAT = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
 static const int TEXT_HEIGHT = -14;
 static const char TEXT_FACE[] = "MS Serif";
-
-static int PictureSize(HBITMAP picture, int *width, int *height)
-{
-    BITMAP info;
-    ZeroMemory(&info, sizeof info);
-    if (!picture || !GetObjectA(picture, sizeof info, &info))
-        return 0;
-    *width = info.bmWidth;
-    *height = info.bmHeight;
-    return 1;
-}
 
 void PlaceBubble(HWND window)
 {
@@ -117,9 +111,8 @@ void HideBubble(HWND window)
 }
 
 // The line, centred and broken between words, in the bubble's white. The
-// rectangle stands 10 pixels away from the tail side; it is cut at the
-// bubble's one-pixel outline, so the text's white never lands outside the
-// bubble, where hiding would not put the window's pixels back.
+// rectangle is cut at the bubble's outline, so the text's white never lands
+// outside the bubble, where hiding would not put the window's pixels back.
 int DrawBubbleText(HWND window, const char *text)
 {
     Sprite *bubble = &engine.bubble;
@@ -127,13 +120,15 @@ int DrawBubbleText(HWND window, const char *text)
     if (!text || !PictureSize(bubble->source, &width, &height))
         return 0;
     RECT area;
-    area.left = engine.bubblePlacement == SIDE_RIGHT ? bubble->drawnX + 10 : bubble->drawnX - 10;
-    area.top = bubble->drawnY + 14;
+    int shift = engine.bubblePlacement == SIDE_RIGHT ? TEXT_SHIFT : -TEXT_SHIFT;
+    area.left = bubble->drawnX + shift;
+    area.top = bubble->drawnY + TEXT_DROP;
     area.right = area.left + width;
     area.bottom = area.top + height;
-    InflateRect(&area, -20, -12);
-    RECT interior = {bubble->drawnX + 1, bubble->drawnY + 1, bubble->drawnX + width - 1,
-                     bubble->drawnY + height - 1};
+    InflateRect(&area, -TEXT_MARGIN_X, -TEXT_MARGIN_Y);
+    RECT interior = {bubble->drawnX + OUTLINE_WIDTH, bubble->drawnY + OUTLINE_WIDTH,
+                     bubble->drawnX + width - OUTLINE_WIDTH,
+                     bubble->drawnY + height - OUTLINE_WIDTH};
     IntersectRect(&area, &area, &interior);
     if (IsRectEmpty(&area))
         return 0;

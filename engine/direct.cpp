@@ -8,16 +8,6 @@ static const int FRAME_SECONDS = 5;
 static const int DIRECT_SPEED = 3;
 static const int MAX_STEP_SECONDS = 100;
 
-// Copies at most the 71 characters the frame holds, always terminated.
-static void CopySpeech(char *destination, const char *text)
-{
-    size_t length = 0;
-    while (length < TOON_TEXT_SIZE - 1 && text[length] != '\0')
-        length++;
-    memcpy(destination, text, length);
-    destination[length] = '\0';
-}
-
 static void PlaceDirectOffstage(HWND window)
 {
     engine.position.y = engine.directFrame.y;
@@ -44,17 +34,15 @@ void DirectWalkEnded(HWND window)
         Talk(window, engine.directFrame.text, engine.directFrame.seconds);
         return;
     }
-    // the play is over; the host may start the next one from its handler
     engine.directMode = 0;
     engine.exitLeg = 0;
-    EndPlay();
-    SendMessageA(window, WM_TOON_DONE, 0, 0);
+    EndPlay(window);
 }
 
 void DirectTalkEnded(HWND window)
 {
     if (!engine.bubbleHidden)
-        Talk(window, NULL, 0);
+        Talk(window, NULL, TALK_STOP);
     engine.exitLeg = 1;
     if (engine.stepMode) {
         DirectWalkEnded(window);
@@ -77,23 +65,19 @@ int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, co
 {
     if (!EnterCall(window) || !BeginPlay(window))
         return 0;
-    if (pose < 1)
-        pose = 1;
-    if (pose > 8)
-        pose = 8;
     engine.directFrame.x = TopLeftOf(x);
     engine.directFrame.y = TopLeftOf(y);
-    engine.directFrame.pose = pose - 1;
+    engine.directFrame.pose = LimitTo(pose, 1, 8) - 1;
     engine.directFrame.blink = blink;
     engine.directFrame.seconds = FRAME_SECONDS;
     engine.directFrame.text[0] = '\0';
     if (text)
-        CopySpeech(engine.directFrame.text, text);
+        CopyLine(engine.directFrame.text, text);
     PlaceDirectOffstage(window);
     if (!StartDirectWalk(window)) {
         // without a walk timer nothing would ever end the play: not started
         engine.directMode = 0;
-        EndPlay();
+        CancelPlay();
         return 0;
     }
     return 1;
@@ -119,18 +103,12 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
         Distance(engine.character.drawnY, engine.position.y) > HALF_CHARACTER ||
         !engine.character.source)
         PlaceCharacter(window, engine.position.x, engine.position.y);
-    int pose = step->pose;
-    engine.directFrame.pose = pose < 0 ? 0 : (pose > 7 ? 7 : pose);
+    engine.directFrame.pose = LimitTo(step->pose, 0, 7);
     // read unsigned: a negative count of seconds is a huge one
-    uint32_t seconds = (uint32_t)step->seconds;
-    if (seconds < 1)
-        seconds = 1;
-    if (seconds > MAX_STEP_SECONDS)
-        seconds = MAX_STEP_SECONDS;
-    engine.directFrame.seconds = (int)seconds;
+    engine.directFrame.seconds = LimitTo((uint32_t)step->seconds, 1, MAX_STEP_SECONDS);
     engine.directFrame.blink = step->blink;
     if (step->text[0] != '\0')
-        CopySpeech(engine.directFrame.text, step->text);
+        CopyLine(engine.directFrame.text, step->text);
     engine.stepMode = 1;
     engine.directMode = 1;
     engine.walkSpeed = DIRECT_SPEED;
@@ -144,7 +122,7 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
         step->y = fromY;
         engine.directMode = 0;
         engine.stepMode = 0;
-        EndPlay();
+        CancelPlay();
     }
     return (int)started;
 }

@@ -7,18 +7,19 @@
 #include <windows.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "tumbo95.h"
 
 // The toon header: the first 104 bytes of every toon, little-endian.
 struct ToonHeader {
-    char magic[32];        // "Tumbo Toon Frame File", NUL-padded; never tested
+    char magic[32];        // "Tumbo Toon Frame File", NUL-padded; never checked
     uint32_t version;      // must be TOON_VERSION
     char title[52];        // not read
     uint16_t designWidth;  // canvas the toon was authored on
     uint16_t designHeight;
-    int32_t frames;        // frame count; resources only
-    int32_t speed;         // walking speed 1..5
+    int32_t frames;  // frame count; resources only
+    int32_t speed;   // walking speed 1..5
     int32_t reserved;
 };
 
@@ -56,11 +57,21 @@ struct EnginePoint {
     int x, y;
 };
 
-// The direct play given by the host: x and y are already top-left points.
-struct DirectFrame {
-    int x, y, pose, seconds, blink;
-    char text[TOON_TEXT_SIZE];
-};
+// What a pause froze (pauseState).
+const int PAUSE_NONE = 0;
+const int PAUSE_WALK = 1;  // the walk, its timer stopped
+const int PAUSE_TALK = 2;  // the talk, broken off; it starts again on continue
+
+// The side the last walk went to (bubbleSide) and the bubble stands on
+// (bubblePlacement): to the right of the character, tail on its left, or to
+// its left.
+const int SIDE_RIGHT = 1;
+const int SIDE_LEFT = 2;
+
+// The two calls of Talk that are no talk of their own: a stop, and the end of
+// the pre-talk delay. Any positive count of seconds begins a talk.
+const int TALK_STOP = 0;
+const int TALK_DELAY_OVER = -1;
 
 const int WALK_PATH_SIZE = 255;
 const int SPRITE_COUNT = 28;
@@ -74,13 +85,39 @@ const int HALF_CHARACTER = 65;
 // enough from the ends of int that no drawing arithmetic can wrap.
 const int FARTHEST_POINT = 1 << 24;
 
+// value brought into lo..hi.
+inline int LimitTo(long long value, int lo, int hi)
+{
+    if (value < lo)
+        return lo;
+    if (value > hi)
+        return hi;
+    return (int)value;
+}
+
 inline int LimitCoordinate(long long value)
 {
-    if (value < -FARTHEST_POINT)
-        return -FARTHEST_POINT;
-    if (value > FARTHEST_POINT)
-        return FARTHEST_POINT;
-    return (int)value;
+    return LimitTo(value, -FARTHEST_POINT, FARTHEST_POINT);
+}
+
+// Length of a line of at most 71 characters; a text without its terminator
+// (or none) counts as its first 71 characters (or as empty).
+inline int LineLength(const char *text)
+{
+    int length = 0;
+    if (text)
+        while (length < TOON_TEXT_SIZE - 1 && text[length] != '\0')
+            length++;
+    return length;
+}
+
+// Copies such a line into a buffer of TOON_TEXT_SIZE, always terminated.
+inline void CopyLine(char *destination, const char *text)
+{
+    int length = LineLength(text);
+    if (length > 0)
+        memcpy(destination, text, (size_t)length);
+    destination[length] = '\0';
 }
 
 // A centre point (a host's or a toon frame's) as the top-left point of the
@@ -106,14 +143,14 @@ struct KeptBitmap {
 // another window format. Each picture's image and mask are borrowed by the
 // sprites that show it.
 struct DrawingResources {
-    int checked;            // the window's format known since attach or the last resize
-    int bitsPerPixel;       // the format the pictures were made for
+    int checked;       // the window's format known since attach or the last resize
+    int bitsPerPixel;  // the format the pictures were made for
     int planes;
-    HDC imageContext;       // holds the image being drawn
-    HDC maskContext;        // holds its mask
-    HDC compositionContext; // holds composition for good
-    HDC sheetContext;       // holds sheet for good
-    HGDIOBJ originals[4];   // the four contexts' own bitmaps
+    HDC imageContext;        // holds the image being drawn
+    HDC maskContext;         // holds its mask
+    HDC compositionContext;  // holds composition for good
+    HDC sheetContext;        // holds sheet for good
+    HGDIOBJ originals[4];    // the four contexts' own bitmaps
     HBITMAP composition;
     int compositionWidth, compositionHeight;
     HBITMAP pictures[PICTURE_COUNT];  // the loaded picture each was made from
@@ -125,26 +162,29 @@ struct DrawingResources {
     KeptBitmap kept[KEPT_BITMAP_COUNT];
 };
 
-// Everything the library knows, grouped by the module that writes it.
+// Everything the library knows, grouped by the module that writes it; where a
+// second module writes a member, its comment names it. state.cpp puts every
+// member of a play back at attach and when a play is forgotten.
 struct EngineState {
     // toon store (toonstore.cpp)
     ToonHeader toonHeader;
     HGLOBAL frameStore;
     int frameCount;
-    int walkSpeed;  // initial 3
+    int walkSpeed;  // initial 3; direct.cpp sets its own for a direct play
     char toonPath[128];
     char messageText[256];
 
     // toon playback (playback.cpp)
     ToonFrame currentFrame;
     int nextFrameIndex;
-    EnginePoint position;
+    EnginePoint position;  // also direct.cpp: where a direct play walks him
     int placed;
     int talkPending;
-    int pauseState;  // 0 not paused, 1 walk frozen, 2 talk broken off
+    int pauseState;  // PAUSE_NONE, PAUSE_WALK or PAUSE_TALK
 
     // direct play (direct.cpp)
-    DirectFrame directFrame;
+    ToonFrame directFrame;  // the host's frame: x and y are already top-left points;
+                            // playback.cpp moves x offstage again on a resize
     int directMode;
     int stepMode;
     int exitLeg;
@@ -157,7 +197,7 @@ struct EngineState {
     UINT walkDoneMessage;
     Sprite *walkSprite;
     UINT_PTR walking;
-    int bubbleSide;  // 1 last walk went rightwards, 2 otherwise
+    int bubbleSide;       // SIDE_RIGHT: the last walk went rightwards; SIDE_LEFT otherwise
     int walkPose;         // the pose the walk closes in, 0..7
     int endFramePending;  // a walk has ended: its WM_TOON_ENDFRAME waits for Tumbo_EndFrame
 
@@ -175,15 +215,15 @@ struct EngineState {
     int mouthMoves;
     int mouthStep;
     int lastMouthShape;
-    HBITMAP expressionSheet;
+    HBITMAP expressionSheet;  // loaded and freed by sprite.cpp
 
     // speech bubble (bubble.cpp)
     Sprite bubble;
-    HBITMAP bubbleLeftBitmap;
-    HBITMAP bubbleRightBitmap;
-    int bubblePlacement;  // 1 right of the character, 2 left
-    int bubbleHidden;     // initial 1
-    HFONT bubbleFont;     // made for the first line shown, kept until detach
+    HBITMAP bubbleLeftBitmap;   // loaded and freed by sprite.cpp
+    HBITMAP bubbleRightBitmap;  // loaded and freed by sprite.cpp
+    int bubblePlacement;        // SIDE_RIGHT or SIDE_LEFT of the character
+    int bubbleHidden;           // initial 1; also talk.cpp and sprite.cpp
+    HFONT bubbleFont;           // made for the first line shown, kept until detach
 
     // the play's window and the library's timers (state.cpp)
     HWND playWindow;     // the window he is in: from a play's start until he leaves it
@@ -204,7 +244,8 @@ BOOL KillEngineTimer(HWND window, UINT timerId);
 void CheckPlayWindow(void);
 int EnterCall(HWND window);
 int BeginPlay(HWND window);
-void EndPlay(void);
+void CancelPlay(void);
+void EndPlay(HWND window);  // sends WM_TOON_DONE
 void ForgetPlay(void);
 void TalkEnded(HWND window);
 
@@ -213,16 +254,15 @@ int LoadToonFile(HWND window, const char *name);
 int LoadToonResource(HWND window, HINSTANCE module, const char *name);
 int GetToonFrame(int k, ToonFrame *destination);
 int ScaleToClient(HWND window, EnginePoint *point);
-int AllocFrameStore(int n);
 void FreeFrameStore(void);
 
 // sprite.cpp
 void LoadSprites(HINSTANCE libraryModule);
 void FreeSprites(void);
+int PictureSize(HBITMAP picture, int *width, int *height);
 void SpriteFree(Sprite *sprite);
 void SpriteDropImage(Sprite *sprite);
 void SpriteDropBackground(Sprite *sprite);
-int ReadyDrawing(HDC windowDc);
 HDC ExpressionContext(HDC windowDc);
 void SpriteMakeImage(HDC windowDc, HBITMAP bitmap, Sprite *sprite);
 void SpriteRestoreBackground(HDC windowDc, Sprite *sprite);
@@ -237,22 +277,18 @@ int KeptContextCount(void);
 
 // walk.cpp
 UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose);
-int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
-             const HBITMAP *frames, int pose);
+int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite, const HBITMAP *frames,
+             int pose);
 int ReplanWalk(int x1, int y1);
-UINT_PTR StartWalkTimer(HWND window, UINT message, int speed);
 int StopWalkTimer(HWND window);
 UINT_PTR ResumeWalkTimer(HWND window);
 void WalkTick(HWND window);
-void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k);
 
 // talk.cpp
 int Talk(HWND window, const char *text, int seconds);
 void MouthTick(HWND window);
 int DrawExpression(HWND window, int shape);  // shapes 1..5: eye closed, eye open, mouths
 int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape);
-int StartMouth(HWND window);
-void StopMouth(HWND window);
 int RandomBetween(int lo, int hi);
 
 // bubble.cpp

@@ -61,8 +61,8 @@ static UINT_PTR WalkToNextFrame(HWND window)
     if (!GetToonFrame(engine.nextFrameIndex, &engine.currentFrame))
         return 0;
     EnginePoint target = FrameTarget(window);
-    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x,
-                                 target.y, engine.currentFrame.pose);
+    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x, target.y,
+                                 engine.currentFrame.pose);
     engine.position = target;
     engine.nextFrameIndex++;
     return started;
@@ -73,7 +73,8 @@ static UINT_PTR WalkToonOffstage(HWND window)
     EnginePoint target;
     target.x = OffstageX(window, engine.position.x);
     target.y = engine.position.y;
-    UINT_PTR started = StartWalk(window, engine.position.x, engine.position.y, target.x, target.y, 0);
+    UINT_PTR started =
+        StartWalk(window, engine.position.x, engine.position.y, target.x, target.y, 0);
     engine.nextFrameIndex = 0;
     engine.placed = 0;
     engine.talkPending = 0;
@@ -88,7 +89,7 @@ void ReplanWalkForSize(HWND window)
 {
     if (!engine.playInProgress || window != engine.playWindow)
         return;
-    if (!engine.walking && engine.pauseState != 1)
+    if (!engine.walking && engine.pauseState != PAUSE_WALK)
         return;
     if (engine.directMode) {
         if (engine.stepMode || !engine.exitLeg)
@@ -101,7 +102,8 @@ void ReplanWalkForSize(HWND window)
         ReplanWalk(target.x, target.y);
         engine.position = target;
     } else {
-        ReplanWalk(OffstageXAgain(window, engine.walkPath[engine.walkStepCount].x), engine.position.y);
+        ReplanWalk(OffstageXAgain(window, engine.walkPath[engine.walkStepCount].x),
+                   engine.position.y);
     }
 }
 
@@ -122,7 +124,7 @@ static UINT_PTR AdvanceToonWalk(HWND window)
     else
         started = WalkToNextFrame(window);
     // stops the talk that has just run; the next walk is already under way
-    Talk(window, NULL, 0);
+    Talk(window, NULL, TALK_STOP);
     if (!started) {
         engine.nextFrameIndex = 0;
         engine.placed = 0;
@@ -134,18 +136,14 @@ static UINT_PTR AdvanceToonWalk(HWND window)
 void AdvanceToon(HWND window)
 {
     // a play whose next walk cannot start ends there instead of hanging
-    if (!AdvanceToonWalk(window)) {
-        EndPlay();
-        SendMessageA(window, WM_TOON_DONE, 0, 0);
-    }
+    if (!AdvanceToonWalk(window))
+        EndPlay(window);
 }
 
 void ToonWalkEnded(HWND window)
 {
     if (!engine.talkPending) {
-        // the play is over; the host may start the next one from its handler
-        EndPlay();
-        SendMessageA(window, WM_TOON_DONE, 0, 0);
+        EndPlay(window);
         return;
     }
     if (engine.currentFrame.seconds <= 0) {
@@ -166,7 +164,7 @@ static int StartToon(HWND window)
     engine.talkPending = 0;
     if (AdvanceToonWalk(window))
         return 1;
-    EndPlay();
+    CancelPlay();
     return 0;
 }
 
@@ -192,7 +190,7 @@ int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name
 int WINAPI IsTumboPlaying(void)
 {
     CheckPlayWindow();
-    if (engine.pauseState != 0)
+    if (engine.pauseState != PAUSE_NONE)
         return 0;
     if (engine.walking)
         return 1;
@@ -213,10 +211,10 @@ int WINAPI PauseTumboPlayback(HWND window)
         return 0;
     if (engine.bubbleHidden) {
         StopWalkTimer(window);
-        engine.pauseState = 1;
+        engine.pauseState = PAUSE_WALK;
     } else {
-        Talk(window, NULL, 0);
-        engine.pauseState = 2;
+        Talk(window, NULL, TALK_STOP);
+        engine.pauseState = PAUSE_TALK;
     }
     return 1;
 }
@@ -225,15 +223,15 @@ int WINAPI ContinueTumboPlayback(HWND window)
 {
     if (!IsPlayWindow(window))
         return 0;
-    if (engine.pauseState == 1) {
+    if (engine.pauseState == PAUSE_WALK) {
         // without its timer the walk stays frozen, and the host may try again
         if (!ResumeWalkTimer(window))
             return 0;
-        engine.pauseState = 0;
+        engine.pauseState = PAUSE_NONE;
         return 1;
     }
-    if (engine.pauseState == 2) {
-        engine.pauseState = 0;
+    if (engine.pauseState == PAUSE_TALK) {
+        engine.pauseState = PAUSE_NONE;
         if (engine.directMode) {
             ContinueDirectTalk(window);
         } else {

@@ -73,7 +73,7 @@ static HBITMAP LoadedPicture(int index)
     return index == SPRITE_COUNT ? engine.bubbleRightBitmap : engine.bubbleLeftBitmap;
 }
 
-static int PictureSize(HBITMAP picture, int *width, int *height)
+int PictureSize(HBITMAP picture, int *width, int *height)
 {
     BITMAP info;
     ZeroMemory(&info, sizeof info);
@@ -140,8 +140,7 @@ static int MakeImage(HDC windowDc, HBITMAP picture, int width, int height, HBITM
     SelectObject(d->imageContext, *image);
     SelectObject(d->maskContext, picture);
     int oldMode = SetStretchBltMode(d->imageContext, BLACKONWHITE);
-    StretchBlt(d->imageContext, 0, 0, width, height, d->maskContext, 0, 0, width, height,
-               SRCCOPY);
+    StretchBlt(d->imageContext, 0, 0, width, height, d->maskContext, 0, 0, width, height, SRCCOPY);
     SetStretchBltMode(d->imageContext, oldMode);
     if (mask) {
         SelectObject(d->maskContext, *mask);
@@ -363,7 +362,7 @@ static void MakePicturesFor(HDC windowDc, int bits, int planes)
 // Makes the drawing resources if there are none, or none for the window's
 // format; 0 when they cannot be had. The format is asked once after attach
 // and after every resize: asking the device is slow on some systems.
-int ReadyDrawing(HDC windowDc)
+static int ReadyDrawing(HDC windowDc)
 {
     DrawingResources *d = &engine.drawing;
     if (d->checked && d->imageContext)
@@ -533,17 +532,16 @@ void SpriteRestoreBackground(HDC windowDc, Sprite *sprite)
     }
     HDC saved = KeptContext(sprite->background);
     if (saved)
-        BitBlt(windowDc, sprite->drawnX, sprite->drawnY, sprite->width, sprite->height, saved, 0,
-               0, SRCCOPY);
+        BitBlt(windowDc, sprite->drawnX, sprite->drawnY, sprite->width, sprite->height, saved, 0, 0,
+               SRCCOPY);
 }
 
 // The window is read into a spare kept bitmap, which then takes the place of
 // the background saved before.
 void SpriteCaptureBackground(HDC windowDc, Sprite *sprite)
 {
-    HBITMAP background = ReadyDrawing(windowDc)
-                             ? TakeKept(windowDc, sprite->width, sprite->height)
-                             : NULL;
+    HBITMAP background =
+        ReadyDrawing(windowDc) ? TakeKept(windowDc, sprite->width, sprite->height) : NULL;
     if (background)
         BitBlt(KeptContext(background), 0, 0, sprite->width, sprite->height, windowDc,
                sprite->drawnX, sprite->drawnY, SRCCOPY);
@@ -590,9 +588,9 @@ void SpriteMove(HWND window, Sprite *sprite, EnginePoint p)
     // a sprite without an image is moved as a wholly transparent one
     int figure = sprite->image != NULL;
     HBITMAP fresh = NULL;
-    int ready = empty || (sprite->background && ReadyDrawing(windowDc) &&
-                          FitComposition(windowDc, w, h) && (!figure || SelectImage(sprite)) &&
-                          (fresh = TakeKept(windowDc, w, h)) != NULL);
+    int ready =
+        empty || (sprite->background && ReadyDrawing(windowDc) && FitComposition(windowDc, w, h) &&
+                  (!figure || SelectImage(sprite)) && (fresh = TakeKept(windowDc, w, h)) != NULL);
     if (ready) {
         sprite->x = p.x;
         sprite->y = p.y;

@@ -6,6 +6,7 @@
 // refuses a handle that is no window, then drops a play whose window has gone
 // away as if it had ended, so that nothing is ever drawn into, timed on or
 // sent to a window that is no more, and the next play finds the engine idle.
+#include <assert.h>
 #include <string.h>
 #include <time.h>
 
@@ -122,7 +123,7 @@ void ForgetPlay(void)
     engine.nextFrameIndex = 0;
     engine.placed = 0;
     engine.talkPending = 0;
-    engine.pauseState = 0;
+    engine.pauseState = PAUSE_NONE;
     engine.directMode = 0;
     engine.stepMode = 0;
     engine.exitLeg = 0;
@@ -158,10 +159,22 @@ int BeginPlay(HWND window)
     return 1;
 }
 
-// The play is over (or did not start); he stays in its window.
-void EndPlay(void)
+// The play did not start after all; he stays in its window.
+void CancelPlay(void)
 {
     engine.playInProgress = 0;
+}
+
+// The play is over: he stays in its window, and the host is told. All play
+// state is final before the message is sent: the host may start the next play
+// from its handler, and nothing is touched once it returns.
+void EndPlay(HWND window)
+{
+    assert(!engine.walking && !engine.endFramePending);
+    assert(engine.pendingTalkSeconds == 0 && !engine.mouthActive);
+    assert(engine.pauseState == PAUSE_NONE && !engine.directMode);
+    engine.playInProgress = 0;
+    SendMessageA(window, WM_TOON_DONE, 0, 0);
 }
 
 // A tick acts only while the library has that timer set on that window: the
@@ -177,7 +190,7 @@ int WINAPI Tumbo_Timer(HWND window, UINT timerId)
         WalkTick(window);
         break;
     case IDT_TALK_DELAY:
-        Talk(window, NULL, -1);
+        Talk(window, NULL, TALK_DELAY_OVER);
         break;
     case IDT_TALK:
         TalkEnded(window);

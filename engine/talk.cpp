@@ -9,7 +9,7 @@
 // image is never changed, so any later drawing of him shows the pose's face.
 //
 // The frame being played is directFrame in a direct play and currentFrame in
-// a toon; its pose, blink flag and text are read afresh where they are used.
+// a toon; it is looked up afresh wherever it is read.
 #include <string.h>
 
 #include "engine.h"
@@ -37,37 +37,16 @@ static const POINT mouthOffsets[POSE_COUNT] = {
     {57, 32}, {62, 34}, {56, 32}, {55, 34}, {55, 32}, {59, 31}, {60, 32}, {64, 31},
 };
 
+static const ToonFrame *PlayedFrame(void)
+{
+    return engine.directMode ? &engine.directFrame : &engine.currentFrame;
+}
+
 // A toon hands its frame's pose on unchecked; like the walk's closing picture,
 // the face takes it limited to 0..7, so face and picture stay together.
 static int FramePose(void)
 {
-    int pose = engine.directMode ? engine.directFrame.pose : engine.currentFrame.pose;
-    if (pose < 0)
-        return 0;
-    if (pose > POSE_COUNT - 1)
-        return POSE_COUNT - 1;
-    return pose;
-}
-
-static int FrameBlink(void)
-{
-    return engine.directMode ? engine.directFrame.blink : engine.currentFrame.blink;
-}
-
-static const char *FrameText(void)
-{
-    return engine.directMode ? engine.directFrame.text : engine.currentFrame.text;
-}
-
-// Length of a line of at most 71 characters; a text without its terminator
-// counts as its first 71 characters.
-static int LineLength(const char *text)
-{
-    int length = 0;
-    if (text)
-        while (length < TOON_TEXT_SIZE - 1 && text[length] != '\0')
-            length++;
-    return length;
+    return LimitTo(PlayedFrame()->pose, 0, POSE_COUNT - 1);
 }
 
 int RandomBetween(int lo, int hi)
@@ -116,18 +95,18 @@ int DrawExpression(HWND window, int shape)
     if (shape < SHAPE_EYE_CLOSED || shape > SHAPE_MOUTH_REST)
         return 0;
     int eye = shape <= SHAPE_EYE_OPEN;
-    if (eye && !FrameBlink())
+    if (eye && !PlayedFrame()->blink)
         return 0;
     const POINT &offset = (eye ? eyeOffsets : mouthOffsets)[FramePose()];
     return DrawFaceCell(window, offset.x, offset.y, shape);
 }
 
-int StartMouth(HWND window)
+static int StartMouth(HWND window)
 {
     if (engine.mouthActive)
         return 0;  // the running animation goes on
     engine.mouthStep = 0;
-    int length = LineLength(FrameText());
+    int length = LineLength(PlayedFrame()->text);
     if (length == 0)
         return 0;
     // the length after the first character, divided by four
@@ -139,7 +118,7 @@ int StartMouth(HWND window)
     return 1;
 }
 
-void StopMouth(HWND window)
+static void StopMouth(HWND window)
 {
     if (engine.mouthActive)
         KillEngineTimer(window, IDT_MOUTH);
@@ -213,21 +192,19 @@ static int BeginTalk(HWND window, const char *text, int seconds)
     DrawExpression(window, SHAPE_EYE_CLOSED);
     engine.pendingTalkSeconds = seconds;
     int length = LineLength(text);
-    if (length > 0)
-        memcpy(engine.speechText, text, (size_t)length);
-    engine.speechText[length] = '\0';
+    CopyLine(engine.speechText, text);
     // without the delay's timer he speaks at once
     if (!SetEngineTimer(window, IDT_TALK_DELAY, TALK_DELAY_MS))
         StartTalk(window);
     return length + 1;
 }
 
-// Positive seconds begin a talk, 0 stops it, -1 is the end of the pre-talk
-// delay. A begin while the delay runs starts the pending talk at once, with
+// Positive seconds begin a talk; TALK_STOP and TALK_DELAY_OVER are the other
+// two calls. A begin while the delay runs starts the pending talk at once, with
 // the line and seconds stored when it began.
 int Talk(HWND window, const char *text, int seconds)
 {
-    if (seconds == 0)
+    if (seconds == TALK_STOP)
         return StopTalk(window);
     if (engine.pendingTalkSeconds != 0)
         return StartTalk(window);

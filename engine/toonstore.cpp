@@ -33,26 +33,31 @@ static uint16_t ReadU16(const unsigned char *p)
 
 static void DecodeToonHeader(const unsigned char *bytes, ToonHeader *header)
 {
-    memcpy(header->magic, bytes, sizeof header->magic);
-    header->version = ReadU32(bytes + 32);
-    memcpy(header->title, bytes + 36, sizeof header->title);
-    header->designWidth = ReadU16(bytes + 88);
-    header->designHeight = ReadU16(bytes + 90);
-    header->frames = ReadI32(bytes + 92);
-    header->speed = ReadI32(bytes + 96);
-    header->reserved = ReadI32(bytes + 100);
+    memcpy(header->magic, bytes + offsetof(ToonHeader, magic), sizeof header->magic);
+    header->version = ReadU32(bytes + offsetof(ToonHeader, version));
+    memcpy(header->title, bytes + offsetof(ToonHeader, title), sizeof header->title);
+    header->designWidth = ReadU16(bytes + offsetof(ToonHeader, designWidth));
+    header->designHeight = ReadU16(bytes + offsetof(ToonHeader, designHeight));
+    header->frames = ReadI32(bytes + offsetof(ToonHeader, frames));
+    header->speed = ReadI32(bytes + offsetof(ToonHeader, speed));
+    header->reserved = ReadI32(bytes + offsetof(ToonHeader, reserved));
 }
 
-static void ShowToonMessage(HWND window, const char *text, UINT icon)
+// Tells the host's user why a toon is refused (or read short): the text is
+// format with name put in, kept in messageText. Always 0, the refusal.
+static int ShowToonMessage(HWND window, UINT icon, const char *format, const char *name)
 {
-    MessageBoxA(window, text, NULL, MB_OK | icon);
+    snprintf(engine.messageText, sizeof engine.messageText, format, name);
+    MessageBoxA(window, engine.messageText, NULL, MB_OK | icon);
+    return 0;
 }
 
 // Frames a toon of this many bytes holds: (size - 103) / 92, the last one
 // possibly a byte short. Below 103 bytes there is no header and no frame.
 static DWORD ToonCapacity(DWORD size)
 {
-    return size < (DWORD)(TOON_HEADER_SIZE - 1) ? 0 : (size - (TOON_HEADER_SIZE - 1)) / TOON_FRAME_SIZE;
+    return size < (DWORD)(TOON_HEADER_SIZE - 1) ? 0
+                                                : (size - (TOON_HEADER_SIZE - 1)) / TOON_FRAME_SIZE;
 }
 
 static int IsToonFileName(const char *name)
@@ -85,9 +90,19 @@ static int CheckToonVersion(HWND window, const char *name)
 {
     if (engine.toonHeader.version == TOON_VERSION)
         return 1;
-    snprintf(engine.messageText, sizeof engine.messageText, "Invalid ToonFile Version %s.", name);
-    ShowToonMessage(window, engine.messageText, MB_ICONWARNING);
-    return 0;
+    return ShowToonMessage(window, MB_ICONWARNING, "Invalid ToonFile Version %s.", name);
+}
+
+// A new, zeroed store for n frames; the old one and its count are gone.
+static int AllocFrameStore(int n)
+{
+    FreeFrameStore();
+    if (n < 0)
+        return 0;
+    // A store of no frames still exists as a block: keep it one byte long.
+    SIZE_T bytes = n > 0 ? (SIZE_T)n * TOON_FRAME_SIZE : 1;
+    engine.frameStore = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    return engine.frameStore != NULL;
 }
 
 // Reads the header of the open file; toonHeader holds what arrived, zeros after.
@@ -106,69 +121,57 @@ static int ReadToonHeader(HWND window, HFILE file)
     return 1;
 }
 
+// Reads the open file into a new store; the number of frames read, or 0.
+static int ReadOpenToonFile(HWND window, HFILE file)
+{
+    DWORD count = ToonCapacity(GetFileSize((HANDLE)(INT_PTR)file, NULL));
+    if (count > MAX_TOON_FRAMES || !AllocFrameStore((int)count)) {
+        // too large to hold counts as a failed allocation: the old toon is gone
+        FreeFrameStore();
+        return ShowToonMessage(window, MB_ICONERROR, "Not enough memory.", NULL);
+    }
+    if (!ReadToonHeader(window, file))
+        return 0;
+
+    void *frames = GlobalLock(engine.frameStore);
+    if (frames == NULL)
+        return ShowToonMessage(window, MB_ICONERROR, "Not enough memory.", NULL);
+    if (count > 0) {
+        long wanted = (long)(count * TOON_FRAME_SIZE);
+        HCURSOR previous = SetCursor(LoadCursorA(NULL, IDC_WAIT));
+        long got = _hread(file, frames, wanted);
+        SetCursor(previous);
+        // What did not arrive stays zero; the toon still plays.
+        if (got != wanted)
+            ShowToonMessage(window, MB_ICONWARNING, "Error reading %s.", engine.toonPath);
+    }
+    GlobalUnlock(engine.frameStore);
+    return (int)count;
+}
+
 // Reads toonPath into a new store; the number of frames read, or 0.
 static int ReadToonFile(HWND window)
 {
     OFSTRUCT opened;
     // Read-only: the library never writes a toon, and read-only toons must play.
     HFILE file = OpenFile(engine.toonPath, &opened, OF_READ);
-    if (file == HFILE_ERROR) {
-        ShowToonMessage(window, "Error opening file", MB_ICONERROR);
-        return 0;
-    }
-
-    DWORD count = ToonCapacity(GetFileSize((HANDLE)(INT_PTR)file, NULL));
-    if (count > MAX_TOON_FRAMES || !AllocFrameStore((int)count)) {
-        // too large to hold counts as a failed allocation: the old toon is gone
-        FreeFrameStore();
-        ShowToonMessage(window, "Not enough memory.", MB_ICONERROR);
-        _lclose(file);
-        return 0;
-    }
-
-    if (!ReadToonHeader(window, file)) {
-        _lclose(file);
-        return 0;
-    }
-
-    void *frames = GlobalLock(engine.frameStore);
-    if (frames == NULL) {
-        ShowToonMessage(window, "Not enough memory.", MB_ICONERROR);
-        _lclose(file);
-        return 0;
-    }
-    if (count > 0) {
-        long wanted = (long)(count * TOON_FRAME_SIZE);
-        HCURSOR previous = SetCursor(LoadCursorA(NULL, IDC_WAIT));
-        long got = _hread(file, frames, wanted);
-        SetCursor(previous);
-        if (got != wanted) {
-            // What did not arrive stays zero; the toon still plays.
-            snprintf(engine.messageText, sizeof engine.messageText, "Error reading %s.", engine.toonPath);
-            ShowToonMessage(window, engine.messageText, MB_ICONWARNING);
-        }
-    }
+    if (file == HFILE_ERROR)
+        return ShowToonMessage(window, MB_ICONERROR, "Error opening file", NULL);
+    int count = ReadOpenToonFile(window, file);
     _lclose(file);
-    GlobalUnlock(engine.frameStore);
-    return (int)count;
+    return count;
 }
 
 int LoadToonFile(HWND window, const char *name)
 {
     if (name == NULL)
         return 0;
-    if (!IsToonFileName(name)) {
-        snprintf(engine.messageText, sizeof engine.messageText, "%s - Invalid Toon File!", name);
-        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
-        return 0;
-    }
+    if (!IsToonFileName(name))
+        return ShowToonMessage(window, MB_ICONERROR, "%s - Invalid Toon File!", name);
     // A name that toonPath cannot hold whole is never cut short: a shorter
     // name could open another file.
-    if (strlen(name) >= sizeof engine.toonPath || !ToonFileExists(name)) {
-        snprintf(engine.messageText, sizeof engine.messageText, "%s - Toon File Not Found!", name);
-        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
-        return 0;
-    }
+    if (strlen(name) >= sizeof engine.toonPath || !ToonFileExists(name))
+        return ShowToonMessage(window, MB_ICONERROR, "%s - Toon File Not Found!", name);
     memcpy(engine.toonPath, name, strlen(name) + 1);
 
     int count = ReadToonFile(window);
@@ -188,46 +191,17 @@ static void NameOfResource(const char *name, char *text, size_t size)
         snprintf(text, size, "%s", name);
 }
 
-int LoadToonResource(HWND window, HINSTANCE module, const char *name)
+// Reads the locked resource, size bytes, into a new store.
+static int ReadToonResource(HWND window, const unsigned char *toon, DWORD size, const char *shown)
 {
-    if (name == NULL || (!IS_INTRESOURCE(name) && name[0] == '\0'))
-        return 0;
-    char shown[128];
-    NameOfResource(name, shown, sizeof shown);
-    HRSRC found = FindResourceA(module, name, "TOONFILE");
-    if (found == NULL) {
-        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Not Found!", shown);
-        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
-        return 0;
-    }
-    HGLOBAL loaded = LoadResource(module, found);
-    const unsigned char *toon = loaded ? (const unsigned char *)LockResource(loaded) : NULL;
-    if (toon == NULL) {
-        if (loaded)
-            FreeResource(loaded);
-        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Not Loaded!", shown);
-        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
-        return 0;
-    }
-    DWORD size = SizeofResource(module, found);
-    if (size < (DWORD)TOON_HEADER_SIZE) {
-        FreeResource(loaded);
-        snprintf(engine.messageText, sizeof engine.messageText, "Toon Resource %s Is Too Short!", shown);
-        ShowToonMessage(window, engine.messageText, MB_ICONERROR);
-        return 0;
-    }
-
+    if (size < (DWORD)TOON_HEADER_SIZE)
+        return ShowToonMessage(window, MB_ICONERROR, "Toon Resource %s Is Too Short!", shown);
     DWORD capacity = ToonCapacity(size);
-    if (!AllocFrameStore((int)capacity)) {
-        FreeResource(loaded);
-        ShowToonMessage(window, "Not Enough Memory!", MB_ICONERROR);
-        return 0;
-    }
+    if (!AllocFrameStore((int)capacity))
+        return ShowToonMessage(window, MB_ICONERROR, "Not Enough Memory!", NULL);
     DecodeToonHeader(toon, &engine.toonHeader);
-    if (!CheckToonVersion(window, shown)) {
-        FreeResource(loaded);
+    if (!CheckToonVersion(window, shown))
         return 0;
-    }
 
     // A resource plays its header's count of frames, but never more than it holds.
     int32_t frames = engine.toonHeader.frames;
@@ -235,11 +209,8 @@ int LoadToonResource(HWND window, HINSTANCE module, const char *name)
     engine.walkSpeed = engine.toonHeader.speed;
     if (count > 0) {
         void *store = GlobalLock(engine.frameStore);
-        if (store == NULL) {
-            FreeResource(loaded);
-            ShowToonMessage(window, "Not Enough Memory!", MB_ICONERROR);
-            return 0;
-        }
+        if (store == NULL)
+            return ShowToonMessage(window, MB_ICONERROR, "Not Enough Memory!", NULL);
         // The last frame may be a byte short: what is missing stays zero.
         DWORD bytes = (DWORD)count * TOON_FRAME_SIZE;
         if (bytes > size - TOON_HEADER_SIZE)
@@ -248,20 +219,25 @@ int LoadToonResource(HWND window, HINSTANCE module, const char *name)
         GlobalUnlock(engine.frameStore);
     }
     engine.frameCount = count;
-    FreeResource(loaded);
     return 1;
 }
 
-// A new, zeroed store for n frames; the old one and its count are gone.
-int AllocFrameStore(int n)
+int LoadToonResource(HWND window, HINSTANCE module, const char *name)
 {
-    FreeFrameStore();
-    if (n < 0)
+    if (name == NULL || (!IS_INTRESOURCE(name) && name[0] == '\0'))
         return 0;
-    // A store of no frames still exists as a block: keep it one byte long.
-    SIZE_T bytes = n > 0 ? (SIZE_T)n * TOON_FRAME_SIZE : 1;
-    engine.frameStore = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    return engine.frameStore != NULL;
+    char shown[128];
+    NameOfResource(name, shown, sizeof shown);
+    HRSRC found = FindResourceA(module, name, "TOONFILE");
+    if (found == NULL)
+        return ShowToonMessage(window, MB_ICONERROR, "Toon Resource %s Not Found!", shown);
+    HGLOBAL loaded = LoadResource(module, found);
+    const unsigned char *toon = loaded ? (const unsigned char *)LockResource(loaded) : NULL;
+    int read = toon ? ReadToonResource(window, toon, SizeofResource(module, found), shown)
+                    : ShowToonMessage(window, MB_ICONERROR, "Toon Resource %s Not Loaded!", shown);
+    if (loaded)
+        FreeResource(loaded);
+    return read;
 }
 
 void FreeFrameStore(void)
@@ -282,19 +258,13 @@ int GetToonFrame(int k, ToonFrame *destination)
     if (store == NULL)
         return 0;
     const unsigned char *frame = store + (size_t)k * TOON_FRAME_SIZE;
-    destination->x = ReadI32(frame);
-    destination->y = ReadI32(frame + 4);
-    destination->pose = ReadI32(frame + 8);
-    destination->seconds = ReadI32(frame + 12);
-    destination->blink = ReadI32(frame + 16);
+    destination->x = ReadI32(frame + offsetof(ToonFrame, x));
+    destination->y = ReadI32(frame + offsetof(ToonFrame, y));
+    destination->pose = ReadI32(frame + offsetof(ToonFrame, pose));
+    destination->seconds = ReadI32(frame + offsetof(ToonFrame, seconds));
+    destination->blink = ReadI32(frame + offsetof(ToonFrame, blink));
     // The stored text may lack its terminator: copy at most 71 characters.
-    const unsigned char *text = frame + 20;
-    int length = 0;
-    while (length < TOON_TEXT_SIZE - 1 && text[length] != 0) {
-        destination->text[length] = (char)text[length];
-        length++;
-    }
-    destination->text[length] = '\0';
+    CopyLine(destination->text, (const char *)frame + offsetof(ToonFrame, text));
     GlobalUnlock(engine.frameStore);
     return 1;
 }
@@ -302,12 +272,7 @@ int GetToonFrame(int k, ToonFrame *destination)
 // width * value / design, truncated toward zero, kept within 32 bits.
 static int ScaleAxis(int value, LONG size, uint16_t design)
 {
-    int64_t scaled = (int64_t)size * value / design;
-    if (scaled > INT32_MAX)
-        return INT32_MAX;
-    if (scaled < INT32_MIN)
-        return INT32_MIN;
-    return (int)scaled;
+    return LimitTo((int64_t)size * value / design, INT32_MIN, INT32_MAX);
 }
 
 int ScaleToClient(HWND window, EnginePoint *point)

@@ -23,18 +23,18 @@ extern "C" {
 #endif
 
 /* Window timers the library sets on the host window; forward every WM_TIMER. */
-#define IDT_WALK        1000 /* next step of a walk */
-#define IDT_TALK_DELAY  1001 /* end of the half second before he speaks */
-#define IDT_TALK        1002 /* end of a talk */
-#define IDT_MOUTH       1003 /* next mouth movement */
+#define IDT_WALK 1000       /* next step of a walk */
+#define IDT_TALK_DELAY 1001 /* end of the half second before he speaks */
+#define IDT_TALK 1002       /* end of a talk */
+#define IDT_MOUTH 1003      /* next mouth movement */
 
 /* Messages the library sends to the host window (both parameters 0). */
-#define WM_TOON_DONE     2025 /* a play has finished */
+#define WM_TOON_DONE 2025     /* a play has finished */
 #define WM_TOON_ENDFRAME 2026 /* a walk has ended: answer with Tumbo_EndFrame */
 
 /* One frame of a toon, and the host's record for TumboPlayToonStep: 92 bytes. */
 typedef struct ToonFrame {
-    int x;         /* centre point, design coordinates (toon) or client pixels (step) */
+    int x; /* centre point, design coordinates (toon) or client pixels (step) */
     int y;
     int pose;      /* 0..7 */
     int seconds;   /* how long he talks */

@@ -5,23 +5,34 @@
 // tick of IDT_WALK shows the next entry with one flicker-free move of the
 // walking sprite; the tick after the last entry stops the timer and tells the
 // host with walkDoneMessage.
+#include <assert.h>
 #include <math.h>
 
 #include "engine.h"
 
 static const int STEP_LENGTH = 20;
-static const int STRIDE_FRAMES = 7;     // stride pictures after the standing one
-static const int POSE_FRAMES = 20;      // spriteTable index of pose 0
+static const int STRIDE_FRAMES = 7;  // stride pictures after the standing one
+static const int POSE_FRAMES = 20;   // spriteTable index of pose 0
 // N + 2 entries must fit into walkPath: 248 is the largest multiple of 8 that does
 static const int MAX_STRIDES = ((WALK_PATH_SIZE - 2) / 8) * 8;
 
 static_assert(MAX_STRIDES == 248, "a walk has at most 248 strides");
 
+static UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
+{
+    if (engine.walking)
+        return 0;
+    engine.walkDoneMessage = message;
+    engine.walkInterval = 210 - 20 * LimitTo(speed, 1, 5);
+    engine.walking = SetEngineTimer(window, IDT_WALK, (UINT)engine.walkInterval);
+    return engine.walking;
+}
+
 UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose)
 {
     if (!PlanWalk(x0, y0, x1, y1, STEP_LENGTH, &engine.character, engine.spriteTable, pose))
         return 0;
-    engine.bubbleSide = (long long)x1 - x0 > 0 ? 1 : 2;
+    engine.bubbleSide = (long long)x1 - x0 > 0 ? SIDE_RIGHT : SIDE_LEFT;
     return StartWalkTimer(window, WM_TOON_ENDFRAME, engine.walkSpeed);
 }
 
@@ -30,16 +41,13 @@ UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose)
 // too long for walkPath at that step length takes MAX_STRIDES longer strides
 // instead, and like every walk it stops short of the end point by what the
 // truncated strides leave over.
-int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
-             const HBITMAP *frames, int pose)
+int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite, const HBITMAP *frames,
+             int pose)
 {
     if (engine.walking)
         return 0;
     engine.walkSprite = sprite;
-    if (pose < 0)
-        pose = 0;
-    if (pose > 7)
-        pose = 7;
+    pose = LimitTo(pose, 0, 7);
     engine.walkPose = pose;
 
     // in 64 bits: hosts may pass any two points
@@ -51,12 +59,7 @@ int PlanWalk(int x0, int y0, int x1, int y1, int stepLength, Sprite *sprite,
     if (stepLength < 1)
         stepLength = 1;
     long long n = d / stepLength;
-    long long strides = n > 0 ? (n + 7) / 8 * 8 : 0;
-    if (strides < 1)
-        strides = 1;
-    if (strides > MAX_STRIDES)
-        strides = MAX_STRIDES;
-    int N = (int)strides;
+    int N = LimitTo(n > 0 ? (n + 7) / 8 * 8 : 0, 1, MAX_STRIDES);
     long long sx = dx / N, sy = dy / N;
 
     int base = dx > 0 ? 0 : 8;
@@ -93,22 +96,8 @@ int ReplanWalk(int x1, int y1)
     int planned = PlanWalk(x0, y0, x1, y1, STEP_LENGTH, engine.walkSprite, engine.spriteTable,
                            engine.walkPose);
     engine.walking = walking;
-    engine.bubbleSide = (long long)x1 - x0 > 0 ? 1 : 2;
+    engine.bubbleSide = (long long)x1 - x0 > 0 ? SIDE_RIGHT : SIDE_LEFT;
     return planned;
-}
-
-UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
-{
-    if (engine.walking)
-        return 0;
-    engine.walkDoneMessage = message;
-    if (speed < 1)
-        speed = 1;
-    if (speed > 5)
-        speed = 5;
-    engine.walkInterval = 210 - 20 * speed;
-    engine.walking = SetEngineTimer(window, IDT_WALK, (UINT)engine.walkInterval);
-    return engine.walking;
 }
 
 // The path and the entry shown last stay: ResumeWalkTimer goes on from there.
@@ -129,6 +118,26 @@ UINT_PTR ResumeWalkTimer(HWND window)
     return engine.walking;
 }
 
+// The image is remade at the sprite's logical point, which is still where the
+// previous step left it drawn; the move then displaces it by the difference
+// between the two entries, from wherever it is drawn.
+static void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k)
+{
+    assert(k >= 1 && k <= engine.walkStepCount && engine.walkStepCount < WALK_PATH_SIZE);
+    HDC windowDc = GetDC(window);
+    sprite->source = path[k].bitmap;
+    if (windowDc) {
+        SpriteMakeImage(windowDc, sprite->source, sprite);
+        ReleaseDC(window, windowDc);
+    }
+    sprite->x = path[k - 1].x;
+    sprite->y = path[k - 1].y;
+    EnginePoint to = {path[k].x, path[k].y};
+    SpriteMove(window, sprite, to);
+    sprite->x = sprite->drawnX;
+    sprite->y = sprite->drawnY;
+}
+
 void WalkTick(HWND window)
 {
     if (IsIconic(window))
@@ -145,23 +154,4 @@ void WalkTick(HWND window)
         return;
     }
     DisplayWalkStep(window, engine.walkSprite, engine.walkPath, engine.walkStepIndex);
-}
-
-// The image is remade at the sprite's logical point, which is still where the
-// previous step left it drawn; the move then displaces it by the difference
-// between the two entries, from wherever it is drawn.
-void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k)
-{
-    HDC windowDc = GetDC(window);
-    sprite->source = path[k].bitmap;
-    if (windowDc) {
-        SpriteMakeImage(windowDc, sprite->source, sprite);
-        ReleaseDC(window, windowDc);
-    }
-    sprite->x = path[k - 1].x;
-    sprite->y = path[k - 1].y;
-    EnginePoint to = {path[k].x, path[k].y};
-    SpriteMove(window, sprite, to);
-    sprite->x = sprite->drawnX;
-    sprite->y = sprite->drawnY;
 }

@@ -4,60 +4,60 @@
 // of the names, leaves the rest of the program working.
 #include "tumboapp.h"
 
-EngineBinding engine;
+LibraryBinding library;
 
 // GetProcAddress hands back a generic procedure; the slot gives its real type.
 template <typename Proc>
 static void BindEntryPoint(Proc &slot, const char *name)
 {
-    FARPROC proc = GetProcAddress(engine.engineModule, name);
+    FARPROC proc = GetProcAddress(library.module, name);
     slot = reinterpret_cast<Proc>(reinterpret_cast<void (*)(void)>(proc));
 }
 
 void BindEngine(HWND window)
 {
-    if (engine.engineModule != NULL) {
+    if (library.module != NULL) {
         return;
     }
     HMODULE module = LoadLibraryA("TUMBO95.DLL");
     if (module == NULL) {
-        MessageBoxA(window, "Tumbo95.dll - LoadLibrary function failed!",
-                    "Load Error in TumboAPP", MB_OK | MB_ICONWARNING);
+        MessageBoxA(window, "Tumbo95.dll - LoadLibrary function failed!", "Load Error in TumboAPP",
+                    MB_OK | MB_ICONWARNING);
         EnableCommands(window, 0);
         return;
     }
-    engine.engineModule = module;
-    BindEntryPoint(engine.tumboSize, "Tumbo_Size");
-    BindEntryPoint(engine.tumboPaint, "Tumbo_Paint");
-    BindEntryPoint(engine.tumboTimer, "Tumbo_Timer");
-    BindEntryPoint(engine.tumboEndFrame, "Tumbo_EndFrame");
-    BindEntryPoint(engine.playToonFrame, "TumboPlayToonFrame");
-    BindEntryPoint(engine.playToonStep, "TumboPlayToonStep");
-    BindEntryPoint(engine.playToonFile, "TumboPlayToonFile");
-    BindEntryPoint(engine.playToonResource, "TumboPlayToonResource");
-    BindEntryPoint(engine.isPlaying, "IsTumboPlaying");
-    BindEntryPoint(engine.pausePlayback, "PauseTumboPlayback");
-    BindEntryPoint(engine.continuePlayback, "ContinueTumboPlayback");
+    library.module = module;
+    BindEntryPoint(library.tumboSize, "Tumbo_Size");
+    BindEntryPoint(library.tumboPaint, "Tumbo_Paint");
+    BindEntryPoint(library.tumboTimer, "Tumbo_Timer");
+    BindEntryPoint(library.tumboEndFrame, "Tumbo_EndFrame");
+    BindEntryPoint(library.playToonFrame, "TumboPlayToonFrame");
+    BindEntryPoint(library.playToonStep, "TumboPlayToonStep");
+    BindEntryPoint(library.playToonFile, "TumboPlayToonFile");
+    BindEntryPoint(library.playToonResource, "TumboPlayToonResource");
+    BindEntryPoint(library.isPlaying, "IsTumboPlaying");
+    BindEntryPoint(library.pausePlayback, "PauseTumboPlayback");
+    BindEntryPoint(library.continuePlayback, "ContinueTumboPlayback");
     EnableCommands(window, 1);
 }
 
 void UnbindEngine(HWND window)
 {
-    if (engine.engineModule == NULL) {
+    if (library.module == NULL) {
         return;
     }
-    FreeLibrary(engine.engineModule);
-    engine.tumboSize = NULL;
-    engine.tumboPaint = NULL;
-    engine.tumboTimer = NULL;
-    engine.tumboEndFrame = NULL;
-    engine.playToonFrame = NULL;
-    engine.playToonStep = NULL;
-    engine.playToonFile = NULL;
-    engine.playToonResource = NULL;
-    engine.isPlaying = NULL;
-    engine.pausePlayback = NULL;
-    engine.continuePlayback = NULL;
+    FreeLibrary(library.module);
+    library.tumboSize = NULL;
+    library.tumboPaint = NULL;
+    library.tumboTimer = NULL;
+    library.tumboEndFrame = NULL;
+    library.playToonFrame = NULL;
+    library.playToonStep = NULL;
+    library.playToonFile = NULL;
+    library.playToonResource = NULL;
+    library.isPlaying = NULL;
+    library.pausePlayback = NULL;
+    library.continuePlayback = NULL;
     EnableCommands(window, 0);
-    engine.engineModule = NULL;
+    library.module = NULL;
 }

@@ -13,6 +13,58 @@ int poseCounter;
 static OPENFILENAMEA openDialog;
 static char toonFileName[256];
 
+static int PlayTextFrame(HWND window)
+{
+    if (library.playToonFrame == NULL) {
+        return 0;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    int x = (client.right - client.left) / 2;
+    int y = (client.bottom - client.top) / 2;
+    return library.playToonFrame(window, x, y, 7, 1,
+                                 "Tumbo's animations provided by Dorvo Software!");
+}
+
+// Asks for a toon file; its name lands in toonFileName.
+static int PromptToonFile(HWND window)
+{
+    toonFileName[0] = '\0';
+    ZeroMemory(&openDialog, sizeof openDialog);
+    // The settings record of the original Open dialog, without the later
+    // members: 76 bytes on 32-bit Windows, and the same layout on 64-bit.
+    openDialog.lStructSize =
+        offsetof(OPENFILENAMEA, lpTemplateName) + sizeof openDialog.lpTemplateName;
+    openDialog.hwndOwner = window;
+    openDialog.lpstrFilter = "Tumbo Toon Files (*.tnf)\0*.tnf\0\0";
+    openDialog.lpstrCustomFilter = NULL;
+    openDialog.nFilterIndex = 1;
+    openDialog.lpstrFile = toonFileName;
+    openDialog.nMaxFile = sizeof toonFileName;
+    openDialog.lpstrInitialDir = NULL;
+    openDialog.lpstrTitle = "Open Toon File";
+    openDialog.Flags = OFN_FILEMUSTEXIST;
+    return GetOpenFileNameA(&openDialog);
+}
+
+static void TogglePause(HWND window)
+{
+    if (library.isPlaying == NULL || library.pausePlayback == NULL ||
+        library.continuePlayback == NULL) {
+        return;
+    }
+    const char *text;
+    if (library.isPlaying()) {
+        library.pausePlayback(window);
+        text = "&Continue Playback";
+    } else {
+        library.continuePlayback(window);
+        text = "&Pause Playback";
+    }
+    ModifyMenuA(GetMenu(window), IDM_PAUSE, MF_BYCOMMAND | MF_STRING | MF_ENABLED, IDM_PAUSE, text);
+    DrawMenuBar(window);
+}
+
 void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
 {
     switch (LOWORD(wParam)) {
@@ -22,16 +74,16 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
         }
         break;
     case IDM_PLAYRESOURCE:
-        if (engine.playToonResource != NULL && engine.playToonResource(window, instance, "intro")) {
+        if (library.playToonResource != NULL &&
+            library.playToonResource(window, instance, "intro")) {
             EnableCommands(window, 0);
         }
         break;
     case IDM_PLAYFILE:
-        if (engine.playToonFile == NULL) {
+        if (library.playToonFile == NULL) {
             break;
         }
-        toonFileName[0] = '\0';
-        if (PromptToonFile(window, toonFileName) && engine.playToonFile(window, toonFileName)) {
+        if (PromptToonFile(window) && library.playToonFile(window, toonFileName)) {
             EnableCommands(window, 0);
         }
         break;
@@ -49,58 +101,11 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
     }
 }
 
-int PlayTextFrame(HWND window)
-{
-    if (engine.playToonFrame == NULL) {
-        return 0;
-    }
-    RECT client;
-    GetClientRect(window, &client);
-    int x = (client.right - client.left) / 2;
-    int y = (client.bottom - client.top) / 2;
-    return engine.playToonFrame(window, x, y, 7, 1, "Tumbo's animations provided by Dorvo Software!");
-}
-
-int PromptToonFile(HWND window, char *fileName)
-{
-    ZeroMemory(&openDialog, sizeof openDialog);
-    // The settings record of the original Open dialog, without the later
-    // members: 76 bytes on 32-bit Windows, and the same layout on 64-bit.
-    openDialog.lStructSize = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof openDialog.lpTemplateName;
-    openDialog.hwndOwner = window;
-    openDialog.lpstrFilter = "Tumbo Toon Files (*.tnf)\0*.tnf\0\0";
-    openDialog.lpstrCustomFilter = NULL;
-    openDialog.nFilterIndex = 1;
-    openDialog.lpstrFile = fileName;
-    openDialog.nMaxFile = sizeof toonFileName;
-    openDialog.lpstrInitialDir = NULL;
-    openDialog.lpstrTitle = "Open Toon File";
-    openDialog.Flags = OFN_FILEMUSTEXIST;
-    return GetOpenFileNameA(&openDialog);
-}
-
-void TogglePause(HWND window)
-{
-    if (engine.isPlaying == NULL || engine.pausePlayback == NULL || engine.continuePlayback == NULL) {
-        return;
-    }
-    const char *text;
-    if (engine.isPlaying()) {
-        engine.pausePlayback(window);
-        text = "&Continue Playback";
-    } else {
-        engine.continuePlayback(window);
-        text = "&Pause Playback";
-    }
-    ModifyMenuA(GetMenu(window), IDM_PAUSE, MF_BYCOMMAND | MF_STRING | MF_ENABLED, IDM_PAUSE, text);
-    DrawMenuBar(window);
-}
-
 // Nine clicks make a tour: the first brings him in from the nearer side,
 // each of the first eight leaves him in the next pose, the ninth sends him off.
 void WalkToClick(HWND window, LPARAM lParam)
 {
-    if (engine.playToonStep == NULL) {
+    if (library.playToonStep == NULL) {
         return;
     }
     EnableCommands(window, 0);
@@ -109,8 +114,8 @@ void WalkToClick(HWND window, LPARAM lParam)
     int clickX = static_cast<short>(LOWORD(lParam));
     int clickY = static_cast<short>(HIWORD(lParam));
     stepFrame.pose = poseCounter;
-    snprintf(stepFrame.text, sizeof stepFrame.text, "Walked to x=%i, y=%i, and now standing in Pose %i",
-             clickX, clickY, poseCounter + 1);
+    snprintf(stepFrame.text, sizeof stepFrame.text,
+             "Walked to x=%i, y=%i, and now standing in Pose %i", clickX, clickY, poseCounter + 1);
 
     RECT client;
     GetClientRect(window, &client);
@@ -128,5 +133,5 @@ void WalkToClick(HWND window, LPARAM lParam)
         poseCounter = -1;
     }
     poseCounter++;
-    engine.playToonStep(window, &stepFrame, targetX, targetY);
+    library.playToonStep(window, &stepFrame, targetX, targetY);
 }

@@ -6,7 +6,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 {
     (void)commandLine;
     if (previous == NULL && RegisterHostClass(instance) == 0) {
-        MessageBoxA(NULL, "WinMain(): RegisterClass() failed", "Err! - TumboAPP", MB_OK | MB_ICONWARNING);
+        MessageBoxA(NULL, "WinMain(): RegisterClass() failed", "Err! - TumboAPP",
+                    MB_OK | MB_ICONWARNING);
         return 0;
     }
     HWND window = CreateHostWindow(instance);

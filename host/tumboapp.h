@@ -7,11 +7,11 @@
 
 /* Menu commands. */
 #define IDM_TEXTFRAMEWALK 101
-#define IDM_PLAYRESOURCE  102
-#define IDM_PLAYFILE      103
-#define IDM_ABOUT         104
-#define IDM_EXIT          105
-#define IDM_PAUSE         106
+#define IDM_PLAYRESOURCE 102
+#define IDM_PLAYFILE 103
+#define IDM_ABOUT 104
+#define IDM_EXIT 105
+#define IDM_PAUSE 106
 
 #ifndef RC_INVOKED
 
@@ -31,8 +31,8 @@ typedef decltype(&PauseTumboPlayback) PauseTumboPlaybackProc;
 typedef decltype(&ContinueTumboPlayback) ContinueTumboPlaybackProc;
 
 /* The loaded library and its bound entry points; a null slot is not bound. */
-struct EngineBinding {
-    HMODULE engineModule;
+struct LibraryBinding {
+    HMODULE module;
     TumboSizeProc tumboSize;
     TumboPaintProc tumboPaint;
     TumboTimerProc tumboTimer;
@@ -46,18 +46,15 @@ struct EngineBinding {
     ContinueTumboPlaybackProc continuePlayback;
 };
 
-extern EngineBinding engine;
+extern LibraryBinding library;
 
 /* binding.cpp */
 void BindEngine(HWND window);
 void UnbindEngine(HWND window);
 
 /* window.cpp */
-extern HBITMAP backgroundBitmap;
 ATOM RegisterHostClass(HINSTANCE instance);
 HWND CreateHostWindow(HINSTANCE instance);
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap);
 void EnableCommands(HWND window, int on);
 INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -65,9 +62,6 @@ INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 extern ToonFrame stepFrame;
 extern int poseCounter;
 void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam);
-int PlayTextFrame(HWND window);
-int PromptToonFile(HWND window, char *fileName);
-void TogglePause(HWND window);
 void WalkToClick(HWND window, LPARAM lParam);
 
 #endif /* RC_INVOKED */

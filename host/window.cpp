@@ -3,7 +3,9 @@
 // about box. The library is reached only through the slots of binding.cpp.
 #include "tumboapp.h"
 
-HBITMAP backgroundBitmap;
+static HBITMAP backgroundBitmap;
+
+static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 ATOM RegisterHostClass(HINSTANCE instance)
 {
@@ -24,74 +26,11 @@ ATOM RegisterHostClass(HINSTANCE instance)
 HWND CreateHostWindow(HINSTANCE instance)
 {
     return CreateWindowExA(0, "TumboAPP", "Tumbo Sample Application", WS_OVERLAPPEDWINDOW,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           NULL, NULL, instance, NULL);
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL,
+                           instance, NULL);
 }
 
-// The window is painted whether or not the library is there: the background
-// is ours, only the character is the library's.
-static void PaintHostWindow(HWND window)
-{
-    PAINTSTRUCT paint;
-    HDC paintDc = BeginPaint(window, &paint);
-    TileBackground(window, paintDc, backgroundBitmap);
-    if (engine.tumboPaint != NULL) {
-        engine.tumboPaint(paintDc);
-    }
-    EndPaint(window, &paint);
-}
-
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
-    switch (message) {
-    case WM_CREATE:
-        BindEngine(window);
-        backgroundBitmap = LoadBitmapA(instance, "backgr");
-        return 0;
-    case WM_DESTROY:
-        UnbindEngine(window);
-        if (backgroundBitmap != NULL) {
-            DeleteObject(backgroundBitmap);
-            backgroundBitmap = NULL;
-        }
-        PostQuitMessage(0);
-        return 0;
-    case WM_SIZE:
-        if (engine.tumboSize != NULL) {
-            engine.tumboSize(window, lParam);
-        }
-        return 0;
-    case WM_PAINT:
-        PaintHostWindow(window);
-        return 0;
-    case WM_COMMAND:
-        OnCommand(window, instance, wParam);
-        return 0;
-    case WM_TIMER:
-        if (engine.tumboTimer != NULL) {
-            engine.tumboTimer(window, static_cast<UINT>(wParam));
-        }
-        return 0;
-    case WM_LBUTTONDOWN:
-        if (engine.playToonStep != NULL) {
-            WalkToClick(window, lParam);
-        }
-        return 0;
-    case WM_TOON_DONE:
-        EnableCommands(window, 1);
-        return 0;
-    case WM_TOON_ENDFRAME:
-        if (engine.tumboEndFrame != NULL) {
-            engine.tumboEndFrame(window);
-        }
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap)
+static void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap)
 {
     RECT client;
     GetClientRect(window, &client);
@@ -124,10 +63,74 @@ void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap)
     DeleteDC(memoryDc);
 }
 
+// The window is painted whether or not the library is there: the background
+// is ours, only the character is the library's.
+static void PaintHostWindow(HWND window)
+{
+    PAINTSTRUCT paint;
+    HDC paintDc = BeginPaint(window, &paint);
+    TileBackground(window, paintDc, backgroundBitmap);
+    if (library.tumboPaint != NULL) {
+        library.tumboPaint(paintDc);
+    }
+    EndPaint(window, &paint);
+}
+
+static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
+    switch (message) {
+    case WM_CREATE:
+        BindEngine(window);
+        backgroundBitmap = LoadBitmapA(instance, "backgr");
+        return 0;
+    case WM_DESTROY:
+        UnbindEngine(window);
+        if (backgroundBitmap != NULL) {
+            DeleteObject(backgroundBitmap);
+            backgroundBitmap = NULL;
+        }
+        PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        if (library.tumboSize != NULL) {
+            library.tumboSize(window, lParam);
+        }
+        return 0;
+    case WM_PAINT:
+        PaintHostWindow(window);
+        return 0;
+    case WM_COMMAND:
+        OnCommand(window, instance, wParam);
+        return 0;
+    case WM_TIMER:
+        if (library.tumboTimer != NULL) {
+            library.tumboTimer(window, static_cast<UINT>(wParam));
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (library.playToonStep != NULL) {
+            WalkToClick(window, lParam);
+        }
+        return 0;
+    case WM_TOON_DONE:
+        EnableCommands(window, 1);
+        return 0;
+    case WM_TOON_ENDFRAME:
+        if (library.tumboEndFrame != NULL) {
+            library.tumboEndFrame(window);
+        }
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
 // Commands on is the idle state, off a play in progress. IDM_EXIT stays as it is.
 void EnableCommands(HWND window, int on)
 {
-    static const UINT popupCommands[] = {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE, IDM_ABOUT};
+    static const UINT popupCommands[] = {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE,
+                                         IDM_ABOUT};
     const UINT enabled = MF_BYCOMMAND | MF_ENABLED;
     const UINT grayed = MF_BYCOMMAND | MF_GRAYED | MF_DISABLED;
 

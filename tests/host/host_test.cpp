@@ -253,7 +253,7 @@ TEST_F(HostWindow, ClassTitleAndMenuAfterBinding)
 {
     Open(engineFolder);
     EXPECT_TRUE(seenBoxes.empty());
-    ASSERT_NE(nullptr, engine.engineModule);
+    ASSERT_NE(nullptr, library.module);
     EXPECT_EQ("TumboAPP", ClassOf(window));
     char title[64] = "";
     GetWindowTextA(window, title, sizeof title);
@@ -296,7 +296,7 @@ TEST_F(HostWindow, MissingLibraryIsReportedOnceAndLeavesTheCommandsOff)
     EXPECT_EQ("Load Error in TumboAPP", seenBoxes[0].caption);
     EXPECT_TRUE(seenBoxes[0].warningIcon);
     EXPECT_EQ(window, seenBoxes[0].owner);
-    EXPECT_EQ(nullptr, engine.engineModule);
+    EXPECT_EQ(nullptr, library.module);
     ExpectCommands(window, false);
 
     // Everything meant for the library is swallowed; Pause does nothing.
@@ -328,31 +328,31 @@ TEST_F(HostWindow, MissingLibraryIsReportedOnceAndLeavesTheCommandsOff)
 TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
 {
     Open(partialFolder);
-    ASSERT_NE(nullptr, engine.engineModule);
+    ASSERT_NE(nullptr, library.module);
     ASSERT_NE(nullptr, FakeRecord());
     EXPECT_TRUE(seenBoxes.empty());
     struct Slot {
         const char *name;
         bool bound;
     } const slots[] = {
-        {"Tumbo_Size", engine.tumboSize != NULL},
-        {"Tumbo_Paint", engine.tumboPaint != NULL},
-        {"Tumbo_Timer", engine.tumboTimer != NULL},
-        {"Tumbo_EndFrame", engine.tumboEndFrame != NULL},
-        {"TumboPlayToonFrame", engine.playToonFrame != NULL},
-        {"TumboPlayToonStep", engine.playToonStep != NULL},
-        {"TumboPlayToonFile", engine.playToonFile != NULL},
-        {"TumboPlayToonResource", engine.playToonResource != NULL},
-        {"IsTumboPlaying", engine.isPlaying != NULL},
-        {"PauseTumboPlayback", engine.pausePlayback != NULL},
-        {"ContinueTumboPlayback", engine.continuePlayback != NULL},
+        {"Tumbo_Size", library.tumboSize != NULL},
+        {"Tumbo_Paint", library.tumboPaint != NULL},
+        {"Tumbo_Timer", library.tumboTimer != NULL},
+        {"Tumbo_EndFrame", library.tumboEndFrame != NULL},
+        {"TumboPlayToonFrame", library.playToonFrame != NULL},
+        {"TumboPlayToonStep", library.playToonStep != NULL},
+        {"TumboPlayToonFile", library.playToonFile != NULL},
+        {"TumboPlayToonResource", library.playToonResource != NULL},
+        {"IsTumboPlaying", library.isPlaying != NULL},
+        {"PauseTumboPlayback", library.pausePlayback != NULL},
+        {"ContinueTumboPlayback", library.continuePlayback != NULL},
     };
     for (const Slot &slot : slots) {
-        bool offered = GetProcAddress(engine.engineModule, slot.name) != NULL;
+        bool offered = GetProcAddress(library.module, slot.name) != NULL;
         EXPECT_EQ(offered, slot.bound) << slot.name;
     }
-    EXPECT_EQ(nullptr, engine.pausePlayback);  // the stand-in leaves these out
-    EXPECT_EQ(nullptr, engine.playToonStep);
+    EXPECT_EQ(nullptr, library.pausePlayback);  // the stand-in leaves these out
+    EXPECT_EQ(nullptr, library.playToonStep);
     ExpectCommands(window, true);
 
     // What needs a missing name does nothing: clicks, the resource toon, Pause.
@@ -376,20 +376,20 @@ TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
 TEST_F(HostWindow, BindingTwiceLoadsOnceAndUnbindingReleases)
 {
     Open(fakeFolder);
-    HMODULE module = engine.engineModule;
+    HMODULE module = library.module;
     ASSERT_NE(nullptr, module);
     BindEngine(window);
-    EXPECT_EQ(module, engine.engineModule);
+    EXPECT_EQ(module, library.module);
     EXPECT_TRUE(seenBoxes.empty());
 
     UnbindEngine(window);
-    EXPECT_EQ(nullptr, engine.engineModule);
-    EXPECT_EQ(nullptr, engine.tumboSize);
-    EXPECT_EQ(nullptr, engine.continuePlayback);
+    EXPECT_EQ(nullptr, library.module);
+    EXPECT_EQ(nullptr, library.tumboSize);
+    EXPECT_EQ(nullptr, library.continuePlayback);
     EXPECT_EQ(nullptr, GetModuleHandleA("TUMBO95.DLL")) << "bound twice, released once";
     ExpectCommands(window, false);
     UnbindEngine(window);
-    EXPECT_EQ(nullptr, engine.engineModule);
+    EXPECT_EQ(nullptr, library.module);
 }
 
 // ---- routing to the library --------------------------------------------------

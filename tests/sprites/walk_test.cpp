@@ -53,6 +53,8 @@ const std::vector<PlanCase> planCases = {
      {16, 17, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 5, 6, 7, 16, 17, 20}},
     {"step length below 0", 0, 0, 10, 0, -3, 0, 16, 0, 0, {}},
     {"diagonal", 10, 20, 130, 180, 20, 4, 16, 7, 10, {}},
+    // a whole number of blocks of 8 strides is not rounded up a block further
+    {"160 pixels right", 0, 0, 160, 0, 20, 0, 8, 20, 0, {16, 17, 2, 3, 4, 5, 6, 16, 17, 20}},
     // the longest walk the path holds at 20 pixels a step
     {"4979 pixels", 0, 0, 4979, 0, 20, 0, 248, 20, 0, {}},
     // longer walks take longer strides and end short like any walk

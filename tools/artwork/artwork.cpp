@@ -19,77 +19,86 @@ using namespace art;
 namespace {
 
 struct Picture {
-  std::string name;
-  Canvas canvas;
+    std::string name;
+    Canvas canvas;
 };
 
 // A face cell taken from a picture of the pose drawn with that expression.
 // Everything but the cell's inner 8 x 8 pixels must equal the pose's own
 // picture, so that the cell drops in without a seam.
-bool TakeCell(const Canvas& pose, const Canvas& variant, CellPoint at, Canvas& cell) {
-  for (int y = 0; y < pose.height; ++y)
-    for (int x = 0; x < pose.width; ++x) {
-      bool inner = x > at.x && x < at.x + kCellSize - 1 && y > at.y && y < at.y + kCellSize - 1;
-      if (!inner && pose.At(x, y) != variant.At(x, y)) {
-        std::fprintf(stderr, "artwork: expression spills out of its cell at (%d, %d)\n", x, y);
-        return false;
-      }
-    }
-  cell = Crop(variant, at.x, at.y, kCellSize, kCellSize);
-  return true;
+bool TakeCell(const Canvas &pose, const Canvas &variant, CellPoint at, Canvas &cell)
+{
+    for (int y = 0; y < pose.height; ++y)
+        for (int x = 0; x < pose.width; ++x) {
+            bool inner =
+                x > at.x && x < at.x + kCellSize - 1 && y > at.y && y < at.y + kCellSize - 1;
+            if (!inner && pose.At(x, y) != variant.At(x, y)) {
+                std::fprintf(stderr, "artwork: expression spills out of its cell at (%d, %d)\n", x,
+                             y);
+                return false;
+            }
+        }
+    cell = Crop(variant, at.x, at.y, kCellSize, kCellSize);
+    return true;
 }
 
-bool DrawAll(std::vector<Picture>& out) {
-  for (int i = 0; i < 8; ++i) out.push_back({"tul2r" + std::to_string(i + 1), DrawWalkRight(i)});
-  for (int i = 0; i < 8; ++i) out.push_back({"tur2l" + std::to_string(i + 1), Mirrored(DrawWalkRight(i))});
-  out.push_back({"tultn1", DrawTurnFromRight(0)});
-  out.push_back({"tultn2", DrawTurnFromRight(1)});
-  out.push_back({"turtn1", Mirrored(DrawTurnFromRight(0))});
-  out.push_back({"turtn2", Mirrored(DrawTurnFromRight(1))});
+bool DrawAll(std::vector<Picture> &out)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back({"tul2r" + std::to_string(i + 1), DrawWalkRight(i)});
+    for (int i = 0; i < 8; ++i)
+        out.push_back({"tur2l" + std::to_string(i + 1), Mirrored(DrawWalkRight(i))});
+    out.push_back({"tultn1", DrawTurnFromRight(0)});
+    out.push_back({"tultn2", DrawTurnFromRight(1)});
+    out.push_back({"turtn1", Mirrored(DrawTurnFromRight(0))});
+    out.push_back({"turtn2", Mirrored(DrawTurnFromRight(1))});
 
-  Canvas sheet(kShapeCount * kCellPitch - 1, kPoseCount * kCellPitch - 1);
-  sheet.pixels.assign(sheet.pixels.size(), WHITE);
-  for (int pose = 0; pose < kPoseCount; ++pose) {
-    Canvas base = DrawPose(pose, EYE_OPEN, MOUTH_REST);
-    out.push_back({"pose0" + std::to_string(pose + 1), base});
-    const struct {
-      EyeShape eye;
-      MouthShape mouth;
-      bool isEye;
-    } shapes[kShapeCount] = {
-        {EYE_CLOSED, MOUTH_REST, true},       {EYE_OPEN, MOUTH_REST, true},
-        {EYE_OPEN, MOUTH_OPEN_ROUND, false},  {EYE_OPEN, MOUTH_OPEN_WIDE, false},
-        {EYE_OPEN, MOUTH_REST, false},
-    };
-    for (int s = 0; s < kShapeCount; ++s) {
-      Canvas variant = DrawPose(pose, shapes[s].eye, shapes[s].mouth);
-      Canvas cell;
-      if (!TakeCell(base, variant, shapes[s].isEye ? eyeOffsets[pose] : mouthOffsets[pose], cell))
-        return false;
-      Blit(sheet, cell, s * kCellPitch, pose * kCellPitch);
+    Canvas sheet(kShapeCount * kCellPitch - 1, kPoseCount * kCellPitch - 1);
+    sheet.pixels.assign(sheet.pixels.size(), WHITE);
+    for (int pose = 0; pose < kPoseCount; ++pose) {
+        Canvas base = DrawPose(pose, EYE_OPEN, MOUTH_REST);
+        out.push_back({"pose0" + std::to_string(pose + 1), base});
+        const struct {
+            EyeShape eye;
+            MouthShape mouth;
+            bool isEye;
+        } shapes[kShapeCount] = {
+            {EYE_CLOSED, MOUTH_REST, true},      {EYE_OPEN, MOUTH_REST, true},
+            {EYE_OPEN, MOUTH_OPEN_ROUND, false}, {EYE_OPEN, MOUTH_OPEN_WIDE, false},
+            {EYE_OPEN, MOUTH_REST, false},
+        };
+        for (int s = 0; s < kShapeCount; ++s) {
+            Canvas variant = DrawPose(pose, shapes[s].eye, shapes[s].mouth);
+            Canvas cell;
+            if (!TakeCell(base, variant, shapes[s].isEye ? eyeOffsets[pose] : mouthOffsets[pose],
+                          cell))
+                return false;
+            Blit(sheet, cell, s * kCellPitch, pose * kCellPitch);
+        }
     }
-  }
-  out.push_back({"bubleft", DrawBubbleLeft()});
-  out.push_back({"bubright", DrawBubbleRight()});
-  out.push_back({"expresns", sheet});
-  return true;
+    out.push_back({"bubleft", DrawBubbleLeft()});
+    out.push_back({"bubright", DrawBubbleRight()});
+    out.push_back({"expresns", sheet});
+    return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: artwork <folder>\n");
-    return 2;
-  }
-  std::vector<Picture> pictures;
-  if (!DrawAll(pictures)) return 1;
-  for (const Picture& p : pictures) {
-    std::string path = std::string(argv[1]) + "/" + p.name + ".bmp";
-    if (!WriteFile(path, EncodeBmp(p.canvas))) {
-      std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
-      return 1;
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artwork <folder>\n");
+        return 2;
     }
-  }
-  return 0;
+    std::vector<Picture> pictures;
+    if (!DrawAll(pictures))
+        return 1;
+    for (const Picture &p : pictures) {
+        std::string path = std::string(argv[1]) + "/" + p.name + ".bmp";
+        if (!WriteFile(path, EncodeBmp(p.canvas))) {
+            std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
 }

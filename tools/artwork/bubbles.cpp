@@ -7,35 +7,42 @@
 
 namespace art {
 
-static Shape RoundedBox(double x0, double y0, double x1, double y1, double r) {
-  Shape s;
-  s.inside = [=](double x, double y) {
-    if (x < x0 || x > x1 || y < y0 || y > y1) return false;
-    double cx = x < x0 + r ? x0 + r : (x > x1 - r ? x1 - r : x);
-    double cy = y < y0 + r ? y0 + r : (y > y1 - r ? y1 - r : y);
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-  };
-  s.x0 = int(std::floor(x0)) - 1;
-  s.y0 = int(std::floor(y0)) - 1;
-  s.x1 = int(std::ceil(x1)) + 1;
-  s.y1 = int(std::ceil(y1)) + 1;
-  return s;
+static Shape RoundedBox(double x0, double y0, double x1, double y1, double r)
+{
+    Shape s;
+    s.inside = [=](double x, double y) {
+        if (x < x0 || x > x1 || y < y0 || y > y1)
+            return false;
+        double cx = x < x0 + r ? x0 + r : (x > x1 - r ? x1 - r : x);
+        double cy = y < y0 + r ? y0 + r : (y > y1 - r ? y1 - r : y);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+    };
+    s.x0 = int(std::floor(x0)) - 1;
+    s.y0 = int(std::floor(y0)) - 1;
+    s.x1 = int(std::ceil(x1)) + 1;
+    s.y1 = int(std::ceil(y1)) + 1;
+    return s;
 }
 
-Canvas DrawBubbleLeft() {
-  Canvas c(kBubbleWidth, kBubbleHeight);
-  // fill spans columns 14..157 and rows 7..93: the outline then runs along
-  // column 158, row 94 and row 6
-  Shape box = RoundedBox(14, 7, 158, 94, 10);
-  const double tip = kTailRow + 0.5;
-  Shape tail = Polygon({{2.0, tip}, {16, tip - 8.5}, {22, tip - 9}, {22, tip + 7}, {16, tip + 6.5}});
-  Shape balloon = Union(box, tail);
-  Paint(c, balloon, WHITE);
-  // a little silver shine in the top left corner of the balloon
-  Stroke(c, {{21.5, 14.5}, {23.5, 12.5}, {28.5, 11.5}}, SILVER);
-  return c;
+Canvas DrawBubbleLeft()
+{
+    Canvas c(kBubbleWidth, kBubbleHeight);
+    // fill spans columns 14..157 and rows 7..93: the outline then runs along
+    // column 158, row 94 and row 6
+    Shape box = RoundedBox(14, 7, 158, 94, 10);
+    const double tip = kTailRow + 0.5;
+    Shape tail =
+        Polygon({{2.0, tip}, {16, tip - 8.5}, {22, tip - 9}, {22, tip + 7}, {16, tip + 6.5}});
+    Shape balloon = Union(box, tail);
+    Paint(c, balloon, WHITE);
+    // a little silver shine in the top left corner of the balloon
+    Stroke(c, {{21.5, 14.5}, {23.5, 12.5}, {28.5, 11.5}}, SILVER);
+    return c;
 }
 
-Canvas DrawBubbleRight() { return Mirrored(DrawBubbleLeft()); }
+Canvas DrawBubbleRight()
+{
+    return Mirrored(DrawBubbleLeft());
+}
 
 }  // namespace art

@@ -8,264 +8,307 @@
 namespace art {
 
 const uint8_t paletteRgb[16][3] = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 static const double kPi = 3.14159265358979323846;
 
-Pt Add(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
-Pt Scale(Pt a, double s) { return {a.x * s, a.y * s}; }
-
-Pt Dir(double degrees) {
-  double r = degrees * kPi / 180.0;
-  return {std::sin(r), std::cos(r)};
+Pt Add(Pt a, Pt b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+Pt Scale(Pt a, double s)
+{
+    return {a.x * s, a.y * s};
 }
 
-Pt Rotate(Pt v, double degrees) {
-  double r = degrees * kPi / 180.0;
-  double c = std::cos(r), s = std::sin(r);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
+Pt Dir(double degrees)
+{
+    double r = degrees * kPi / 180.0;
+    return {std::sin(r), std::cos(r)};
+}
+
+Pt Rotate(Pt v, double degrees)
+{
+    double r = degrees * kPi / 180.0;
+    double c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
 static Shape Boxed(std::function<bool(double, double)> f, double x0, double y0, double x1,
-                   double y1) {
-  Shape s;
-  s.inside = std::move(f);
-  s.x0 = int(std::floor(x0)) - 1;
-  s.y0 = int(std::floor(y0)) - 1;
-  s.x1 = int(std::ceil(x1)) + 1;
-  s.y1 = int(std::ceil(y1)) + 1;
-  return s;
+                   double y1)
+{
+    Shape s;
+    s.inside = std::move(f);
+    s.x0 = int(std::floor(x0)) - 1;
+    s.y0 = int(std::floor(y0)) - 1;
+    s.x1 = int(std::ceil(x1)) + 1;
+    s.y1 = int(std::ceil(y1)) + 1;
+    return s;
 }
 
-Shape Ellipse(Pt c, double rx, double ry, double degrees) {
-  double r = degrees * kPi / 180.0;
-  double cs = std::cos(r), sn = std::sin(r);
-  double ext = std::max(rx, ry);
-  return Boxed(
-      [=](double x, double y) {
-        double dx = x - c.x, dy = y - c.y;
-        double u = dx * cs + dy * sn;   // along the turned x axis
-        double v = -dx * sn + dy * cs;  // along the turned y axis
-        return (u * u) / (rx * rx) + (v * v) / (ry * ry) <= 1.0;
-      },
-      c.x - ext, c.y - ext, c.x + ext, c.y + ext);
+Shape Ellipse(Pt c, double rx, double ry, double degrees)
+{
+    double r = degrees * kPi / 180.0;
+    double cs = std::cos(r), sn = std::sin(r);
+    double ext = std::max(rx, ry);
+    return Boxed(
+        [=](double x, double y) {
+            double dx = x - c.x, dy = y - c.y;
+            double u = dx * cs + dy * sn;   // along the turned x axis
+            double v = -dx * sn + dy * cs;  // along the turned y axis
+            return (u * u) / (rx * rx) + (v * v) / (ry * ry) <= 1.0;
+        },
+        c.x - ext, c.y - ext, c.x + ext, c.y + ext);
 }
 
-Shape Circle(Pt c, double r) { return Ellipse(c, r, r); }
-
-Shape Capsule(Pt a, Pt b, double ra, double rb) {
-  double rmax = std::max(ra, rb);
-  return Boxed(
-      [=](double x, double y) {
-        double vx = b.x - a.x, vy = b.y - a.y;
-        double len2 = vx * vx + vy * vy;
-        double t = len2 > 0 ? ((x - a.x) * vx + (y - a.y) * vy) / len2 : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        double px = a.x + t * vx - x, py = a.y + t * vy - y;
-        double r = ra + (rb - ra) * t;
-        return px * px + py * py <= r * r;
-      },
-      std::min(a.x, b.x) - rmax, std::min(a.y, b.y) - rmax, std::max(a.x, b.x) + rmax,
-      std::max(a.y, b.y) + rmax);
+Shape Circle(Pt c, double r)
+{
+    return Ellipse(c, r, r);
 }
 
-Shape Polygon(const std::vector<Pt>& points) {
-  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-  for (const Pt& p : points) {
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x);
-    y1 = std::max(y1, p.y);
-  }
-  return Boxed(
-      [points](double x, double y) {
-        bool in = false;
-        size_t n = points.size();
-        for (size_t i = 0, j = n - 1; i < n; j = i++) {
-          const Pt& a = points[i];
-          const Pt& b = points[j];
-          if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+Shape Capsule(Pt a, Pt b, double ra, double rb)
+{
+    double rmax = std::max(ra, rb);
+    return Boxed(
+        [=](double x, double y) {
+            double vx = b.x - a.x, vy = b.y - a.y;
+            double len2 = vx * vx + vy * vy;
+            double t = len2 > 0 ? ((x - a.x) * vx + (y - a.y) * vy) / len2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            double px = a.x + t * vx - x, py = a.y + t * vy - y;
+            double r = ra + (rb - ra) * t;
+            return px * px + py * py <= r * r;
+        },
+        std::min(a.x, b.x) - rmax, std::min(a.y, b.y) - rmax, std::max(a.x, b.x) + rmax,
+        std::max(a.y, b.y) + rmax);
+}
+
+Shape Polygon(const std::vector<Pt> &points)
+{
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const Pt &p : points) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return Boxed(
+        [points](double x, double y) {
+            bool in = false;
+            size_t n = points.size();
+            for (size_t i = 0, j = n - 1; i < n; j = i++) {
+                const Pt &a = points[i];
+                const Pt &b = points[j];
+                if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+                    in = !in;
+            }
+            return in;
+        },
+        x0, y0, x1, y1);
+}
+
+Shape Union(const Shape &a, const Shape &b)
+{
+    Shape s;
+    auto fa = a.inside, fb = b.inside;
+    s.inside = [fa, fb](double x, double y) { return fa(x, y) || fb(x, y); };
+    s.x0 = std::min(a.x0, b.x0);
+    s.y0 = std::min(a.y0, b.y0);
+    s.x1 = std::max(a.x1, b.x1);
+    s.y1 = std::max(a.y1, b.y1);
+    return s;
+}
+
+Shape Intersect(const Shape &a, const Shape &b)
+{
+    Shape s;
+    auto fa = a.inside, fb = b.inside;
+    s.inside = [fa, fb](double x, double y) { return fa(x, y) && fb(x, y); };
+    s.x0 = std::max(a.x0, b.x0);
+    s.y0 = std::max(a.y0, b.y0);
+    s.x1 = std::min(a.x1, b.x1);
+    s.y1 = std::min(a.y1, b.y1);
+    return s;
+}
+
+Shape Minus(const Shape &a, const Shape &b)
+{
+    Shape s = a;
+    auto fa = a.inside, fb = b.inside;
+    s.inside = [fa, fb](double x, double y) { return fa(x, y) && !fb(x, y); };
+    return s;
+}
+
+Shape Moved(const Shape &s, double dx, double dy)
+{
+    Shape m;
+    auto f = s.inside;
+    m.inside = [f, dx, dy](double x, double y) { return f(x - dx, y - dy); };
+    m.x0 = s.x0 + int(std::floor(dx)) - 1;
+    m.y0 = s.y0 + int(std::floor(dy)) - 1;
+    m.x1 = s.x1 + int(std::ceil(dx)) + 1;
+    m.y1 = s.y1 + int(std::ceil(dy)) + 1;
+    return m;
+}
+
+void Fill(Canvas &c, const Shape &s, uint8_t colour)
+{
+    for (int y = std::max(s.y0, 0); y <= std::min(s.y1, c.height - 1); ++y)
+        for (int x = std::max(s.x0, 0); x <= std::min(s.x1, c.width - 1); ++x)
+            if (s.inside(x + 0.5, y + 0.5))
+                c.Set(x, y, colour);
+}
+
+void Outline(Canvas &c, const Shape &s, uint8_t outline)
+{
+    for (int y = std::max(s.y0 - 1, 0); y <= std::min(s.y1 + 1, c.height - 1); ++y)
+        for (int x = std::max(s.x0 - 1, 0); x <= std::min(s.x1 + 1, c.width - 1); ++x) {
+            if (s.Covers(x, y))
+                continue;
+            bool touches = false;
+            for (int dy = -1; dy <= 1 && !touches; ++dy)
+                for (int dx = -1; dx <= 1 && !touches; ++dx)
+                    touches = s.Covers(x + dx, y + dy);
+            if (touches)
+                c.Set(x, y, outline);
         }
-        return in;
-      },
-      x0, y0, x1, y1);
 }
 
-Shape Union(const Shape& a, const Shape& b) {
-  Shape s;
-  auto fa = a.inside, fb = b.inside;
-  s.inside = [fa, fb](double x, double y) { return fa(x, y) || fb(x, y); };
-  s.x0 = std::min(a.x0, b.x0);
-  s.y0 = std::min(a.y0, b.y0);
-  s.x1 = std::max(a.x1, b.x1);
-  s.y1 = std::max(a.y1, b.y1);
-  return s;
+void Paint(Canvas &c, const Shape &s, uint8_t colour, uint8_t outline)
+{
+    Outline(c, s, outline);
+    Fill(c, s, colour);
 }
 
-Shape Intersect(const Shape& a, const Shape& b) {
-  Shape s;
-  auto fa = a.inside, fb = b.inside;
-  s.inside = [fa, fb](double x, double y) { return fa(x, y) && fb(x, y); };
-  s.x0 = std::max(a.x0, b.x0);
-  s.y0 = std::max(a.y0, b.y0);
-  s.x1 = std::min(a.x1, b.x1);
-  s.y1 = std::min(a.y1, b.y1);
-  return s;
+void Shade(Canvas &c, const Shape &s, uint8_t shade, double dx, double dy)
+{
+    for (int y = std::max(s.y0, 0); y <= std::min(s.y1, c.height - 1); ++y)
+        for (int x = std::max(s.x0, 0); x <= std::min(s.x1, c.width - 1); ++x)
+            if (s.inside(x + 0.5, y + 0.5) && !s.inside(x + 0.5 + dx, y + 0.5 + dy))
+                c.Set(x, y, shade);
 }
 
-Shape Minus(const Shape& a, const Shape& b) {
-  Shape s = a;
-  auto fa = a.inside, fb = b.inside;
-  s.inside = [fa, fb](double x, double y) { return fa(x, y) && !fb(x, y); };
-  return s;
-}
-
-Shape Moved(const Shape& s, double dx, double dy) {
-  Shape m;
-  auto f = s.inside;
-  m.inside = [f, dx, dy](double x, double y) { return f(x - dx, y - dy); };
-  m.x0 = s.x0 + int(std::floor(dx)) - 1;
-  m.y0 = s.y0 + int(std::floor(dy)) - 1;
-  m.x1 = s.x1 + int(std::ceil(dx)) + 1;
-  m.y1 = s.y1 + int(std::ceil(dy)) + 1;
-  return m;
-}
-
-void Fill(Canvas& c, const Shape& s, uint8_t colour) {
-  for (int y = std::max(s.y0, 0); y <= std::min(s.y1, c.height - 1); ++y)
-    for (int x = std::max(s.x0, 0); x <= std::min(s.x1, c.width - 1); ++x)
-      if (s.inside(x + 0.5, y + 0.5)) c.Set(x, y, colour);
-}
-
-void Outline(Canvas& c, const Shape& s, uint8_t outline) {
-  for (int y = std::max(s.y0 - 1, 0); y <= std::min(s.y1 + 1, c.height - 1); ++y)
-    for (int x = std::max(s.x0 - 1, 0); x <= std::min(s.x1 + 1, c.width - 1); ++x) {
-      if (s.Covers(x, y)) continue;
-      bool touches = false;
-      for (int dy = -1; dy <= 1 && !touches; ++dy)
-        for (int dx = -1; dx <= 1 && !touches; ++dx) touches = s.Covers(x + dx, y + dy);
-      if (touches) c.Set(x, y, outline);
+void Line(Canvas &c, int x0, int y0, int x1, int y1, uint8_t colour)
+{
+    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        c.Set(x0, y0, colour);
+        if (x0 == x1 && y0 == y1)
+            break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
     }
 }
 
-void Paint(Canvas& c, const Shape& s, uint8_t colour, uint8_t outline) {
-  Outline(c, s, outline);
-  Fill(c, s, colour);
+void Stroke(Canvas &c, const std::vector<Pt> &points, uint8_t colour)
+{
+    for (size_t i = 1; i < points.size(); ++i)
+        Line(c, int(std::floor(points[i - 1].x)), int(std::floor(points[i - 1].y)),
+             int(std::floor(points[i].x)), int(std::floor(points[i].y)), colour);
+    if (points.size() == 1)
+        c.Set(int(std::floor(points[0].x)), int(std::floor(points[0].y)), colour);
 }
 
-void Shade(Canvas& c, const Shape& s, uint8_t shade, double dx, double dy) {
-  for (int y = std::max(s.y0, 0); y <= std::min(s.y1, c.height - 1); ++y)
-    for (int x = std::max(s.x0, 0); x <= std::min(s.x1, c.width - 1); ++x)
-      if (s.inside(x + 0.5, y + 0.5) && !s.inside(x + 0.5 + dx, y + 0.5 + dy)) c.Set(x, y, shade);
+Canvas Mirrored(const Canvas &c)
+{
+    Canvas m(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            m.Set(c.width - 1 - x, y, c.At(x, y));
+    return m;
 }
 
-void Line(Canvas& c, int x0, int y0, int x1, int y1, uint8_t colour) {
-  int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-  int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    c.Set(x0, y0, colour);
-    if (x0 == x1 && y0 == y1) break;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
+Canvas Crop(const Canvas &c, int x, int y, int w, int h)
+{
+    Canvas r(w, h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            r.Set(i, j, c.At(x + i, y + j));
+    return r;
+}
+
+void Blit(Canvas &dst, const Canvas &src, int x, int y)
+{
+    for (int j = 0; j < src.height; ++j)
+        for (int i = 0; i < src.width; ++i)
+            dst.Set(x + i, y + j, src.At(i, j));
+}
+
+static void Put16(std::vector<uint8_t> &b, uint32_t v)
+{
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+
+static void Put32(std::vector<uint8_t> &b, uint32_t v)
+{
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+std::vector<uint8_t> EncodeBmp(const Canvas &c)
+{
+    const uint32_t rowBytes = ((uint32_t(c.width) * 4 + 31) / 32) * 4;
+    const uint32_t imageBytes = rowBytes * uint32_t(c.height);
+    const uint32_t offset = 14 + 40 + 16 * 4;
+    std::vector<uint8_t> b;
+    b.reserve(offset + imageBytes);
+    // file header
+    b.push_back('B');
+    b.push_back('M');
+    Put32(b, offset + imageBytes);
+    Put32(b, 0);
+    Put32(b, offset);
+    // info header: 4 bits per pixel, no compression, 72 dots per inch
+    Put32(b, 40);
+    Put32(b, uint32_t(c.width));
+    Put32(b, uint32_t(c.height));
+    Put16(b, 1);
+    Put16(b, 4);
+    Put32(b, 0);
+    Put32(b, imageBytes);
+    Put32(b, 2835);
+    Put32(b, 2835);
+    Put32(b, 16);
+    Put32(b, 16);
+    for (const auto &rgb : paletteRgb) {
+        b.push_back(rgb[2]);
+        b.push_back(rgb[1]);
+        b.push_back(rgb[0]);
+        b.push_back(0);
     }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
+    // rows bottom-up, two pixels a byte, the left one in the high nibble
+    for (int y = c.height - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(rowBytes, 0);
+        for (int x = 0; x < c.width; ++x) {
+            uint8_t v = c.At(x, y) & 0x0F;
+            row[size_t(x) / 2] |= (x % 2 == 0) ? uint8_t(v << 4) : v;
+        }
+        b.insert(b.end(), row.begin(), row.end());
     }
-  }
+    return b;
 }
 
-void Stroke(Canvas& c, const std::vector<Pt>& points, uint8_t colour) {
-  for (size_t i = 1; i < points.size(); ++i)
-    Line(c, int(std::floor(points[i - 1].x)), int(std::floor(points[i - 1].y)),
-         int(std::floor(points[i].x)), int(std::floor(points[i].y)), colour);
-  if (points.size() == 1) c.Set(int(std::floor(points[0].x)), int(std::floor(points[0].y)), colour);
-}
-
-Canvas Mirrored(const Canvas& c) {
-  Canvas m(c.width, c.height);
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x) m.Set(c.width - 1 - x, y, c.At(x, y));
-  return m;
-}
-
-Canvas Crop(const Canvas& c, int x, int y, int w, int h) {
-  Canvas r(w, h);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) r.Set(i, j, c.At(x + i, y + j));
-  return r;
-}
-
-void Blit(Canvas& dst, const Canvas& src, int x, int y) {
-  for (int j = 0; j < src.height; ++j)
-    for (int i = 0; i < src.width; ++i) dst.Set(x + i, y + j, src.At(i, j));
-}
-
-static void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-
-static void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-std::vector<uint8_t> EncodeBmp(const Canvas& c) {
-  const uint32_t rowBytes = ((uint32_t(c.width) * 4 + 31) / 32) * 4;
-  const uint32_t imageBytes = rowBytes * uint32_t(c.height);
-  const uint32_t offset = 14 + 40 + 16 * 4;
-  std::vector<uint8_t> b;
-  b.reserve(offset + imageBytes);
-  // file header
-  b.push_back('B');
-  b.push_back('M');
-  Put32(b, offset + imageBytes);
-  Put32(b, 0);
-  Put32(b, offset);
-  // info header: 4 bits per pixel, no compression, 72 dots per inch
-  Put32(b, 40);
-  Put32(b, uint32_t(c.width));
-  Put32(b, uint32_t(c.height));
-  Put16(b, 1);
-  Put16(b, 4);
-  Put32(b, 0);
-  Put32(b, imageBytes);
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, 16);
-  Put32(b, 16);
-  for (const auto& rgb : paletteRgb) {
-    b.push_back(rgb[2]);
-    b.push_back(rgb[1]);
-    b.push_back(rgb[0]);
-    b.push_back(0);
-  }
-  // rows bottom-up, two pixels a byte, the left one in the high nibble
-  for (int y = c.height - 1; y >= 0; --y) {
-    std::vector<uint8_t> row(rowBytes, 0);
-    for (int x = 0; x < c.width; ++x) {
-      uint8_t v = c.At(x, y) & 0x0F;
-      row[size_t(x) / 2] |= (x % 2 == 0) ? uint8_t(v << 4) : v;
-    }
-    b.insert(b.end(), row.begin(), row.end());
-  }
-  return b;
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  return ok;
+bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fclose(f) == 0) && ok;
+    return ok;
 }
 
 }  // namespace art

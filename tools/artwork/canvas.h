@@ -13,14 +13,28 @@ namespace art {
 
 // The sixteen colours in palette order; index 0 is the transparent black.
 enum Colour : uint8_t {
-  BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER,
-  GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE
+    BLACK,
+    MAROON,
+    GREEN,
+    OLIVE,
+    NAVY,
+    PURPLE,
+    TEAL,
+    SILVER,
+    GREY,
+    RED,
+    LIME,
+    YELLOW,
+    BLUE,
+    FUCHSIA,
+    AQUA,
+    WHITE
 };
 
 extern const uint8_t paletteRgb[16][3];
 
 struct Pt {
-  double x, y;
+    double x, y;
 };
 
 Pt Add(Pt a, Pt b);
@@ -32,27 +46,32 @@ Pt Dir(double degrees);
 Pt Rotate(Pt v, double degrees);
 
 struct Canvas {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
 
-  Canvas() = default;
-  Canvas(int w, int h) : width(w), height(h), pixels(size_t(w) * h, BLACK) {}
-  uint8_t At(int x, int y) const {
-    return (x < 0 || y < 0 || x >= width || y >= height) ? uint8_t(BLACK) : pixels[size_t(y) * width + x];
-  }
-  void Set(int x, int y, uint8_t c) {
-    if (x >= 0 && y >= 0 && x < width && y < height) pixels[size_t(y) * width + x] = c;
-  }
+    Canvas() = default;
+    Canvas(int w, int h) : width(w), height(h), pixels(size_t(w) * h, BLACK) {}
+    uint8_t At(int x, int y) const
+    {
+        return (x < 0 || y < 0 || x >= width || y >= height) ? uint8_t(BLACK)
+                                                             : pixels[size_t(y) * width + x];
+    }
+    void Set(int x, int y, uint8_t c)
+    {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[size_t(y) * width + x] = c;
+    }
 };
 
 // A region: inside(x, y) is asked at pixel centres (x + 0.5, y + 0.5).
 struct Shape {
-  std::function<bool(double, double)> inside;
-  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // bounding box, inclusive pixels
-  bool Covers(int px, int py) const {
-    return px >= x0 && px <= x1 && py >= y0 && py <= y1 && inside(px + 0.5, py + 0.5);
-  }
+    std::function<bool(double, double)> inside;
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // bounding box, inclusive pixels
+    bool Covers(int px, int py) const
+    {
+        return px >= x0 && px <= x1 && py >= y0 && py <= y1 && inside(px + 0.5, py + 0.5);
+    }
 };
 
 Shape Ellipse(Pt c, double rx, double ry, double degrees = 0);
@@ -60,32 +79,32 @@ Shape Circle(Pt c, double r);
 // A limb: every point within a radius of the segment a-b, the radius
 // running from ra at a to rb at b.
 Shape Capsule(Pt a, Pt b, double ra, double rb);
-Shape Polygon(const std::vector<Pt>& points);
-Shape Union(const Shape& a, const Shape& b);
-Shape Intersect(const Shape& a, const Shape& b);
-Shape Minus(const Shape& a, const Shape& b);
-Shape Moved(const Shape& s, double dx, double dy);
+Shape Polygon(const std::vector<Pt> &points);
+Shape Union(const Shape &a, const Shape &b);
+Shape Intersect(const Shape &a, const Shape &b);
+Shape Minus(const Shape &a, const Shape &b);
+Shape Moved(const Shape &s, double dx, double dy);
 
 // Fill without outline.
-void Fill(Canvas& c, const Shape& s, uint8_t colour);
+void Fill(Canvas &c, const Shape &s, uint8_t colour);
 // Fill with a one-pixel ring of the outline colour around it (the ring is
 // drawn on every pixel outside the shape that touches it, diagonals too).
-void Paint(Canvas& c, const Shape& s, uint8_t colour, uint8_t outline = NAVY);
+void Paint(Canvas &c, const Shape &s, uint8_t colour, uint8_t outline = NAVY);
 // Only the ring.
-void Outline(Canvas& c, const Shape& s, uint8_t outline = NAVY);
+void Outline(Canvas &c, const Shape &s, uint8_t outline = NAVY);
 // Hard shading: the pixels of the shape that lie within (dx, dy) of its
 // edge on that side get the shade colour.
-void Shade(Canvas& c, const Shape& s, uint8_t shade, double dx, double dy);
+void Shade(Canvas &c, const Shape &s, uint8_t shade, double dx, double dy);
 // One-pixel line between pixel centres, and a line through several points.
-void Line(Canvas& c, int x0, int y0, int x1, int y1, uint8_t colour);
-void Stroke(Canvas& c, const std::vector<Pt>& points, uint8_t colour);
+void Line(Canvas &c, int x0, int y0, int x1, int y1, uint8_t colour);
+void Stroke(Canvas &c, const std::vector<Pt> &points, uint8_t colour);
 
-Canvas Mirrored(const Canvas& c);
-Canvas Crop(const Canvas& c, int x, int y, int w, int h);
-void Blit(Canvas& dst, const Canvas& src, int x, int y);
+Canvas Mirrored(const Canvas &c);
+Canvas Crop(const Canvas &c, int x, int y, int w, int h);
+void Blit(Canvas &dst, const Canvas &src, int x, int y);
 
 // The file bytes of an uncompressed 4-bit bitmap with the sixteen colours.
-std::vector<uint8_t> EncodeBmp(const Canvas& c);
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> EncodeBmp(const Canvas &c);
+bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes);
 
 }  // namespace art

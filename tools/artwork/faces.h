@@ -6,7 +6,7 @@
 namespace art {
 
 struct CellPoint {
-  int x, y;
+    int x, y;
 };
 
 const int kPoseCount = 8;

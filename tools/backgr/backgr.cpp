@@ -82,7 +82,8 @@ std::vector<uint8_t> DrawStucco()
     const int edge = 48;
     for (int y = 0; y < tileSize; y++) {
         for (int x = 0; x < tileSize; x++) {
-            int slope = relief[Wrap(y - 1) * tileSize + Wrap(x - 1)] - relief[Wrap(y + 1) * tileSize + Wrap(x + 1)];
+            int slope = relief[Wrap(y - 1) * tileSize + Wrap(x - 1)] -
+                        relief[Wrap(y + 1) * tileSize + Wrap(x + 1)];
             uint8_t colour = silver;
             if (slope < -edge) {
                 colour = white;

@@ -41,7 +41,8 @@ struct CallReader {
     // character's own sizes.
     int Int()
     {
-        static const int edges[] = {INT_MIN, INT_MAX, 0, -1, 1, 65, -65, 130, 1 << 24, -(1 << 24), 32767, -32768};
+        static const int edges[] = {INT_MIN, INT_MAX, 0,       -1,         1,     65,
+                                    -65,     130,     1 << 24, -(1 << 24), 32767, -32768};
         uint8_t choice = Byte();
         if (choice < 24)
             return edges[choice % (sizeof edges / sizeof edges[0])];
@@ -185,7 +186,8 @@ static void WriteToon(CallReader &in, const std::string &path)
     int frames = in.Byte() % 4;
     for (int k = 0; k < frames; k++) {
         uint8_t *frame = toon + 104 + 92 * k;
-        int fields[5] = {in.Int(), in.Int(), in.Int(), in.Byte() < 8 ? in.Int() : in.Byte() % 4, in.Byte() % 2};
+        int fields[5] = {in.Int(), in.Int(), in.Int(), in.Byte() < 8 ? in.Int() : in.Byte() % 4,
+                         in.Byte() % 2};
         memcpy(frame, fields, sizeof fields);
         for (int i = 0; i < 72; i++)
             frame[20 + i] = (uint8_t)(in.Byte() % 96 + 32);
@@ -194,9 +196,9 @@ static void WriteToon(CallReader &in, const std::string &path)
     WriteFuzzFile(path, toon, 104 + 92 * (size_t)frames);
 }
 
-static const char *const FAILING_CALLS[] = {"SetTimer",           "GetDC",           "CreateCompatibleDC",
-                                            "CreateCompatibleBitmap", "CreateDIBSection", "CreateFontA",
-                                            "GlobalAlloc",        "OpenFile"};
+static const char *const FAILING_CALLS[] = {
+    "SetTimer",         "GetDC",       "CreateCompatibleDC", "CreateCompatibleBitmap",
+    "CreateDIBSection", "CreateFontA", "GlobalAlloc",        "OpenFile"};
 
 // One call; false when it was refused and must have changed nothing.
 static bool Call(CallReader &in, bool *refused)
@@ -273,7 +275,8 @@ static bool Call(CallReader &in, bool *refused)
     case 7: {
         HWND window = PickWindow(in);
         const char *names[] = {"INTRO", MAKEINTRESOURCEA(77), "NOSUCH", MAKEINTRESOURCEA(78)};
-        PlayStarted(window, TumboPlayToonResource(window, NULL, names[in.Byte() % 4]), wasInProgress);
+        PlayStarted(window, TumboPlayToonResource(window, NULL, names[in.Byte() % 4]),
+                    wasInProgress);
         PlatformClearMessageBoxes();
         break;
     }
@@ -309,7 +312,8 @@ static bool Call(CallReader &in, bool *refused)
     }
     case 12: {
         HWND window = PickWindow(in);
-        bool asked = window && IsWindow(window) && window == engine.timerWindow && engine.endFramePending;
+        bool asked =
+            window && IsWindow(window) && window == engine.timerWindow && engine.endFramePending;
         Tumbo_EndFrame(window);
         *refused = !asked;
         break;
@@ -343,7 +347,8 @@ static bool Call(CallReader &in, bool *refused)
         break;
     }
     case 17: {
-        const char *api = FAILING_CALLS[in.Byte() % (sizeof FAILING_CALLS / sizeof FAILING_CALLS[0])];
+        const char *api =
+            FAILING_CALLS[in.Byte() % (sizeof FAILING_CALLS / sizeof FAILING_CALLS[0])];
         PlatformFailNext(api, in.Byte() % 3 + 1);
         return false;
     }  // the failure is armed for the next call
@@ -367,7 +372,8 @@ static void CheckPromises(void)
         Fail("GDI objects beyond what the character holds");
     if (!model.inProgress && PlatformLiveTimers() != 0)
         Fail("a timer runs with no play in progress");
-    if (model.inProgress && engine.pauseState == 0 && !engine.endFramePending && PlatformLiveTimers() == 0)
+    if (model.inProgress && engine.pauseState == PAUSE_NONE && !engine.endFramePending &&
+        PlatformLiveTimers() == 0)
         Fail("a play hangs with nothing scheduled");
 }
 

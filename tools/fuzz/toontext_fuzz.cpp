@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ToonBytes bytes(data, data + size);
     std::string report;
     int status = CheckToon(bytes, &report);
-    if (status != TOON_CHECK_CLEAN && status != TOON_CHECK_PROBLEMS && status != TOON_CHECK_UNUSABLE)
+    if (status != TOON_CHECK_CLEAN && status != TOON_CHECK_PROBLEMS &&
+        status != TOON_CHECK_UNUSABLE)
         Fail("check gave no status", report);
 
     std::string text, error;

@@ -48,10 +48,12 @@ static uint8_t IndexOf(GifMovie *movie, uint32_t colour)
 
 // Kept colours first, then the background's: all of them when they fit,
 // otherwise the background quantised into the entries left.
-static void MakePalette(GifMovie *movie, const StageView &first, const std::vector<uint32_t> &keptColours)
+static void MakePalette(GifMovie *movie, const StageView &first,
+                        const std::vector<uint32_t> &keptColours)
 {
     const size_t MOST = 255;  // one index stays for transparency
-    std::vector<uint32_t> colours(keptColours.begin(), keptColours.begin() + std::min(keptColours.size(), MOST - 1));
+    std::vector<uint32_t> colours(keptColours.begin(),
+                                  keptColours.begin() + std::min(keptColours.size(), MOST - 1));
     for (size_t i = 0; i < colours.size(); i++)
         movie->indexOf[colours[i]] = (uint8_t)i;
     size_t count = (size_t)first.width * first.height;
@@ -75,10 +77,11 @@ static void MakePalette(GifMovie *movie, const StageView &first, const std::vect
         int size = (int)(MOST - colours.size());
         std::vector<GifColorType> map((size_t)size);
         size_t base = colours.size();
-        if (GifQuantizeBuffer((unsigned)first.width, (unsigned)first.height, &size, red.data(), green.data(),
-                              blue.data(), index.data(), map.data()) == GIF_OK) {
+        if (GifQuantizeBuffer((unsigned)first.width, (unsigned)first.height, &size, red.data(),
+                              green.data(), blue.data(), index.data(), map.data()) == GIF_OK) {
             for (int i = 0; i < size; i++)
-                colours.push_back((uint32_t)map[i].Red << 16 | (uint32_t)map[i].Green << 8 | map[i].Blue);
+                colours.push_back((uint32_t)map[i].Red << 16 | (uint32_t)map[i].Green << 8 |
+                                  map[i].Blue);
             for (size_t i = 0; i < count; i++) {
                 uint32_t colour = first.pixels[i] & 0xFFFFFF;
                 if (!movie->indexOf.count(colour))
@@ -99,7 +102,8 @@ static int TransparentIndex(const GifMovie *movie)
     return (int)movie->palette.size() - 1;
 }
 
-static bool PutFrame(GifMovie *movie, int left, int top, int right, int bottom, int delay, bool see, std::string *error)
+static bool PutFrame(GifMovie *movie, int left, int top, int right, int bottom, int delay, bool see,
+                     std::string *error)
 {
     GraphicsControlBlock control;
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -109,7 +113,8 @@ static bool PutFrame(GifMovie *movie, int left, int top, int right, int bottom, 
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(movie->file, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
-        EGifPutImageDesc(movie->file, left, top, right - left, bottom - top, false, NULL) == GIF_ERROR) {
+        EGifPutImageDesc(movie->file, left, top, right - left, bottom - top, false, NULL) ==
+            GIF_ERROR) {
         *error = GifError("writing a frame", movie->file->Error);
         return false;
     }
@@ -118,7 +123,8 @@ static bool PutFrame(GifMovie *movie, int left, int top, int right, int bottom, 
         const uint32_t *now = movie->latest.data() + (size_t)y * movie->width;
         uint32_t *before = movie->shown.data() + (size_t)y * movie->width;
         for (int x = left; x < right; x++) {
-            line[x - left] = see && now[x] == before[x] ? (GifPixelType)TransparentIndex(movie) : IndexOf(movie, now[x]);
+            line[x - left] = see && now[x] == before[x] ? (GifPixelType)TransparentIndex(movie)
+                                                        : IndexOf(movie, now[x]);
             before[x] = now[x];
         }
         if (EGifPutLine(movie->file, line.data(), right - left) == GIF_ERROR) {
@@ -137,8 +143,8 @@ static bool WritePending(GifMovie *movie, int64_t time, std::string *error)
 {
     int64_t delay = Hundredths(time) - Hundredths(movie->pendingTime);
     int first = (int)std::min<int64_t>(delay, LONGEST_DELAY);
-    if (!PutFrame(movie, movie->pendingLeft, movie->pendingTop, movie->pendingRight, movie->pendingBottom, first,
-                  movie->anyWritten, error))
+    if (!PutFrame(movie, movie->pendingLeft, movie->pendingTop, movie->pendingRight,
+                  movie->pendingBottom, first, movie->anyWritten, error))
         return false;
     movie->anyWritten = true;
     for (delay -= first; delay > 0; delay -= LONGEST_DELAY)
@@ -148,8 +154,8 @@ static bool WritePending(GifMovie *movie, int64_t time, std::string *error)
     return true;
 }
 
-bool StartGifMovie(GifMovie *movie, int fileHandle, const StageView &first, const std::vector<uint32_t> &keptColours,
-                   std::string *error)
+bool StartGifMovie(GifMovie *movie, int fileHandle, const StageView &first,
+                   const std::vector<uint32_t> &keptColours, std::string *error)
 {
     int code = 0;
     movie->file = EGifOpenFileHandle(fileHandle, &code);
@@ -226,7 +232,8 @@ bool AddGifFrame(GifMovie *movie, const StageView &view, std::string *error)
     }
     for (int y = top; y < bottom; y++)
         for (int x = left; x < right; x++)
-            movie->latest[(size_t)y * movie->width + x] = view.pixels[(size_t)y * view.width + x] & 0xFFFFFF;
+            movie->latest[(size_t)y * movie->width + x] =
+                view.pixels[(size_t)y * view.width + x] & 0xFFFFFF;
     movie->pending = true;
     if (!sameInstant)
         movie->pendingTime = view.time;

@@ -23,10 +23,11 @@ static bool WriteWholeFile(const char *path, const ToonBytes &bytes)
 
 static int Usage(void)
 {
-    fputs("usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf\n"
-          "       tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
-          "       tnf --help | tnf --version\n",
-          stderr);
+    fputs(
+        "usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf\n"
+        "       tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
+        "       tnf --help | tnf --version\n",
+        stderr);
     return EXIT_UNUSABLE;
 }
 

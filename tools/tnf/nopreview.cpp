@@ -4,11 +4,11 @@
 
 #include "preview.h"
 
-static const char NO_ENGINE[] =
-    "tnf preview plays the toon through the engine on the portable layer; use the tnf of the native build";
+static const char NO_ENGINE[] = "tnf preview plays the toon through the engine on the portable "
+                                "layer; use the tnf of the native build";
 
-int PreviewToonFile(const std::string &input, const std::string &output, const PreviewOptions &options,
-                    PreviewSummary *summary, std::string *error)
+int PreviewToonFile(const std::string &input, const std::string &output,
+                    const PreviewOptions &options, PreviewSummary *summary, std::string *error)
 {
     (void)input;
     (void)output;

@@ -76,7 +76,8 @@ static bool ToonOf(const std::string &input, ToonBytes *toon, std::string *error
     return true;
 }
 
-static bool ParseBackground(const std::string &text, StageBackground *background, std::string *error)
+static bool ParseBackground(const std::string &text, StageBackground *background,
+                            std::string *error)
 {
     if (text.empty())
         return true;
@@ -109,8 +110,8 @@ static int Fail(const std::string &what, std::string *error)
     return TOON_CHECK_UNUSABLE;
 }
 
-int PreviewToonFile(const std::string &input, const std::string &output, const PreviewOptions &options,
-                    PreviewSummary *summary, std::string *error)
+int PreviewToonFile(const std::string &input, const std::string &output,
+                    const PreviewOptions &options, PreviewSummary *summary, std::string *error)
 {
     *summary = PreviewSummary();
     ToonBytes toon;
@@ -127,7 +128,8 @@ int PreviewToonFile(const std::string &input, const std::string &output, const P
                         error);
     }
     if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
-        return Fail("the size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 1..4096 each",
+        return Fail("the size " + std::to_string(width) + "x" + std::to_string(height) +
+                        " is outside 1..4096 each",
                     error);
 
     signal(SIGINT, Interrupted);
@@ -170,7 +172,8 @@ int PreviewToonFile(const std::string &input, const std::string &output, const P
         }
         if (options.progress && WallSeconds() - lastShown > 0.1) {
             lastShown = WallSeconds();
-            fprintf(stderr, "\rtnf preview: %.1f s played, %d frames", view.time / 1000.0, movie.frames);
+            fprintf(stderr, "\rtnf preview: %.1f s played, %d frames", view.time / 1000.0,
+                    movie.frames);
             fflush(stderr);
         }
         return AddGifFrame(&movie, view, &failure);
@@ -210,7 +213,8 @@ static bool ParseSize(const char *text, int *width, int *height)
         return false;
     const char *rest = end + 1;
     long h = strtol(rest, &end, 10);
-    if (end == rest || *end != '\0' || text[0] == '-' || text[0] == '+' || rest[0] == '-' || rest[0] == '+')
+    if (end == rest || *end != '\0' || text[0] == '-' || text[0] == '+' || rest[0] == '-' ||
+        rest[0] == '+')
         return false;
     *width = (int)(w > LARGEST_SIZE ? LARGEST_SIZE + 1 : w);
     *height = (int)(h > LARGEST_SIZE ? LARGEST_SIZE + 1 : h);
@@ -260,7 +264,8 @@ int PreviewCommand(int argc, char **argv)
         return TOON_CHECK_UNUSABLE;
     }
     if (sizeGiven && (options.width < 1 || options.height < 1)) {
-        fprintf(stderr, "tnf: the size %dx%d is outside 1..4096 each\n", options.width, options.height);
+        fprintf(stderr, "tnf: the size %dx%d is outside 1..4096 each\n", options.width,
+                options.height);
         return TOON_CHECK_UNUSABLE;
     }
     options.progress = isatty(2) != 0;
@@ -273,9 +278,9 @@ int PreviewCommand(int argc, char **argv)
         return status;
     }
     if (options.progress)
-        fprintf(stderr, "tnf preview: %s: %d frames, %.1f s of play, made in %.1f s%s\n", names[1].c_str(),
-                summary.frames, summary.playLength / 1000.0, WallSeconds() - start,
-                summary.exactColours ? "" : "; colours quantised");
+        fprintf(stderr, "tnf preview: %s: %d frames, %.1f s of play, made in %.1f s%s\n",
+                names[1].c_str(), summary.frames, summary.playLength / 1000.0,
+                WallSeconds() - start, summary.exactColours ? "" : "; colours quantised");
     return 0;
 }
 

@@ -28,8 +28,8 @@ struct PreviewSummary {
 // Previews a toon (.tnf, or a file beginning with the toon magic) or a script
 // (anything else, compiled first) into the GIF output. Returns 0, or
 // TOON_CHECK_UNUSABLE with error naming what is wrong; no output is then left.
-int PreviewToonFile(const std::string &input, const std::string &output, const PreviewOptions &options,
-                    PreviewSummary *summary, std::string *error);
+int PreviewToonFile(const std::string &input, const std::string &output,
+                    const PreviewOptions &options, PreviewSummary *summary, std::string *error);
 
 // tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]:
 // arguments after "preview"; the exit status.

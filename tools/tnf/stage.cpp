@@ -29,7 +29,7 @@ struct Stage {
     int width, height;
     HBITMAP background;  // null: a plain colour
     COLORREF colour;
-    HDC readDc;          // the section the window is read into
+    HDC readDc;  // the section the window is read into
     HBITMAP readBitmap;
     HGDIOBJ oldReadBitmap;
     uint32_t *pixels;
@@ -50,7 +50,8 @@ static void PaintBackground(HDC dc)
         return;
     }
     BITMAP info;
-    if (!GetObjectA(stage.background, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+    if (!GetObjectA(stage.background, sizeof info, &info) || info.bmWidth <= 0 ||
+        info.bmHeight <= 0)
         return;
     HDC memoryDc = CreateCompatibleDC(dc);
     HGDIOBJ oldBitmap = SelectObject(memoryDc, stage.background);
@@ -164,10 +165,12 @@ static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
     uint32_t compression = ReadU32(info + 16);
     uint32_t used = ReadU32(info + 32);
     int64_t rows = height < 0 ? -(int64_t)height : height;
-    bool known = (compression == BI_RGB && (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
-                                             bitCount == 24 || bitCount == 32)) ||
+    bool known = (compression == BI_RGB && (bitCount == 1 || bitCount == 4 || bitCount == 8 ||
+                                            bitCount == 16 || bitCount == 24 || bitCount == 32)) ||
                  (compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32));
-    uint64_t table = bitCount <= 8 ? 4ull * (used ? used : 1u << bitCount) : compression == BI_BITFIELDS ? 12 : 0;
+    uint64_t table = bitCount <= 8                 ? 4ull * (used ? used : 1u << bitCount)
+                     : compression == BI_BITFIELDS ? 12
+                                                   : 0;
     uint64_t rowBytes = ((uint64_t)(width > 0 ? width : 0) * bitCount + 31) / 32 * 4;
     if (!known || infoSize < 40 || width <= 0 || rows <= 0 || (int64_t)width * rows > (1 << 26) ||
         (bitCount <= 8 && used > 256) || FILE_HEADER + (uint64_t)infoSize + table > bitsAt ||
@@ -178,8 +181,8 @@ static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
     BITMAPINFO section = TopDownPicture(width, (int)rows);
     void *sectionBits = NULL;
     HBITMAP bitmap = CreateDIBSection(NULL, &section, DIB_RGB_COLORS, &sectionBits, NULL, 0);
-    if (!bitmap || SetDIBits(NULL, bitmap, 0, (UINT)rows, bytes.data() + bitsAt, (const BITMAPINFO *)info,
-                             DIB_RGB_COLORS) != (int)rows) {
+    if (!bitmap || SetDIBits(NULL, bitmap, 0, (UINT)rows, bytes.data() + bitsAt,
+                             (const BITMAPINFO *)info, DIB_RGB_COLORS) != (int)rows) {
         if (bitmap)
             DeleteObject(bitmap);
         *error = notBmp;
@@ -208,7 +211,8 @@ bool OpenStage(int width, int height, const StageBackground &background, std::st
     stage.width = width;
     stage.height = height;
     if (background.plain) {
-        stage.colour = RGB(background.colour >> 16 & 0xFF, background.colour >> 8 & 0xFF, background.colour & 0xFF);
+        stage.colour = RGB(background.colour >> 16 & 0xFF, background.colour >> 8 & 0xFF,
+                           background.colour & 0xFF);
     } else if (background.file.empty()) {
         stage.background = LoadBitmapA(GetModuleHandleA(NULL), "BACKGR");
     } else if (!(stage.background = LoadBackgroundFile(background.file, error))) {
@@ -222,8 +226,8 @@ bool OpenStage(int width, int height, const StageBackground &background, std::st
     windowClass.hInstance = GetModuleHandleA(NULL);
     windowClass.lpszClassName = STAGE_CLASS;
     RegisterClassA(&windowClass);
-    stage.window = CreateWindowExA(0, STAGE_CLASS, "tnf preview", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                   NULL, NULL, GetModuleHandleA(NULL), NULL);
+    stage.window = CreateWindowExA(0, STAGE_CLASS, "tnf preview", WS_POPUP | WS_VISIBLE, 0, 0,
+                                   width, height, NULL, NULL, GetModuleHandleA(NULL), NULL);
     stage.open = true;
     if (!stage.window || !engine.spritesLoaded || !OpenReadSection()) {
         *error = "the portable layer could not make a window of that size";
@@ -259,11 +263,13 @@ void CloseStage(void)
 static void AddColours(HBITMAP bitmap, std::set<uint32_t> *colours)
 {
     BITMAP info;
-    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 ||
+        info.bmHeight <= 0)
         return;
     BITMAPINFO request = TopDownPicture(info.bmWidth, info.bmHeight);
     std::vector<uint32_t> pixels((size_t)info.bmWidth * info.bmHeight);
-    int rows = GetDIBits(stage.readDc, bitmap, 0, (UINT)info.bmHeight, pixels.data(), &request, DIB_RGB_COLORS);
+    int rows = GetDIBits(stage.readDc, bitmap, 0, (UINT)info.bmHeight, pixels.data(), &request,
+                         DIB_RGB_COLORS);
     for (size_t i = 0; i < (size_t)rows * info.bmWidth; i++)
         colours->insert(pixels[i] & 0xFFFFFF);
 }
@@ -284,18 +290,19 @@ static bool Look(int64_t time, const RECT &area, const StageWatcher &watch)
 {
     HDC windowDc = GetDC(stage.window);
     if (windowDc) {
-        BitBlt(stage.readDc, area.left, area.top, area.right - area.left, area.bottom - area.top, windowDc,
-               area.left, area.top, SRCCOPY);
+        BitBlt(stage.readDc, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               windowDc, area.left, area.top, SRCCOPY);
         ReleaseDC(stage.window, windowDc);
     }
-    StageView view = {time, stage.width, stage.height, stage.pixels, (int)area.left, (int)area.top,
-                      (int)area.right, (int)area.bottom};
+    StageView view = {time,           stage.width,   stage.height,    stage.pixels,
+                      (int)area.left, (int)area.top, (int)area.right, (int)area.bottom};
     return watch(view);
 }
 
 static std::string Replace(std::string text, const std::string &from, const std::string &to)
 {
-    for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
+    for (size_t at = text.find(from); !from.empty() && at != std::string::npos;
+         at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
@@ -373,7 +380,7 @@ void StageBubbleLayout(const char *text, int length, int *lines, int *shown)
     // a bubble to his right, well inside the window
     engine.character.drawnX = engine.character.x = 40;
     engine.character.drawnY = engine.character.y = 100;
-    engine.bubbleSide = 1;
+    engine.bubbleSide = SIDE_RIGHT;
     PlaceBubble(stage.window);
     int lineHeight = DrawBubbleText(stage.window, "X");
     if (lineHeight <= 0)

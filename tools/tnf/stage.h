@@ -15,8 +15,8 @@
 // or one colour; either picture is tiled from the top-left corner as the
 // sample program tiles its own.
 struct StageBackground {
-    std::string file;    // empty: the sample program's texture
-    bool plain = false;  // one colour instead of a picture
+    std::string file;     // empty: the sample program's texture
+    bool plain = false;   // one colour instead of a picture
     uint32_t colour = 0;  // 0xRRGGBB
 };
 

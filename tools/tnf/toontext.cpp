@@ -138,8 +138,11 @@ void AppendUtf8(std::string *out, uint32_t c)
 bool NextUtf8(const std::string &text, size_t *i, uint32_t *c)
 {
     unsigned char first = (unsigned char)text[*i];
-    int more = first < 0x80 ? 0 : first >= 0xC2 && first < 0xE0 ? 1 : first >= 0xE0 && first < 0xF0 ? 2
-                                                                : first >= 0xF0 && first < 0xF5 ? 3 : -1;
+    int more = first < 0x80                    ? 0
+               : first >= 0xC2 && first < 0xE0 ? 1
+               : first >= 0xE0 && first < 0xF0 ? 2
+               : first >= 0xF0 && first < 0xF5 ? 3
+                                               : -1;
     if (more < 0 || text.size() - *i <= (size_t)more)
         return false;
     uint32_t value = more == 0 ? first : first & (0x3F >> more);
@@ -170,12 +173,24 @@ std::string QuoteField(const unsigned char *p, size_t size, bool keepZeros)
     for (size_t i = 0; i < length; i++) {
         unsigned char c = p[i];
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case 0: out += "\\0"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case 0:
+            out += "\\0";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (IsPrintableByte(c))
                 AppendUtf8(&out, CharacterOfByte(c));
@@ -206,14 +221,16 @@ bool CharacterByte(const std::string &line, size_t *i, std::string *bytes, std::
     unsigned char b = 0;
     size_t start = *i;
     if (!NextUtf8(line, i, &c)) {
-        *error = Format("the script is not UTF-8 here (byte 0x%02X); save it as UTF-8, or write a byte as \\xHH",
+        *error = Format("the script is not UTF-8 here (byte 0x%02X); save it as UTF-8, or write a "
+                        "byte as \\xHH",
                         (unsigned char)line[*i]);
         return false;
     }
     if (!ByteOfCharacter(c, &b)) {
-        *error = Format("'%s' (U+%04X) is not in Windows-1252, the code page of toon texts; write another "
-                        "character, or a byte as \\xHH",
-                        line.substr(start, *i - start).c_str(), (unsigned)c);
+        *error = Format(
+            "'%s' (U+%04X) is not in Windows-1252, the code page of toon texts; write another "
+            "character, or a byte as \\xHH",
+            line.substr(start, *i - start).c_str(), (unsigned)c);
         return false;
     }
     *bytes += (char)b;
@@ -260,12 +277,24 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
                 }
                 c = line[i++];
                 switch (c) {
-                case '\\': token.text += '\\'; break;
-                case '"': token.text += '"'; break;
-                case 'r': token.text += '\r'; break;
-                case 'n': token.text += '\n'; break;
-                case 't': token.text += '\t'; break;
-                case '0': token.text += '\0'; break;
+                case '\\':
+                    token.text += '\\';
+                    break;
+                case '"':
+                    token.text += '"';
+                    break;
+                case 'r':
+                    token.text += '\r';
+                    break;
+                case 'n':
+                    token.text += '\n';
+                    break;
+                case 't':
+                    token.text += '\t';
+                    break;
+                case '0':
+                    token.text += '\0';
+                    break;
                 case 'x': {
                     int high = i < n ? HexDigit(line[i]) : -1;
                     int low = i + 1 < n ? HexDigit(line[i + 1]) : -1;
@@ -278,15 +307,16 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
                     break;
                 }
                 default:
-                    *error = Format("unknown escape \\%c (use \\\\ \\\" \\r \\n \\t \\0 or \\xHH)", c);
+                    *error =
+                        Format("unknown escape \\%c (use \\\\ \\\" \\r \\n \\t \\0 or \\xHH)", c);
                     return false;
                 }
             }
             tokens->push_back(token);
         } else {
             Token token = {false, std::string()};
-            while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#' &&
-                   line[i] != '"')
+            while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                   line[i] != '#' && line[i] != '"')
                 token.text += line[i++];
             tokens->push_back(token);
         }
@@ -360,7 +390,8 @@ private:
     bool Once(Field *field, const char *keyword);
     bool Count(const std::vector<Token> &tokens, size_t count, const char *what);
     bool Number(const Token &token, NumberKind kind, const char *what, int64_t *value);
-    bool Bytes(const std::vector<Token> &tokens, size_t limit, const char *what, std::string *bytes);
+    bool Bytes(const std::vector<Token> &tokens, size_t limit, const char *what,
+               std::string *bytes);
     bool Finish(ToonBytes *toon);
 
     std::string *error_;
@@ -372,7 +403,8 @@ bool Compiler::Once(Field *field, const char *keyword)
 {
     if (field->given) {
         if (script_.frameBlocks.empty())
-            return Fail(Format("'%s' is given twice in the header (first on line %d)", keyword, field->line));
+            return Fail(Format("'%s' is given twice in the header (first on line %d)", keyword,
+                               field->line));
         return Fail(Format("'%s' is given twice in frame %d (first on line %d)", keyword,
                            (int)script_.frameBlocks.size() - 1, field->line));
     }
@@ -386,7 +418,8 @@ bool Compiler::Count(const std::vector<Token> &tokens, size_t count, const char 
     if (tokens.size() - 1 < count)
         return Fail(Format("'%s' needs %s", tokens[0].text.c_str(), what));
     if (tokens.size() - 1 > count)
-        return Fail(Format("'%s' takes only %s; remove what follows", tokens[0].text.c_str(), what));
+        return Fail(
+            Format("'%s' takes only %s; remove what follows", tokens[0].text.c_str(), what));
     return true;
 }
 
@@ -402,7 +435,8 @@ bool Compiler::Number(const Token &token, NumberKind kind, const char *what, int
         if (hex && *value >= 0 && *value <= 0xFFFFFFFFll)
             *value = (int32_t)(uint32_t)*value;
         else if (*value < -2147483648ll || *value > 2147483647ll)
-            return Fail(Format("%s %s does not fit a 32-bit signed number", what, token.text.c_str()));
+            return Fail(
+                Format("%s %s does not fit a 32-bit signed number", what, token.text.c_str()));
         break;
     case KIND_U32:
         if (*value < 0 || *value > 0xFFFFFFFFll)
@@ -416,15 +450,17 @@ bool Compiler::Number(const Token &token, NumberKind kind, const char *what, int
     return true;
 }
 
-bool Compiler::Bytes(const std::vector<Token> &tokens, size_t limit, const char *what, std::string *bytes)
+bool Compiler::Bytes(const std::vector<Token> &tokens, size_t limit, const char *what,
+                     std::string *bytes)
 {
     if (!Count(tokens, 1, "one quoted string"))
         return false;
     if (!tokens[1].quoted)
-        return Fail(Format("%s must be in double quotes, as in %s \"...\"", what, tokens[0].text.c_str()));
+        return Fail(
+            Format("%s must be in double quotes, as in %s \"...\"", what, tokens[0].text.c_str()));
     if (tokens[1].text.size() > limit)
-        return Fail(Format("%s is %u bytes long; it holds at most %u", what, (unsigned)tokens[1].text.size(),
-                           (unsigned)limit));
+        return Fail(Format("%s is %u bytes long; it holds at most %u", what,
+                           (unsigned)tokens[1].text.size(), (unsigned)limit));
     *bytes = tokens[1].text;
     return true;
 }
@@ -436,10 +472,11 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
     if (head.quoted)
         return Fail("a line starts with a keyword, not with a string");
     if (script_.trailing.given)
-        return Fail(Format("nothing may follow 'trailing' (line %d); it ends the toon", script_.trailing.line));
+        return Fail(Format("nothing may follow 'trailing' (line %d); it ends the toon",
+                           script_.trailing.line));
 
-    bool header = k == "magic" || k == "version" || k == "title" || k == "design" || k == "frames" ||
-                  k == "speed" || k == "reserved";
+    bool header = k == "magic" || k == "version" || k == "title" || k == "design" ||
+                  k == "frames" || k == "speed" || k == "reserved";
     bool frameField = k == "at" || k == "pose" || k == "seconds" || k == "blink" || k == "text";
     int64_t a = 0, b = 0;
 
@@ -449,29 +486,35 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
         return Fail(Format("'%s' belongs to a frame; start one with 'frame'", k.c_str()));
 
     if (k == "magic") {
-        return Once(&script_.magic, "magic") && Bytes(tokens, MAGIC_SIZE, "the magic", &script_.magicBytes);
+        return Once(&script_.magic, "magic") &&
+               Bytes(tokens, MAGIC_SIZE, "the magic", &script_.magicBytes);
     } else if (k == "title") {
-        return Once(&script_.title, "title") && Bytes(tokens, TITLE_SIZE, "the title", &script_.titleBytes);
+        return Once(&script_.title, "title") &&
+               Bytes(tokens, TITLE_SIZE, "the title", &script_.titleBytes);
     } else if (k == "version") {
         if (!Once(&script_.version, "version") || !Count(tokens, 1, "one number") ||
             !Number(tokens[1], KIND_U32, "the version", &a))
             return false;
         script_.versionValue = (uint32_t)a;
     } else if (k == "design") {
-        if (!Once(&script_.design, "design") || !Count(tokens, 2, "two numbers: width and height") ||
+        if (!Once(&script_.design, "design") ||
+            !Count(tokens, 2, "two numbers: width and height") ||
             !Number(tokens[1], KIND_U16, "the design width", &a) ||
             !Number(tokens[2], KIND_U16, "the design height", &b))
             return false;
         script_.width = (unsigned)a;
         script_.height = (unsigned)b;
     } else if (k == "frames" || k == "speed" || k == "reserved") {
-        Field *field = k == "frames" ? &script_.frames : k == "speed" ? &script_.speed : &script_.reserved;
+        Field *field = k == "frames"  ? &script_.frames
+                       : k == "speed" ? &script_.speed
+                                      : &script_.reserved;
         std::string what = "the " + k;
         if (!Once(field, k.c_str()) || !Count(tokens, 1, "one number") ||
             !Number(tokens[1], KIND_I32, what.c_str(), &a))
             return false;
-        (k == "frames" ? script_.framesValue : k == "speed" ? script_.speedValue : script_.reservedValue) =
-            (int32_t)a;
+        (k == "frames"  ? script_.framesValue
+         : k == "speed" ? script_.speedValue
+                        : script_.reservedValue) = (int32_t)a;
     } else if (k == "frame") {
         int expected = (int)script_.frameBlocks.size();
         if (tokens.size() > 2)
@@ -480,8 +523,8 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
             if (!Number(tokens[1], KIND_I32, "the frame number", &a))
                 return false;
             if (a != expected)
-                return Fail(Format("this is frame %d (frames count from 0, in order), not frame %s", expected,
-                                   tokens[1].text.c_str()));
+                return Fail(Format("this is frame %d (frames count from 0, in order), not frame %s",
+                                   expected, tokens[1].text.c_str()));
         }
         FrameBlock block = FrameBlock();
         block.line = line_;
@@ -501,7 +544,9 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
             if (!Once(field, k.c_str()) || !Count(tokens, 1, "one number") ||
                 !Number(tokens[1], KIND_I32, k.c_str(), &a))
                 return false;
-            (k == "pose" ? f.poseValue : k == "seconds" ? f.secondsValue : f.blinkValue) = (int32_t)a;
+            (k == "pose"      ? f.poseValue
+             : k == "seconds" ? f.secondsValue
+                              : f.blinkValue) = (int32_t)a;
         }
     } else if (k == "trailing") {
         if (!Once(&script_.trailing, "trailing"))
@@ -532,7 +577,10 @@ bool Compiler::Finish(ToonBytes *toon)
     }
     for (size_t i = 0; i < s.frameBlocks.size(); i++) {
         const FrameBlock &f = s.frameBlocks[i];
-        const char *missing = !f.at.given ? "'at X Y'" : !f.pose.given ? "'pose'" : !f.seconds.given ? "'seconds'" : 0;
+        const char *missing = !f.at.given        ? "'at X Y'"
+                              : !f.pose.given    ? "'pose'"
+                              : !f.seconds.given ? "'seconds'"
+                                                 : 0;
         if (missing) {
             line_ = f.line;
             return Fail(Format("frame %u has no %s", (unsigned)i, missing));
@@ -547,7 +595,8 @@ bool Compiler::Finish(ToonBytes *toon)
     memcpy(h + TITLE_AT, s.titleBytes.data(), s.titleBytes.size());
     PutU16(h + WIDTH_AT, s.width);
     PutU16(h + HEIGHT_AT, s.height);
-    PutU32(h + FRAMES_AT, (uint32_t)(s.frames.given ? s.framesValue : (int32_t)s.frameBlocks.size()));
+    PutU32(h + FRAMES_AT,
+           (uint32_t)(s.frames.given ? s.framesValue : (int32_t)s.frameBlocks.size()));
     PutU32(h + SPEED_AT, (uint32_t)s.speedValue);
     PutU32(h + RESERVED_AT, (uint32_t)s.reservedValue);
     for (size_t i = 0; i < s.frameBlocks.size(); i++) {
@@ -561,7 +610,8 @@ bool Compiler::Finish(ToonBytes *toon)
         memcpy(p + TEXT_AT, f.textBytes.data(), f.textBytes.size());
     }
     if (!s.trailingBytes.empty())
-        memcpy(h + HEADER_SIZE + FRAME_SIZE * s.frameBlocks.size(), s.trailingBytes.data(), s.trailingBytes.size());
+        memcpy(h + HEADER_SIZE + FRAME_SIZE * s.frameBlocks.size(), s.trailingBytes.data(),
+               s.trailingBytes.size());
     toon->swap(bytes);
     return true;
 }
@@ -623,7 +673,8 @@ bool DumpToonText(const ToonBytes &toon, std::string *text, std::string *error)
     size_t rest = (toon.size() - HEADER_SIZE) % FRAME_SIZE;
     std::string &out = *text;
 
-    out += Format("# Tumbo toon, %u bytes: header and %u frames", (unsigned)toon.size(), (unsigned)whole);
+    out += Format("# Tumbo toon, %u bytes: header and %u frames", (unsigned)toon.size(),
+                  (unsigned)whole);
     out += rest ? Format(", then %u more bytes\n", (unsigned)rest) : std::string("\n");
 
     unsigned char standard[MAGIC_SIZE] = {0};
@@ -660,8 +711,9 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
     int problemCount = 0, warningCount = 0;
     report->clear();
     if (toon.size() < HEADER_SIZE) {
-        *report = Format("unusable: %u bytes hold no toon header (104 bytes); a player refuses it\n",
-                         (unsigned)toon.size());
+        *report =
+            Format("unusable: %u bytes hold no toon header (104 bytes); a player refuses it\n",
+                   (unsigned)toon.size());
         return TOON_CHECK_UNUSABLE;
     }
     const unsigned char *h = toon.data();
@@ -673,11 +725,14 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
     // A player counts (size - 103) / 92 frames in a file: the last one may lack its final byte.
     size_t filePlays = (size - (HEADER_SIZE - 1)) / FRAME_SIZE;
     size_t rest = (size - HEADER_SIZE) % FRAME_SIZE;
-    size_t resourcePlays = frames <= 0 ? 0 : (size_t)frames < filePlays ? (size_t)frames : filePlays;
+    size_t resourcePlays = frames <= 0                  ? 0
+                           : (size_t)frames < filePlays ? (size_t)frames
+                                                        : filePlays;
 
     if (version != VERSION) {
-        problems += Format("problem: header: version is 0x%08X; a player refuses any version but 0x%08X\n",
-                           (unsigned)version, (unsigned)VERSION);
+        problems +=
+            Format("problem: header: version is 0x%08X; a player refuses any version but 0x%08X\n",
+                   (unsigned)version, (unsigned)VERSION);
         problemCount++;
     }
     if (filePlays == 0) {
@@ -685,30 +740,34 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
         problemCount++;
     }
     if (frames < 0 || (size_t)frames != filePlays) {
-        problems += Format("problem: header: frames is %d but the toon holds %u; a file plays %u, a resource "
-                           "plays %u\n",
-                           (int)frames, (unsigned)filePlays, (unsigned)filePlays, (unsigned)resourcePlays);
+        problems += Format(
+            "problem: header: frames is %d but the toon holds %u; a file plays %u, a resource "
+            "plays %u\n",
+            (int)frames, (unsigned)filePlays, (unsigned)filePlays, (unsigned)resourcePlays);
         problemCount++;
     }
     if (rest == FRAME_SIZE - 1) {
-        problems += Format("problem: frame %u: one byte short; a file plays it after the warning \"Error "
-                           "reading\", its last text byte read as 0\n",
-                           (unsigned)(filePlays - 1));
+        problems +=
+            Format("problem: frame %u: one byte short; a file plays it after the warning \"Error "
+                   "reading\", its last text byte read as 0\n",
+                   (unsigned)(filePlays - 1));
         problemCount++;
     } else if (rest > 0) {
         notes += Format("note: %u bytes after the last frame are not played\n", (unsigned)rest);
     }
     if (width == 0 && height == 0) {
-        warnings += "warning: header: design size 0 x 0; frame points are not scaled to the window\n";
+        warnings +=
+            "warning: header: design size 0 x 0; frame points are not scaled to the window\n";
         warningCount++;
     } else if (width == 0 || height == 0) {
-        warnings += Format("warning: header: design size %u x %u; the %s is not scaled to the window\n", width,
-                           height, width == 0 ? "x axis" : "y axis");
+        warnings +=
+            Format("warning: header: design size %u x %u; the %s is not scaled to the window\n",
+                   width, height, width == 0 ? "x axis" : "y axis");
         warningCount++;
     }
     if (speed < 1 || speed > 5) {
-        warnings += Format("warning: header: speed %d is outside 1..5; a player walks at %d\n", (int)speed,
-                           speed < 1 ? 1 : 5);
+        warnings += Format("warning: header: speed %d is outside 1..5; a player walks at %d\n",
+                           (int)speed, speed < 1 ? 1 : 5);
         warningCount++;
     }
 
@@ -719,26 +778,29 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
         int32_t x = GetI32(f + X_AT), y = GetI32(f + Y_AT);
         int32_t pose = GetI32(f + POSE_AT), seconds = GetI32(f + SECONDS_AT);
         if (pose < 0 || pose > 7) {
-            problems += Format("problem: frame %u: pose %d is outside 0..7\n", (unsigned)k, (int)pose);
+            problems +=
+                Format("problem: frame %u: pose %d is outside 0..7\n", (unsigned)k, (int)pose);
             problemCount++;
         }
         if (seconds <= 0) {
-            problems += Format("problem: frame %u: seconds is %d; he talks for at least 1\n", (unsigned)k,
-                               (int)seconds);
+            problems += Format("problem: frame %u: seconds is %d; he talks for at least 1\n",
+                               (unsigned)k, (int)seconds);
             problemCount++;
         }
         if (memchr(f + TEXT_AT, 0, TEXT_SIZE) == NULL) {
-            problems += Format("problem: frame %u: the text has no terminator within its 72 bytes (over 71 "
-                               "characters); a player says only the first 71\n",
-                               (unsigned)k);
+            problems +=
+                Format("problem: frame %u: the text has no terminator within its 72 bytes (over 71 "
+                       "characters); a player says only the first 71\n",
+                       (unsigned)k);
             problemCount++;
         }
         bool outsideX = width != 0 && (x < 0 || x > (int32_t)width);
         bool outsideY = height != 0 && (y < 0 || y > (int32_t)height);
         if (outsideX || outsideY) {
-            warnings += Format("warning: frame %u: point (%d, %d) is outside the design area %u x %u; he "
-                               "stands outside the window\n",
-                               (unsigned)k, (int)x, (int)y, width, height);
+            warnings +=
+                Format("warning: frame %u: point (%d, %d) is outside the design area %u x %u; he "
+                       "stands outside the window\n",
+                       (unsigned)k, (int)x, (int)y, width, height);
             warningCount++;
         }
         const char *text = (const char *)f + TEXT_AT;
@@ -749,96 +811,97 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
         if (layout && length > 0) {
             layout(text, length, &lines, &shown);
             if (lines > shown) {
-                warnings += Format("warning: frame %u: the text needs %d lines; the bubble shows %d\n", (unsigned)k,
-                                   lines, shown);
+                warnings +=
+                    Format("warning: frame %u: the text needs %d lines; the bubble shows %d\n",
+                           (unsigned)k, lines, shown);
                 warningCount++;
             }
         }
     }
 
     *report = problems + warnings + notes;
-    *report += Format("%d problem%s, %d warning%s; frames played: %u from a file, %u from a resource\n",
-                      problemCount, problemCount == 1 ? "" : "s", warningCount, warningCount == 1 ? "" : "s",
-                      (unsigned)filePlays, (unsigned)resourcePlays);
+    *report +=
+        Format("%d problem%s, %d warning%s; frames played: %u from a file, %u from a resource\n",
+               problemCount, problemCount == 1 ? "" : "s", warningCount,
+               warningCount == 1 ? "" : "s", (unsigned)filePlays, (unsigned)resourcePlays);
     return problemCount ? TOON_CHECK_PROBLEMS : TOON_CHECK_CLEAN;
 }
 
 const char *ToonTextHelp(void)
 {
-    return
-        "tnf - write, read and check Tumbo toons (.tnf)\n"
-        "\n"
-        "usage:\n"
-        "  tnf compile SCRIPT OUT.tnf   turn a toon script into a toon\n"
-        "  tnf dump FILE.tnf            print a toon as a script (compiling it gives\n"
-        "                               back the same bytes)\n"
-        "  tnf check FILE.tnf           report what a player would meet; exit status\n"
-        "                               0 clean, 1 problems found, 2 not a toon\n"
-        "  tnf preview TOON OUT.gif     play a toon (or a script) through the engine\n"
-        "                               and record the window as an animated GIF\n"
-        "      --size WxH               the window, 1..4096 each (default: the\n"
-        "                               toon's design size)\n"
-        "      --background FILE.bmp    a picture to tile under him, or #RRGGBB for a\n"
-        "                               colour (default: the sample program's)\n"
-        "      --seed N                 the mouth's random shapes (default 1)\n"
-        "  tnf --help                   this text\n"
-        "\n"
-        "A script has one statement a line; '#' starts a comment, indentation is\n"
-        "free. The header comes first:\n"
-        "\n"
-        "  title \"TEXT\"        up to 52 bytes (optional)\n"
-        "  design W H          the canvas the toon was made on, 0..65535 each;\n"
-        "                      frame points are scaled from it to the window\n"
-        "  speed N             walking speed, 1 slow .. 5 fast\n"
-        "  frames N            optional: the count a resource plays; by default\n"
-        "                      the number of frame blocks (a file plays them all)\n"
-        "  magic \"TEXT\"        optional, up to 32 bytes; default\n"
-        "                      \"Tumbo Toon Frame File\"\n"
-        "  version N           optional; default 0x00020001, the only one played\n"
-        "  reserved N          optional; default 0\n"
-        "\n"
-        "Then one block per frame, numbered from 0 in order:\n"
-        "\n"
-        "  frame K             starts frame K (the number may be left out)\n"
-        "  at X Y              where he stands: the centre of his picture, in\n"
-        "                      design coordinates\n"
-        "  pose P              the pose he strikes there, 0..7\n"
-        "  seconds S           how long he talks\n"
-        "  blink B             optional: nonzero, he blinks first; default 0\n"
-        "  text \"TEXT\"         optional: what he says, at most 71 characters\n"
-        "                      (bytes in the toon); check warns when the bubble\n"
-        "                      cuts off lines\n"
-        "\n"
-        "At the very end, optionally:\n"
-        "\n"
-        "  trailing \"BYTES\"    up to 91 bytes after the last frame, kept exactly\n"
-        "\n"
-        "Numbers are decimal, or hex as 0x1F (a hex value gives the bit pattern).\n"
-        "Strings are in double quotes with escapes \\r \\n \\t \\\\ \\\" \\0 and \\xHH\n"
-        "for any byte; a line break in a text is \\r\\n. A string fills its field\n"
-        "and the rest is zero; bytes after a \\0 are kept, so a dump shows them.\n"
-        "Scripts are UTF-8. A toon stores each character as its Windows-1252 byte,\n"
-        "the code page the bubble draws (\"caf\xC3\xA9\" is 4 bytes); a character\n"
-        "outside it is refused. A dump writes printable bytes as characters and\n"
-        "the others as escapes.\n"
-        "\n"
-        "Example:\n"
-        "\n"
-        "  # a short hello\n"
-        "  title \"Hello\"\n"
-        "  design 640 480\n"
-        "  speed 3\n"
-        "\n"
-        "  frame 0\n"
-        "    at 120 200\n"
-        "    pose 3\n"
-        "    seconds 4\n"
-        "    blink 1\n"
-        "    text \"Hi there!\\r\\nI'm Tumbo.\"\n"
-        "\n"
-        "  frame 1\n"
-        "    at 520 200\n"
-        "    pose 7\n"
-        "    seconds 2\n"
-        "    text \"Bye!\"\n";
+    return "tnf - write, read and check Tumbo toons (.tnf)\n"
+           "\n"
+           "usage:\n"
+           "  tnf compile SCRIPT OUT.tnf   turn a toon script into a toon\n"
+           "  tnf dump FILE.tnf            print a toon as a script (compiling it gives\n"
+           "                               back the same bytes)\n"
+           "  tnf check FILE.tnf           report what a player would meet; exit status\n"
+           "                               0 clean, 1 problems found, 2 not a toon\n"
+           "  tnf preview TOON OUT.gif     play a toon (or a script) through the engine\n"
+           "                               and record the window as an animated GIF\n"
+           "      --size WxH               the window, 1..4096 each (default: the\n"
+           "                               toon's design size)\n"
+           "      --background FILE.bmp    a picture to tile under him, or #RRGGBB for a\n"
+           "                               colour (default: the sample program's)\n"
+           "      --seed N                 the mouth's random shapes (default 1)\n"
+           "  tnf --help                   this text\n"
+           "\n"
+           "A script has one statement a line; '#' starts a comment, indentation is\n"
+           "free. The header comes first:\n"
+           "\n"
+           "  title \"TEXT\"        up to 52 bytes (optional)\n"
+           "  design W H          the canvas the toon was made on, 0..65535 each;\n"
+           "                      frame points are scaled from it to the window\n"
+           "  speed N             walking speed, 1 slow .. 5 fast\n"
+           "  frames N            optional: the count a resource plays; by default\n"
+           "                      the number of frame blocks (a file plays them all)\n"
+           "  magic \"TEXT\"        optional, up to 32 bytes; default\n"
+           "                      \"Tumbo Toon Frame File\"\n"
+           "  version N           optional; default 0x00020001, the only one played\n"
+           "  reserved N          optional; default 0\n"
+           "\n"
+           "Then one block per frame, numbered from 0 in order:\n"
+           "\n"
+           "  frame K             starts frame K (the number may be left out)\n"
+           "  at X Y              where he stands: the centre of his picture, in\n"
+           "                      design coordinates\n"
+           "  pose P              the pose he strikes there, 0..7\n"
+           "  seconds S           how long he talks\n"
+           "  blink B             optional: nonzero, he blinks first; default 0\n"
+           "  text \"TEXT\"         optional: what he says, at most 71 characters\n"
+           "                      (bytes in the toon); check warns when the bubble\n"
+           "                      cuts off lines\n"
+           "\n"
+           "At the very end, optionally:\n"
+           "\n"
+           "  trailing \"BYTES\"    up to 91 bytes after the last frame, kept exactly\n"
+           "\n"
+           "Numbers are decimal, or hex as 0x1F (a hex value gives the bit pattern).\n"
+           "Strings are in double quotes with escapes \\r \\n \\t \\\\ \\\" \\0 and \\xHH\n"
+           "for any byte; a line break in a text is \\r\\n. A string fills its field\n"
+           "and the rest is zero; bytes after a \\0 are kept, so a dump shows them.\n"
+           "Scripts are UTF-8. A toon stores each character as its Windows-1252 byte,\n"
+           "the code page the bubble draws (\"caf\xC3\xA9\" is 4 bytes); a character\n"
+           "outside it is refused. A dump writes printable bytes as characters and\n"
+           "the others as escapes.\n"
+           "\n"
+           "Example:\n"
+           "\n"
+           "  # a short hello\n"
+           "  title \"Hello\"\n"
+           "  design 640 480\n"
+           "  speed 3\n"
+           "\n"
+           "  frame 0\n"
+           "    at 120 200\n"
+           "    pose 3\n"
+           "    seconds 4\n"
+           "    blink 1\n"
+           "    text \"Hi there!\\r\\nI'm Tumbo.\"\n"
+           "\n"
+           "  frame 1\n"
+           "    at 520 200\n"
+           "    pose 7\n"
+           "    seconds 2\n"
+           "    text \"Bye!\"\n";
 }
