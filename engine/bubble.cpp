@@ -110,27 +110,33 @@ void HideBubble(HWND window)
     engine.bubbleHidden = 1;
 }
 
-// The line, centred and broken between words, in the bubble's white. The
-// rectangle is cut at the bubble's outline, so the text's white never lands
-// outside the bubble, where hiding would not put the window's pixels back.
-int DrawBubbleText(HWND window, const char *text)
+// Where the line goes in the bubble as placed. The rectangle is cut at the
+// bubble's outline, so the text's white never lands outside the bubble, where
+// hiding would not put the window's pixels back. 0 when there is no room.
+int BubbleTextArea(RECT *area)
 {
-    Sprite *bubble = &engine.bubble;
+    const Sprite *bubble = &engine.bubble;
     int width = 0, height = 0;
-    if (!text || !PictureSize(bubble->source, &width, &height))
+    if (!PictureSize(bubble->source, &width, &height))
         return 0;
-    RECT area;
     int shift = engine.bubblePlacement == SIDE_RIGHT ? TEXT_SHIFT : -TEXT_SHIFT;
-    area.left = bubble->drawnX + shift;
-    area.top = bubble->drawnY + TEXT_DROP;
-    area.right = area.left + width;
-    area.bottom = area.top + height;
-    InflateRect(&area, -TEXT_MARGIN_X, -TEXT_MARGIN_Y);
+    area->left = bubble->drawnX + shift;
+    area->top = bubble->drawnY + TEXT_DROP;
+    area->right = area->left + width;
+    area->bottom = area->top + height;
+    InflateRect(area, -TEXT_MARGIN_X, -TEXT_MARGIN_Y);
     RECT interior = {bubble->drawnX + OUTLINE_WIDTH, bubble->drawnY + OUTLINE_WIDTH,
                      bubble->drawnX + width - OUTLINE_WIDTH,
                      bubble->drawnY + height - OUTLINE_WIDTH};
-    IntersectRect(&area, &area, &interior);
-    if (IsRectEmpty(&area))
+    IntersectRect(area, area, &interior);
+    return !IsRectEmpty(area);
+}
+
+// The line, centred and broken between words, in the bubble's white.
+int DrawBubbleText(HWND window, const char *text)
+{
+    RECT area;
+    if (!text || !BubbleTextArea(&area))
         return 0;
 
     HDC windowDc = GetDC(window);

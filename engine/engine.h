@@ -293,6 +293,7 @@ int RandomBetween(int lo, int hi);
 
 // bubble.cpp
 void PlaceBubble(HWND window);
+int BubbleTextArea(RECT *area);
 void ShowBubble(HWND window, const char *text);
 void HideBubble(HWND window);
 int DrawBubbleText(HWND window, const char *text);

@@ -16,9 +16,6 @@
 #include "engine.h"
 #include "platform_test.h"
 
-// The bubble's text area: 120 x 68 pixels inside the 160 x 95 picture, from
-// 26 pixels below its top down to its outline.
-static const int BUBBLE_TEXT_HEIGHT = 68;
 static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;
 static const char STAGE_CLASS[] = "TumboStage";
 static const size_t MAX_BACKGROUND_FILE = 256u << 20;
@@ -385,6 +382,9 @@ void StageBubbleLayout(const char *text, int length, int *lines, int *shown)
     int lineHeight = DrawBubbleText(stage.window, "X");
     if (lineHeight <= 0)
         return;
+    RECT area;
+    if (!BubbleTextArea(&area))
+        return;
     *lines = DrawBubbleText(stage.window, line) / lineHeight;
-    *shown = BUBBLE_TEXT_HEIGHT / lineHeight;
+    *shown = (area.bottom - area.top) / lineHeight;
 }
