@@ -1,18 +1,24 @@
 // preview_test.cpp - tnf preview: a small toon's GIF against the same play
 // run in a host of the test's own on the virtual clock, its length against
-// the play's arithmetic, script and toon giving the same bytes, refusals;
-// and check's warning where the bubble cuts a text off.
+// the play's arithmetic, script and toon giving the same bytes, refusals,
+// the tool ended by a signal mid-way; and check's warning where the bubble
+// cuts a text off.
 #include <dirent.h>
 #include <gif_lib.h>
 #include <math.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -332,6 +338,101 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
         EXPECT_EQ(error, c.error);
         EXPECT_FALSE(LeftBehind("out.gif")) << c.error;
     }
+}
+
+// ---- the tool ended from outside ----
+
+std::set<std::string> FilesIn(const std::string &folder)
+{
+    std::set<std::string> names;
+    DIR *listing = opendir(folder.c_str());
+    while (struct dirent *entry = listing ? readdir(listing) : nullptr)
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+            names.insert(entry->d_name);
+    if (listing)
+        closedir(listing);
+    return names;
+}
+
+std::string NewFolder(const std::string &name)
+{
+    std::string path = Folder() + name;
+    mkdir(path.c_str(), 0700);
+    return path;
+}
+
+// tnf preview toon gif, with its scratch folder as TMPDIR and no core dump.
+pid_t StartPreview(const std::string &toon, const std::string &gif, const std::string &scratch)
+{
+    std::vector<std::string> environment = {"TMPDIR=" + scratch};
+    for (char **variable = environ; *variable; variable++)
+        if (strncmp(*variable, "TMPDIR=", 7) != 0)
+            environment.push_back(*variable);
+    std::vector<char *> envp;
+    for (std::string &variable : environment)
+        envp.push_back(&variable[0]);
+    envp.push_back(nullptr);
+    std::string program = TNF_PROGRAM, command = "preview", in = toon, out = gif;
+    char *argv[] = {&program[0], &command[0], &in[0], &out[0], nullptr};
+    pid_t child = fork();
+    if (child == 0) {
+        struct rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        execve(argv[0], argv, envp.data());
+        _exit(127);
+    }
+    return child;
+}
+
+TEST(Preview, EachSignalThatEndsItMidwayLeavesNoFile)
+{
+    // a long play: sixty frames across the window, minutes of GIF to make
+    std::string script = "design 640 480\nspeed 1\n";
+    for (int k = 0; k < 60; k++)
+        script += "frame\n at " + std::to_string(k % 2 ? 560 : 80) + " " + std::to_string(150 + k % 3 * 100) +
+                  "\n pose " + std::to_string(k % 8) + "\n seconds 3\n text \"A long toon\"\n";
+    std::string toon = WriteFile("long.txt", script);
+    struct Ending {
+        int number;
+        const char *name;
+    } endings[] = {
+        {SIGHUP, "HUP"},   {SIGINT, "INT"},   {SIGQUIT, "QUIT"}, {SIGTERM, "TERM"}, {SIGPIPE, "PIPE"},
+        {SIGALRM, "ALRM"}, {SIGUSR1, "USR1"}, {SIGXFSZ, "XFSZ"}, {SIGABRT, "ABRT"},
+    };
+    for (const Ending &ending : endings) {
+        std::string scratch = NewFolder(std::string("scratch-") + ending.name);
+        std::string out = NewFolder(std::string("out-") + ending.name);
+        pid_t child = StartPreview(toon, out + "/long.gif", scratch);
+        ASSERT_GT(child, 0);
+        // mid-way: the GIF's first frames are in its scratch file
+        bool midway = false, ended = false;
+        int status = 0;
+        for (int waited = 0; waited < 60000 && !midway && !ended; waited += 10) {
+            usleep(10000);
+            ended = waitpid(child, &status, WNOHANG) == child;
+            std::set<std::string> gifs = FilesIn(out);
+            struct stat gif;
+            midway = gifs.size() == 1 && stat((out + "/" + *gifs.begin()).c_str(), &gif) == 0 && gif.st_size > 0;
+        }
+        if (!ended) {
+            kill(child, midway ? ending.number : SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        ASSERT_TRUE(midway && !ended) << ending.name << ": the preview was not caught mid-way; status " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.number)
+            << ending.name << ": status " << status;
+        EXPECT_EQ(FilesIn(scratch), std::set<std::string>()) << ending.name;
+        EXPECT_EQ(FilesIn(out), std::set<std::string>()) << ending.name;
+    }
+
+    // and a play to its end leaves the GIF alone
+    std::string scratch = NewFolder("scratch-end"), out = NewFolder("out-end");
+    pid_t child = StartPreview(WriteFile("short.txt", FIXTURE), out + "/short.gif", scratch);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(FilesIn(scratch), std::set<std::string>());
+    EXPECT_EQ(FilesIn(out), std::set<std::string>{"short.gif"});
 }
 
 // The lines of the bubble's text area, with the engine's font and breaking.
