@@ -1,7 +1,7 @@
 // preview_test.cpp - tnf preview: a small toon's GIF against the same play
 // run in a host of the test's own on the virtual clock, its length against
 // the play's arithmetic, script and toon giving the same bytes, refusals,
-// the tool ended by a signal mid-way; and check's warning where the bubble
+// the tool ended by a signal mid-way; and check's warnings where the bubble
 // cuts a text off.
 #include <dirent.h>
 #include <gif_lib.h>
@@ -435,26 +435,63 @@ TEST(Preview, EachSignalThatEndsItMidwayLeavesNoFile)
     EXPECT_EQ(FilesIn(out), std::set<std::string>{"short.gif"});
 }
 
-// The lines of the bubble's text area, with the engine's font and breaking.
-TEST(Check, WarnsWhereTheBubbleCutsATextOff)
+// How wide the engine's bubble font draws bytes on the layer.
+int BubbleFontWidth(const std::string &bytes)
 {
-    std::string script = "design 640 480\nspeed 3\n";
-    const char *texts[] = {
-        "Four lines\\r\\nfit\\r\\ninto the\\r\\nbubble.",
-        "Five\\r\\nlines\\r\\ndo\\r\\nnot\\r\\nfit.",
-        "Wow, what a marvellous, wonderful, momentous and memorable moment!!",
-        "",
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ oldFont = SelectObject(dc, engine.bubbleFont);
+    SIZE extent = {0, 0};
+    EXPECT_TRUE(GetTextExtentPoint32A(dc, bytes.data(), (int)bytes.size(), &extent));
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    return extent.cx;
+}
+
+// Every text the bubble cuts, in lines or in width, with the engine's font,
+// line breaking and 120 x 68 text area. The words are far wider than the area
+// and a wide word's pixels are the layer's own measure, so the table holds
+// whatever the font's advances.
+TEST(Check, WarnsForEachTextTheBubbleCuts)
+{
+    struct Wide {
+        std::string bytes;   // in the toon
+        std::string quoted;  // in the warning
     };
-    for (const char *text : texts)
-        script += std::string("frame\n at 300 200\n pose 1\n seconds 1\n text \"") + text + "\"\n";
-    ToonBytes toon;
-    std::string error, report;
-    ASSERT_TRUE(CompileToonText(script, &toon, &error)) << error;
-    EXPECT_EQ(CheckToon(toon, &report, ToolBubbleLayout()), TOON_CHECK_CLEAN);
-    EXPECT_EQ(report,
-              "warning: frame 1: the text needs 5 lines; the bubble shows 4\n"
-              "warning: frame 2: the text needs 6 lines; the bubble shows 4\n"
-              "0 problems, 2 warnings; frames played: 4 from a file, 4 from a resource\n");
+    const Wide super = {"Supercalifragilisticexpialidocious!", "\"Supercalifragilisticexpialidocious!\""};
+    const Wide cafe = {"\"caf\xE9-au-lait-caf\xE9-au-lait-caf\xE9\"",
+                       "\"\\\"caf\xC3\xA9-au-lait-caf\xC3\xA9-au-lait-caf\xC3\xA9\\\"\""};
+    const Wide address = {"http://www.example.com/tumbo/toons/", "\"http://www.example.com/tumbo/toons/\""};
+    struct Case {
+        std::string text;  // as the script writes it
+        int lines;         // the lines it needs when more than the bubble shows
+        std::vector<Wide> wide;
+    } cases[] = {
+        {"Four lines\\r\\nfit\\r\\ninto the\\r\\nbubble.", 0, {}},
+        {"Hello there!\\r\\nHow are you today?", 0, {}},
+        {"Five\\r\\nlines\\r\\ndo\\r\\nnot\\r\\nfit.", 5, {}},
+        // a word fits a line but no two do: it wraps to a word a line
+        {"WWWWWW WWWWWW WWWWWW WWWWWW WWWWWW", 5, {}},
+        {"Supercalifragilisticexpialidocious!", 0, {super}},
+        {"\\\"caf\xC3\xA9-au-lait-caf\xC3\xA9-au-lait-caf\xC3\xA9\\\" Supercalifragilisticexpialidocious!", 0, {cafe, super}},
+        {"See\\r\\nit\\r\\nat\\r\\nhttp://www.example.com/tumbo/toons/\\r\\nnow!", 5, {address}},
+    };
+    for (const Case &c : cases) {
+        std::string script = "design 640 480\nspeed 3\nframe\n at 300 200\n pose 1\n seconds 1\n text \"" + c.text + "\"\n";
+        ToonBytes toon;
+        std::string error, report;
+        ASSERT_TRUE(CompileToonText(script, &toon, &error)) << c.text << ": " << error;
+        EXPECT_EQ(CheckToon(toon, &report, ToolBubbleLayout()), TOON_CHECK_CLEAN) << c.text;
+        std::string expected;
+        if (c.lines)
+            expected += "warning: frame 0: the text needs " + std::to_string(c.lines) + " lines; the bubble shows 4\n";
+        for (const Wide &word : c.wide)
+            expected += "warning: frame 0: the word " + word.quoted + " needs " +
+                        std::to_string(BubbleFontWidth(word.bytes)) + " pixels; the bubble shows 120\n";
+        int warnings = (c.lines ? 1 : 0) + (int)c.wide.size();
+        expected += "0 problems, " + std::to_string(warnings) + " warning" +
+                    (warnings == 1 ? "" : "s") + "; frames played: 1 from a file, 1 from a resource\n";
+        EXPECT_EQ(report, expected) << c.text;
+    }
 }
 
 }  // namespace

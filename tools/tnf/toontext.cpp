@@ -817,10 +817,11 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
                 warningCount++;
             }
             for (const BubbleFit::Word &word : fit.wideWords) {
-                warnings += Format("warning: frame %u: the word ", (unsigned)k) +
-                            QuoteField((const unsigned char *)text + word.start,
-                                       (size_t)word.length, true) +
-                            Format(" needs %d pixels; the bubble shows %d\n", word.width, fit.width);
+                warnings +=
+                    Format("warning: frame %u: the word ", (unsigned)k) +
+                    QuoteField((const unsigned char *)text + word.start, (size_t)word.length,
+                               true) +
+                    Format(" needs %d pixels; the bubble shows %d\n", word.width, fit.width);
                 warningCount++;
             }
         }
