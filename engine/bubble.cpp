@@ -132,6 +132,22 @@ int BubbleTextArea(RECT *area)
     return !IsRectEmpty(area);
 }
 
+// Gives dc the line's font and mapping mode; returns the font it replaced.
+static HGDIOBJ SelectBubbleFont(HDC dc, int *oldMode)
+{
+    *oldMode = SetMapMode(dc, MM_TEXT);
+    if (!engine.bubbleFont)
+        engine.bubbleFont = CreateFontA(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
+    return engine.bubbleFont ? SelectObject(dc, engine.bubbleFont) : NULL;
+}
+
+static void PutBackFont(HDC dc, HGDIOBJ oldFont, int oldMode)
+{
+    SetMapMode(dc, oldMode);
+    if (engine.bubbleFont)
+        SelectObject(dc, oldFont);
+}
+
 // The line, centred and broken between words, in the bubble's white.
 int DrawBubbleText(HWND window, const char *text)
 {
@@ -142,16 +158,29 @@ int DrawBubbleText(HWND window, const char *text)
     HDC windowDc = GetDC(window);
     if (!windowDc)
         return 0;
-    int oldMode = SetMapMode(windowDc, MM_TEXT);
-    if (!engine.bubbleFont)
-        engine.bubbleFont = CreateFontA(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
-    HGDIOBJ oldFont = engine.bubbleFont ? SelectObject(windowDc, engine.bubbleFont) : NULL;
+    int oldMode = 0;
+    HGDIOBJ oldFont = SelectBubbleFont(windowDc, &oldMode);
     int drawn = DrawTextA(windowDc, text, -1, &area, TEXT_FORMAT);
-    SetMapMode(windowDc, oldMode);
-    if (engine.bubbleFont)
-        SelectObject(windowDc, oldFont);
+    PutBackFont(windowDc, oldFont, oldMode);
     ReleaseDC(window, windowDc);
     return drawn;
+}
+
+// How wide length bytes of text are on one line of the bubble; 0 when they
+// cannot be measured.
+int BubbleTextWidth(HWND window, const char *text, int length)
+{
+    HDC windowDc = GetDC(window);
+    if (!windowDc)
+        return 0;
+    int oldMode = 0;
+    HGDIOBJ oldFont = SelectBubbleFont(windowDc, &oldMode);
+    SIZE extent = {0, 0};
+    if (!GetTextExtentPoint32A(windowDc, text, length, &extent))
+        extent.cx = 0;
+    PutBackFont(windowDc, oldFont, oldMode);
+    ReleaseDC(window, windowDc);
+    return extent.cx;
 }
 
 void FreeBubbleFont(void)

@@ -297,6 +297,7 @@ int BubbleTextArea(RECT *area);
 void ShowBubble(HWND window, const char *text);
 void HideBubble(HWND window);
 int DrawBubbleText(HWND window, const char *text);
+int BubbleTextWidth(HWND window, const char *text, int length);
 void FreeBubbleFont(void);
 
 // playback.cpp

@@ -1,18 +1,24 @@
 // preview_test.cpp - tnf preview: a small toon's GIF against the same play
 // run in a host of the test's own on the virtual clock, its length against
-// the play's arithmetic, script and toon giving the same bytes, refusals;
-// and check's warning where the bubble cuts a text off.
+// the play's arithmetic, script and toon giving the same bytes, refusals,
+// the tool ended by a signal mid-way; and check's warnings where the bubble
+// cuts a text off.
 #include <dirent.h>
 #include <gif_lib.h>
 #include <math.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -334,26 +340,158 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
     }
 }
 
-// The lines of the bubble's text area, with the engine's font and breaking.
-TEST(Check, WarnsWhereTheBubbleCutsATextOff)
+// ---- the tool ended from outside ----
+
+std::set<std::string> FilesIn(const std::string &folder)
 {
-    std::string script = "design 640 480\nspeed 3\n";
-    const char *texts[] = {
-        "Four lines\\r\\nfit\\r\\ninto the\\r\\nbubble.",
-        "Five\\r\\nlines\\r\\ndo\\r\\nnot\\r\\nfit.",
-        "Wow, what a marvellous, wonderful, momentous and memorable moment!!",
-        "",
+    std::set<std::string> names;
+    DIR *listing = opendir(folder.c_str());
+    while (struct dirent *entry = listing ? readdir(listing) : nullptr)
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+            names.insert(entry->d_name);
+    if (listing)
+        closedir(listing);
+    return names;
+}
+
+std::string NewFolder(const std::string &name)
+{
+    std::string path = Folder() + name;
+    mkdir(path.c_str(), 0700);
+    return path;
+}
+
+// tnf preview toon gif, with its scratch folder as TMPDIR and no core dump.
+pid_t StartPreview(const std::string &toon, const std::string &gif, const std::string &scratch)
+{
+    std::vector<std::string> environment = {"TMPDIR=" + scratch};
+    for (char **variable = environ; *variable; variable++)
+        if (strncmp(*variable, "TMPDIR=", 7) != 0)
+            environment.push_back(*variable);
+    std::vector<char *> envp;
+    for (std::string &variable : environment)
+        envp.push_back(&variable[0]);
+    envp.push_back(nullptr);
+    std::string program = TNF_PROGRAM, command = "preview", in = toon, out = gif;
+    char *argv[] = {&program[0], &command[0], &in[0], &out[0], nullptr};
+    pid_t child = fork();
+    if (child == 0) {
+        struct rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        execve(argv[0], argv, envp.data());
+        _exit(127);
+    }
+    return child;
+}
+
+TEST(Preview, EachSignalThatEndsItMidwayLeavesNoFile)
+{
+    // a long play: sixty frames across the window, minutes of GIF to make
+    std::string script = "design 640 480\nspeed 1\n";
+    for (int k = 0; k < 60; k++)
+        script += "frame\n at " + std::to_string(k % 2 ? 560 : 80) + " " + std::to_string(150 + k % 3 * 100) +
+                  "\n pose " + std::to_string(k % 8) + "\n seconds 3\n text \"A long toon\"\n";
+    std::string toon = WriteFile("long.txt", script);
+    struct Ending {
+        int number;
+        const char *name;
+    } endings[] = {
+        {SIGHUP, "HUP"},   {SIGINT, "INT"},   {SIGQUIT, "QUIT"}, {SIGTERM, "TERM"}, {SIGPIPE, "PIPE"},
+        {SIGALRM, "ALRM"}, {SIGUSR1, "USR1"}, {SIGXFSZ, "XFSZ"}, {SIGABRT, "ABRT"},
     };
-    for (const char *text : texts)
-        script += std::string("frame\n at 300 200\n pose 1\n seconds 1\n text \"") + text + "\"\n";
-    ToonBytes toon;
-    std::string error, report;
-    ASSERT_TRUE(CompileToonText(script, &toon, &error)) << error;
-    EXPECT_EQ(CheckToon(toon, &report, ToolBubbleLayout()), TOON_CHECK_CLEAN);
-    EXPECT_EQ(report,
-              "warning: frame 1: the text needs 5 lines; the bubble shows 4\n"
-              "warning: frame 2: the text needs 6 lines; the bubble shows 4\n"
-              "0 problems, 2 warnings; frames played: 4 from a file, 4 from a resource\n");
+    for (const Ending &ending : endings) {
+        std::string scratch = NewFolder(std::string("scratch-") + ending.name);
+        std::string out = NewFolder(std::string("out-") + ending.name);
+        pid_t child = StartPreview(toon, out + "/long.gif", scratch);
+        ASSERT_GT(child, 0);
+        // mid-way: the GIF's first frames are in its scratch file
+        bool midway = false, ended = false;
+        int status = 0;
+        for (int waited = 0; waited < 60000 && !midway && !ended; waited += 10) {
+            usleep(10000);
+            ended = waitpid(child, &status, WNOHANG) == child;
+            std::set<std::string> gifs = FilesIn(out);
+            struct stat gif;
+            midway = gifs.size() == 1 && stat((out + "/" + *gifs.begin()).c_str(), &gif) == 0 && gif.st_size > 0;
+        }
+        if (!ended) {
+            kill(child, midway ? ending.number : SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        ASSERT_TRUE(midway && !ended) << ending.name << ": the preview was not caught mid-way; status " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.number)
+            << ending.name << ": status " << status;
+        EXPECT_EQ(FilesIn(scratch), std::set<std::string>()) << ending.name;
+        EXPECT_EQ(FilesIn(out), std::set<std::string>()) << ending.name;
+    }
+
+    // and a play to its end leaves the GIF alone
+    std::string scratch = NewFolder("scratch-end"), out = NewFolder("out-end");
+    pid_t child = StartPreview(WriteFile("short.txt", FIXTURE), out + "/short.gif", scratch);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(FilesIn(scratch), std::set<std::string>());
+    EXPECT_EQ(FilesIn(out), std::set<std::string>{"short.gif"});
+}
+
+// How wide the engine's bubble font draws bytes on the layer.
+int BubbleFontWidth(const std::string &bytes)
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ oldFont = SelectObject(dc, engine.bubbleFont);
+    SIZE extent = {0, 0};
+    EXPECT_TRUE(GetTextExtentPoint32A(dc, bytes.data(), (int)bytes.size(), &extent));
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    return extent.cx;
+}
+
+// Every text the bubble cuts, in lines or in width, with the engine's font,
+// line breaking and 120 x 68 text area. The words are far wider than the area
+// and a wide word's pixels are the layer's own measure, so the table holds
+// whatever the font's advances.
+TEST(Check, WarnsForEachTextTheBubbleCuts)
+{
+    struct Wide {
+        std::string bytes;   // in the toon
+        std::string quoted;  // in the warning
+    };
+    const Wide super = {"Supercalifragilisticexpialidocious!", "\"Supercalifragilisticexpialidocious!\""};
+    const Wide cafe = {"\"caf\xE9-au-lait-caf\xE9-au-lait-caf\xE9\"",
+                       "\"\\\"caf\xC3\xA9-au-lait-caf\xC3\xA9-au-lait-caf\xC3\xA9\\\"\""};
+    const Wide address = {"http://www.example.com/tumbo/toons/", "\"http://www.example.com/tumbo/toons/\""};
+    struct Case {
+        std::string text;  // as the script writes it
+        int lines;         // the lines it needs when more than the bubble shows
+        std::vector<Wide> wide;
+    } cases[] = {
+        {"Four lines\\r\\nfit\\r\\ninto the\\r\\nbubble.", 0, {}},
+        {"Hello there!\\r\\nHow are you today?", 0, {}},
+        {"Five\\r\\nlines\\r\\ndo\\r\\nnot\\r\\nfit.", 5, {}},
+        // a word fits a line but no two do: it wraps to a word a line
+        {"WWWWWW WWWWWW WWWWWW WWWWWW WWWWWW", 5, {}},
+        {"Supercalifragilisticexpialidocious!", 0, {super}},
+        {"\\\"caf\xC3\xA9-au-lait-caf\xC3\xA9-au-lait-caf\xC3\xA9\\\" Supercalifragilisticexpialidocious!", 0, {cafe, super}},
+        {"See\\r\\nit\\r\\nat\\r\\nhttp://www.example.com/tumbo/toons/\\r\\nnow!", 5, {address}},
+    };
+    for (const Case &c : cases) {
+        std::string script = "design 640 480\nspeed 3\nframe\n at 300 200\n pose 1\n seconds 1\n text \"" + c.text + "\"\n";
+        ToonBytes toon;
+        std::string error, report;
+        ASSERT_TRUE(CompileToonText(script, &toon, &error)) << c.text << ": " << error;
+        EXPECT_EQ(CheckToon(toon, &report, ToolBubbleLayout()), TOON_CHECK_CLEAN) << c.text;
+        std::string expected;
+        if (c.lines)
+            expected += "warning: frame 0: the text needs " + std::to_string(c.lines) + " lines; the bubble shows 4\n";
+        for (const Wide &word : c.wide)
+            expected += "warning: frame 0: the word " + word.quoted + " needs " +
+                        std::to_string(BubbleFontWidth(word.bytes)) + " pixels; the bubble shows 120\n";
+        int warnings = (c.lines ? 1 : 0) + (int)c.wide.size();
+        expected += "0 problems, " + std::to_string(warnings) + " warning" +
+                    (warnings == 1 ? "" : "s") + "; frames played: 1 from a file, 1 from a resource\n";
+        EXPECT_EQ(report, expected) << c.text;
+    }
 }
 
 }  // namespace

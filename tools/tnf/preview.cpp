@@ -1,8 +1,9 @@
 // preview.cpp - tnf preview: a toon played through the engine on the portable
 // layer (stage.cpp), recorded as an animated GIF (gifmovie.cpp). The toon is
-// always played from a scratch copy, so a toon and its script give the same
-// bytes; the GIF is written beside its name and renamed into place only
-// when it is whole.
+// always played from a scratch copy (in TMPDIR), so a toon and its script
+// give the same bytes; the GIF is written beside its name and renamed into
+// place only when it is whole. Neither scratch file outlives the preview,
+// however it ends but by SIGKILL.
 #include "preview.h"
 
 #include <errno.h>
@@ -21,27 +22,126 @@
 static const int LARGEST_SIZE = 4096;
 static const char TOON_MAGIC[] = "Tumbo Toon Frame File";
 
-// Scratch files, removed on every way out, an interrupt included.
-static char scratchToon[64];
+// The scratch files, removed on every way out: a refusal, a failure, the
+// end, and each signal that would end the tool. A signal handler reads the
+// two names, so they change only while those signals are held back.
+static char scratchToon[4096];
 static char scratchGif[4096];
 
+// Signals whose default action ends the process: a closed terminal, ^C, ^\,
+// kill, a reader gone from the pipe it writes to, the limits of processor
+// time and of file size, an alarm or user signal, and the crashes. Those
+// that are ignored or handled already when the preview starts are left so.
+static const int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
+                                     SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                                     SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
+static const int SIGNAL_COUNT = (int)(sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]);
+static struct sigaction formerActions[SIGNAL_COUNT];
+static bool taken[SIGNAL_COUNT];
+
+// Removes the scratch files, then ends the tool by the signal's own default
+// action, so whoever waits for it sees the signal. Only async-signal-safe
+// calls; the signal stays blocked until the handler returns, and is then
+// delivered again with its default action.
+static void EndBySignal(int number)
+{
+    int savedErrno = errno;
+    if (scratchToon[0])
+        unlink(scratchToon);
+    if (scratchGif[0])
+        unlink(scratchGif);
+    struct sigaction standard;
+    memset(&standard, 0, sizeof standard);
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(number, &standard, NULL);
+    raise(number);
+    errno = savedErrno;
+}
+
+static void HoldSignals(sigset_t *former)
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signalNumber : ENDING_SIGNALS)
+        sigaddset(&held, signalNumber);
+    sigprocmask(SIG_BLOCK, &held, former);
+}
+
+static void ReleaseSignals(const sigset_t *former)
+{
+    sigprocmask(SIG_SETMASK, former, NULL);
+}
+
+static void TakeSignals(void)
+{
+    struct sigaction handler;
+    memset(&handler, 0, sizeof handler);
+    handler.sa_handler = EndBySignal;
+    // one ending at a time: a second signal waits for the first to end the tool
+    sigemptyset(&handler.sa_mask);
+    for (int signalNumber : ENDING_SIGNALS)
+        sigaddset(&handler.sa_mask, signalNumber);
+    for (int i = 0; i < SIGNAL_COUNT; i++) {
+        if (taken[i] || sigaction(ENDING_SIGNALS[i], NULL, &formerActions[i]) != 0 ||
+            formerActions[i].sa_handler != SIG_DFL)
+            continue;
+        taken[i] = sigaction(ENDING_SIGNALS[i], &handler, NULL) == 0;
+    }
+}
+
+static void GiveSignalsBack(void)
+{
+    for (int i = 0; i < SIGNAL_COUNT; i++) {
+        if (taken[i])
+            sigaction(ENDING_SIGNALS[i], &formerActions[i], NULL);
+        taken[i] = false;
+    }
+}
+
+// The folder for the scratch toon: TMPDIR's, or /tmp.
+static std::string ScratchFolder(void)
+{
+    const char *folder = getenv("TMPDIR");
+    return folder && folder[0] ? folder : "/tmp";
+}
+
+// Makes a scratch file from a template whose last suffixLength characters
+// follow the XXXXXX, and names it in scratch, both with the signals held, so
+// that a signal finds either no file or the file and its name. Returns the
+// open file, or -1 with errno set and scratch empty.
+static int MakeScratch(char *scratch, size_t size, const std::string &pattern, int suffixLength)
+{
+    if (pattern.size() >= size) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    sigset_t former;
+    HoldSignals(&former);
+    TakeSignals();
+    memcpy(scratch, pattern.c_str(), pattern.size() + 1);
+    int file = mkstemps(scratch, suffixLength);
+    int madeErrno = errno;
+    if (file < 0)
+        scratch[0] = '\0';
+    ReleaseSignals(&former);
+    errno = madeErrno;
+    return file;
+}
+
+// Removes what is left of the scratch files and gives the signals back as
+// they were.
 static void RemoveScratch(void)
 {
+    sigset_t former;
+    HoldSignals(&former);
     if (scratchToon[0])
         unlink(scratchToon);
     if (scratchGif[0])
         unlink(scratchGif);
     scratchToon[0] = scratchGif[0] = '\0';
-}
-
-static void Interrupted(int signalNumber)
-{
-    if (scratchToon[0])
-        unlink(scratchToon);
-    if (scratchGif[0])
-        unlink(scratchGif);
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber);
+    GiveSignalsBack();
+    ReleaseSignals(&former);
 }
 
 static bool EndsWith(const std::string &text, const char *end)
@@ -132,25 +232,17 @@ int PreviewToonFile(const std::string &input, const std::string &output,
                         " is outside 1..4096 each",
                     error);
 
-    signal(SIGINT, Interrupted);
-    signal(SIGTERM, Interrupted);
-    snprintf(scratchToon, sizeof scratchToon, "/tmp/tnf-preview-XXXXXX.tnf");
-    int toonFile = mkstemps(scratchToon, 4);
-    if (toonFile < 0) {
-        scratchToon[0] = '\0';
-        return Fail(std::string("cannot write a scratch toon in /tmp: ") + strerror(errno), error);
-    }
+    std::string folder = ScratchFolder();
+    int toonFile =
+        MakeScratch(scratchToon, sizeof scratchToon, folder + "/tnf-preview-XXXXXX.tnf", 4);
+    if (toonFile < 0)
+        return Fail("cannot write a scratch toon in " + folder + ": " + strerror(errno), error);
     bool wrote = write(toonFile, toon.data(), toon.size()) == (ssize_t)toon.size();
     if (close(toonFile) != 0 || !wrote)
-        return Fail(std::string("cannot write a scratch toon in /tmp: ") + strerror(errno), error);
-    if (output.size() + 8 > sizeof scratchGif)
-        return Fail("cannot write " + output + ": the name is too long", error);
-    snprintf(scratchGif, sizeof scratchGif, "%s.XXXXXX", output.c_str());
-    int gifFile = mkstemp(scratchGif);
-    if (gifFile < 0) {
-        scratchGif[0] = '\0';
+        return Fail("cannot write a scratch toon in " + folder + ": " + strerror(errno), error);
+    int gifFile = MakeScratch(scratchGif, sizeof scratchGif, output + ".XXXXXX", 0);
+    if (gifFile < 0)
         return Fail("cannot write " + output + ": " + strerror(errno), error);
-    }
     // the GIF gets the permissions any new file would, not the scratch file's
     mode_t mask = umask(0);
     umask(mask);
@@ -194,9 +286,15 @@ int PreviewToonFile(const std::string &input, const std::string &output,
             return Fail("cannot write " + output + ": " + failure, error);
         return Fail(input + ": " + *error, error);
     }
-    if (rename(scratchGif, output.c_str()) != 0)
-        return Fail("cannot write " + output + ": " + strerror(errno), error);
-    scratchGif[0] = '\0';
+    sigset_t former;
+    HoldSignals(&former);
+    int renamed = rename(scratchGif, output.c_str());
+    int renameErrno = errno;
+    if (renamed == 0)
+        scratchGif[0] = '\0';
+    ReleaseSignals(&former);
+    if (renamed != 0)
+        return Fail("cannot write " + output + ": " + strerror(renameErrno), error);
     RemoveScratch();
     summary->frames = movie.frames;
     summary->playLength = length;

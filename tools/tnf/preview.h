@@ -28,6 +28,9 @@ struct PreviewSummary {
 // Previews a toon (.tnf, or a file beginning with the toon magic) or a script
 // (anything else, compiled first) into the GIF output. Returns 0, or
 // TOON_CHECK_UNUSABLE with error naming what is wrong; no output is then left.
+// While it runs, a signal that would end the process (one not ignored or
+// handled already) removes the scratch files first and then ends it as the
+// signal would have.
 int PreviewToonFile(const std::string &input, const std::string &output,
                     const PreviewOptions &options, PreviewSummary *summary, std::string *error);
 

@@ -360,9 +360,14 @@ bool PlayOnStage(const std::string &toonPath, const std::string &shownName, uint
     return true;
 }
 
-void StageBubbleLayout(const char *text, int length, int *lines, int *shown)
+static bool IsWordEnd(char c)
 {
-    *lines = *shown = 0;
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+void StageBubbleLayout(const char *text, int length, BubbleFit *fit)
+{
+    *fit = BubbleFit();
     std::string error;
     if (!stage.open) {
         if (!OpenStage(LAYOUT_WIDTH, LAYOUT_HEIGHT, StageBackground(), &error))
@@ -385,6 +390,18 @@ void StageBubbleLayout(const char *text, int length, int *lines, int *shown)
     RECT area;
     if (!BubbleTextArea(&area))
         return;
-    *lines = DrawBubbleText(stage.window, line) / lineHeight;
-    *shown = (area.bottom - area.top) / lineHeight;
+    fit->lines = DrawBubbleText(stage.window, line) / lineHeight;
+    fit->shown = (area.bottom - area.top) / lineHeight;
+    fit->width = area.right - area.left;
+    // lines break at spaces and line breaks only, so a wider word cannot be split
+    for (int i = 0; i < length; i++) {
+        if (IsWordEnd(line[i]))
+            continue;
+        int start = i;
+        while (i < length && !IsWordEnd(line[i]))
+            i++;
+        int width = BubbleTextWidth(stage.window, line + start, i - start);
+        if (width > fit->width)
+            fit->wideWords.push_back(BubbleFit::Word{start, i - start, width});
+    }
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "toontext.h"
+
 // What the host paints under him: the sample program's texture, a .bmp file,
 // or one colour; either picture is tiled from the top-left corner as the
 // sample program tiles its own.
@@ -52,9 +54,9 @@ bool PlayOnStage(const std::string &toonPath, const std::string &shownName, uint
                  const StageWatcher &watch, int64_t *length, std::vector<std::string> *warnings,
                  std::string *error);
 
-// The bubble's layout of a text with the engine's own font and line breaking:
-// the lines it takes and the whole lines its text area shows. Opens a stage
-// of its own when none is open.
-void StageBubbleLayout(const char *text, int length, int *lines, int *shown);
+// The bubble's layout of a text with the engine's own font, line breaking and
+// text area (toontext.h's BubbleLayout). Opens a stage of its own when none
+// is open.
+void StageBubbleLayout(const char *text, int length, BubbleFit *fit);
 
 #endif  // TUMBO_STAGE_H

@@ -807,13 +807,21 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
         int length = 0;
         while (length < (int)TEXT_SIZE - 1 && text[length] != '\0')
             length++;
-        int lines = 0, shown = 0;
         if (layout && length > 0) {
-            layout(text, length, &lines, &shown);
-            if (lines > shown) {
+            BubbleFit fit;
+            layout(text, length, &fit);
+            if (fit.lines > fit.shown) {
                 warnings +=
                     Format("warning: frame %u: the text needs %d lines; the bubble shows %d\n",
-                           (unsigned)k, lines, shown);
+                           (unsigned)k, fit.lines, fit.shown);
+                warningCount++;
+            }
+            for (const BubbleFit::Word &word : fit.wideWords) {
+                warnings +=
+                    Format("warning: frame %u: the word ", (unsigned)k) +
+                    QuoteField((const unsigned char *)text + word.start, (size_t)word.length,
+                               true) +
+                    Format(" needs %d pixels; the bubble shows %d\n", word.width, fit.width);
                 warningCount++;
             }
         }
@@ -870,7 +878,7 @@ const char *ToonTextHelp(void)
            "  blink B             optional: nonzero, he blinks first; default 0\n"
            "  text \"TEXT\"         optional: what he says, at most 71 characters\n"
            "                      (bytes in the toon); check warns when the bubble\n"
-           "                      cuts off lines\n"
+           "                      cuts off lines, or a word wider than its line\n"
            "\n"
            "At the very end, optionally:\n"
            "\n"

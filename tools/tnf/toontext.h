@@ -23,13 +23,26 @@ const int TOON_CHECK_CLEAN = 0;     // nothing a player would stumble on
 const int TOON_CHECK_PROBLEMS = 1;  // problems found
 const int TOON_CHECK_UNUSABLE = 2;  // not a toon at all
 
-// How the speech bubble lays out a text of length bytes: the lines it takes
-// and the whole lines its text area shows.
-typedef void (*BubbleLayout)(const char *text, int length, int *lines, int *shown);
+// How the speech bubble lays out a text: the lines it takes, the whole lines
+// its text area shows, and the words wider than the area, each of which
+// stands alone on its line and is cut at both sides.
+struct BubbleFit {
+    struct Word {
+        int start, length;  // bytes of the text
+        int width;          // pixels
+    };
+    int lines = 0;
+    int shown = 0;
+    int width = 0;  // the text area's, pixels
+    std::vector<Word> wideWords;
+};
+
+// Lays out length bytes of text (no zero among them) as the bubble would.
+typedef void (*BubbleLayout)(const char *text, int length, BubbleFit *fit);
 
 // Reports, one line each, what a player would meet in the toon: problems,
 // then warnings and notes, which do not change the result. With a layout,
-// texts that the bubble would cut off are warned about.
+// texts that the bubble would cut, in lines or in width, are warned about.
 int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout = 0);
 
 // Reads a whole file; false when it cannot be opened or read (errno tells).
