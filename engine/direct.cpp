@@ -90,9 +90,8 @@ static int64_t Distance(int a, int b)
 
 int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
 {
-    if (!EnterCall(window) || engine.playInProgress || !step)
+    if (!EnterCall(window) || !step || !BeginPlay(window))
         return 0;
-    BeginPlay(window);
     engine.directFrame.text[0] = '\0';
     const int fromX = step->x, fromY = step->y;
     engine.position.x = TopLeftOf(step->x);

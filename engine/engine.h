@@ -181,6 +181,7 @@ struct EngineState {
     int placed;
     int talkPending;
     int pauseState;  // PAUSE_NONE, PAUSE_WALK or PAUSE_TALK
+    int playClaimed;  // a toon is being loaded for a play: no other play may begin
 
     // direct play (direct.cpp)
     ToonFrame directFrame;  // the host's frame: x and y are already top-left points;
@@ -243,6 +244,7 @@ UINT_PTR SetEngineTimer(HWND window, UINT timerId, UINT period);
 BOOL KillEngineTimer(HWND window, UINT timerId);
 void CheckPlayWindow(void);
 int EnterCall(HWND window);
+int PlayRefused(void);
 int BeginPlay(HWND window);
 void CancelPlay(void);
 void EndPlay(HWND window);  // sends WM_TOON_DONE

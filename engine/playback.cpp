@@ -159,7 +159,8 @@ void ToonWalkEnded(HWND window)
 // A toon whose first walk cannot start has not started.
 static int StartToon(HWND window)
 {
-    BeginPlay(window);
+    if (!BeginPlay(window))
+        return 0;
     engine.placed = 0;
     engine.talkPending = 0;
     if (AdvanceToonWalk(window))
@@ -168,23 +169,38 @@ static int StartToon(HWND window)
     return 0;
 }
 
-// A play in progress on any window refuses a toon before it is loaded.
-int WINAPI TumboPlayToonFile(HWND window, const char *path)
+// A load may show a message box, and the box's modal loop runs the host's
+// messages, timers and calls into the library: the play is claimed before
+// the load, so that a play started from inside the box is refused, and the
+// window is asked again once the load is over, for the host may have closed it.
+static int LoadAndStartToon(HWND window, int (*load)(HWND, HINSTANCE, const char *),
+                            HINSTANCE module, const char *name)
 {
-    if (!EnterCall(window) || engine.playInProgress || !path)
+    if (!EnterCall(window) || PlayRefused() || !name)
         return 0;
-    if (!LoadToonFile(window, path))
+    engine.playClaimed = 1;
+    int loaded = load(window, module, name);
+    engine.playClaimed = 0;
+    if (!loaded || !EnterCall(window))
         return 0;
     return StartToon(window);
 }
 
+static int LoadFile(HWND window, HINSTANCE module, const char *path)
+{
+    (void)module;
+    return LoadToonFile(window, path);
+}
+
+// A play in progress on any window refuses a toon before it is loaded.
+int WINAPI TumboPlayToonFile(HWND window, const char *path)
+{
+    return LoadAndStartToon(window, LoadFile, NULL, path);
+}
+
 int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name)
 {
-    if (!EnterCall(window) || engine.playInProgress || !name)
-        return 0;
-    if (!LoadToonResource(window, module, name))
-        return 0;
-    return StartToon(window);
+    return LoadAndStartToon(window, LoadToonResource, module, name);
 }
 
 int WINAPI IsTumboPlaying(void)

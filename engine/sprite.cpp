@@ -653,6 +653,12 @@ void WINAPI Tumbo_Paint(HDC paintDc)
     CheckPlayWindow();
     if (!paintDc || !character->source)
         return;
+    // Only where he is: a context of another window neither shows him nor
+    // gives him its pixels as his background. A memory context (no window)
+    // is the host's own double buffer of his window.
+    HWND painted = WindowFromDC(paintDc);
+    if (painted && painted != engine.playWindow)
+        return;
     SaveDC(paintDc);
     if (engine.spritesLoaded) {
         SpriteRestoreBackground(paintDc, character);

@@ -146,11 +146,19 @@ int EnterCall(HWND window)
     return window && IsWindow(window);
 }
 
-// A new play on window: refused while a play is in progress on any window.
-// He leaves the window he stood in when the play is on another.
+// No new play while one is in progress on any window, or while a toon is
+// loaded for one: a load may show a message box, whose modal loop runs the
+// host's messages, and a play the host started from there would be lost.
+int PlayRefused(void)
+{
+    return engine.playInProgress || engine.playClaimed;
+}
+
+// A new play on window. He leaves the window he stood in when the play is on
+// another.
 int BeginPlay(HWND window)
 {
-    if (engine.playInProgress)
+    if (PlayRefused())
         return 0;
     if (engine.playWindow && engine.playWindow != window)
         ForgetPlay();

@@ -864,6 +864,8 @@ struct MessageBoxRecord {
 
 // A deque keeps every record in place as more arrive.
 static std::deque<MessageBoxRecord> messageBoxes;
+static PlatformMessageBoxHook messageBoxHook;
+static void *messageBoxHookContext;
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
@@ -875,7 +877,16 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     record.view.text = record.text.c_str();
     record.view.caption = record.caption.c_str();
     record.view.flags = type;
+    // while the box is up its modal loop runs the host's messages
+    if (messageBoxHook)
+        messageBoxHook(owner, messageBoxHookContext);
     return IDOK;
+}
+
+extern "C" void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook, void *context)
+{
+    messageBoxHook = hook;
+    messageBoxHookContext = context;
 }
 
 BOOL WINAPI MessageBeep(UINT type)

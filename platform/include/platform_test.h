@@ -47,6 +47,11 @@ int PlatformMessageBoxCount(void);
 const PlatformMessageBox *PlatformMessageBoxAt(int index);
 BOOL PlatformGetMessageBox(int index, PlatformMessageBox *record);
 void PlatformClearMessageBoxes(void);
+/* Called by MessageBoxA after the box is recorded and before it returns, as
+   a real box's modal loop would dispatch the host's messages and timers while
+   it is up. NULL removes the hook. */
+typedef void (*PlatformMessageBoxHook)(HWND owner, void *context);
+void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook, void *context);
 
 /* The cursor last set with SetCursor (the arrow at start). */
 HCURSOR PlatformCurrentCursor(void);

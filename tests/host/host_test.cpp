@@ -101,7 +101,9 @@ DWORD WINAPI Watchdog(LPVOID)
     for (;;) {
         Sleep(1000);
         LONG armedAt = watchdogArmedAt;
-        if (armedAt == 0 || GetTickCount() - static_cast<DWORD>(armedAt) < watchdogLimit) {
+        // signed: armedAt may lie a millisecond ahead of the clock (its low bit is set)
+        LONG elapsed = static_cast<LONG>(GetTickCount() - static_cast<DWORD>(armedAt));
+        if (armedAt == 0 || elapsed < static_cast<LONG>(watchdogLimit)) {
             continue;
         }
         watchdogFired = 1;

@@ -223,6 +223,65 @@ TEST_F(PlayLife, APlayOnOneWindowRefusesEveryPlayOnAnother)
     EXPECT_EQ(IsTumboPlaying(), 0);
 }
 
+// A host with two windows paints each as the protocol says, its background
+// and then Tumbo_Paint: he is drawn only into his own window, and what lies
+// under him is never taken from the other one. A memory context is the
+// host's own double buffer of his window and is painted.
+TEST_F(PlayLife, PaintDrawsOnlyWhereHeIs)
+{
+    Restart();
+    Picture before = Shown();
+    const COLORREF OTHER_COLOR = RGB(0x33, 0x66, 0xCC);
+    HWND other = CreateTestHost(300, 200);
+    MoveWindow(other, 660, 0, 300, 200, TRUE);
+    PumpMessages();
+    auto paintOther = [&]() {
+        HDC dc = GetDC(other);
+        RECT all = {0, 0, 300, 200};
+        HBRUSH brush = CreateSolidBrush(OTHER_COLOR);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        Tumbo_Paint(dc);
+        ReleaseDC(other, dc);
+    };
+    auto otherColourShown = [&](const Picture &picture) {
+        uint32_t other = (uint32_t)GetRValue(OTHER_COLOR) << 16 | GetGValue(OTHER_COLOR) << 8 | GetBValue(OTHER_COLOR);
+        return (int)std::count(picture.pixels.begin(), picture.pixels.end(), other);
+    };
+
+    // the other window paints before his first step, and again once he is in
+    ASSERT_EQ(TumboPlayToonFrame(window, 300, 200, 1, 0, "Two windows"), 1);
+    paintOther();
+    TickTimer(window, IDT_WALK, 12);
+    EXPECT_EQ(otherColourShown(Shown()), 0) << "his background was taken from the other window";
+    paintOther();
+    EXPECT_EQ(otherColourShown(ReadWindow(other, 0, 0, 300, 200)), 300 * 200) << "he is drawn into the other window";
+
+    // and between a resize and his next step
+    Tumbo_Size(window, MAKELPARAM(hostWidth, hostHeight));
+    paintOther();
+    TickTimer(window, IDT_WALK, 3);
+    EXPECT_EQ(otherColourShown(Shown()), 0) << "his background was taken from the other window";
+
+    // the host's double buffer of his window: background, then him
+    HDC windowDc = GetDC(window);
+    HDC buffer = CreateCompatibleDC(windowDc);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, hostWidth, hostHeight);
+    HGDIOBJ old = SelectObject(buffer, bitmap);
+    BitBlt(buffer, 0, 0, hostWidth, hostHeight, windowDc, 0, 0, SRCCOPY);
+    Tumbo_Paint(buffer);
+    BitBlt(windowDc, 0, 0, hostWidth, hostHeight, buffer, 0, 0, SRCCOPY);
+    SelectObject(buffer, old);
+    DeleteObject(bitmap);
+    DeleteDC(buffer);
+    ReleaseDC(window, windowDc);
+    EXPECT_NE(Difference(Shown(), before), "") << "he is drawn into the double buffer";
+
+    EXPECT_EQ(TumboStopPlayback(window), 1);
+    EXPECT_EQ(Difference(Shown(), before), "") << "what lay under him";
+    DestroyTestHost(other);
+}
+
 // Every entry point that takes a window, with handles that are no windows,
 // while nothing plays and while a play runs: 0, and nothing changes.
 TEST_F(PlayLife, HandlesThatAreNoWindowsAreRefused)

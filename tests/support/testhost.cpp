@@ -20,6 +20,17 @@ HostEvents hostEvents;
 
 static const char HOST_CLASS[] = "TumboTestHost";
 static bool engineAttached = false;
+// posted to a message box's owner while the box is up
+static const UINT WM_TEST_BOX_UP = WM_APP + 1;
+
+static void RunBoxHandler(HWND owner)
+{
+    if (!hostEvents.onBox)
+        return;
+    std::function<void(HWND)> handler = hostEvents.onBox;
+    hostEvents.onBox = nullptr;
+    handler(owner);
+}
 
 static LRESULT CALLBACK TestHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -50,6 +61,9 @@ static LRESULT CALLBACK TestHostProc(HWND window, UINT message, WPARAM wParam, L
     }
     case WM_TIMER:
         // the tests drive the engine's timers themselves
+        return 0;
+    case WM_TEST_BOX_UP:
+        RunBoxHandler(window);
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
@@ -243,6 +257,9 @@ static LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam)
             captured.icon = IconOfBox(box);
             captured.owner = GetWindow(box, GW_OWNER);
             capturedBoxes.push_back(captured);
+            // the owner's message comes first: the box's loop dispatches it
+            if (captured.owner)
+                PostMessageA(captured.owner, WM_TEST_BOX_UP, 0, 0);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
     }
@@ -286,8 +303,23 @@ std::vector<CapturedBox> TakeMessageBoxes(void)
 
 #else
 
+static void OnLayerBox(HWND owner, void *context)
+{
+    (void)context;
+    RunBoxHandler(owner);
+}
+
+static bool StartBoxHook(void)
+{
+    PlatformSetMessageBoxHook(OnLayerBox, NULL);
+    return true;
+}
+
+static bool boxHookStarted = StartBoxHook();
+
 std::vector<CapturedBox> TakeMessageBoxes(void)
 {
+    (void)boxHookStarted;
     std::vector<CapturedBox> boxes;
     int count = PlatformMessageBoxCount();
     for (int i = 0; i < count; i++) {

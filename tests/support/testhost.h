@@ -24,6 +24,11 @@ struct HostEvents {
     // called from inside the handler, after the engine's own answer
     std::function<void(HWND)> onDone;
     std::function<void(HWND)> onEndFrame;
+    // called once, for the first message box shown after it is set, while
+    // the box is up: as the box's modal loop runs the host's messages
+    // (natively from the layer's box, under Wine from a message posted to
+    // the box's owner before the box is closed)
+    std::function<void(HWND owner)> onBox;
 };
 
 struct CapturedBox {

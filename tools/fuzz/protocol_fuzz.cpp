@@ -2,7 +2,9 @@
 // sequence of calls, every entry point with arguments drawn from the input,
 // on windows that are made, destroyed, resized and minimised in between, with
 // the clock run, ticks of every identifier forwarded in any order, failures
-// of the system injected, and the host answering its messages or not.
+// of the system injected, the host answering its messages or not, and calls
+// made from inside the library's message boxes, as their modal loops run the
+// host's messages.
 //
 // After every call the library's promises are checked against a model of what
 // plays: no sanitizer report; a play starts only when none is in progress, and
@@ -65,6 +67,9 @@ static HWND windows[WINDOW_SLOTS];
 static HWND lastDestroyed;
 static int ticksLeft;
 static int idleObjects;
+static int boxCalls;  // calls of the input the next message box runs
+static CallReader *reader;
+static bool failureArmed;
 
 static void Fail(const char *what)
 {
@@ -75,7 +80,8 @@ static void PlayStarted(HWND window, int result, bool wasInProgress)
 {
     if (!result)
         return;
-    if (wasInProgress)
+    // a play the host started from inside a box of this very call counts too
+    if (wasInProgress || model.inProgress)
         Fail("a play started while another was in progress");
     model.inProgress = true;
     model.playWindow = window;
@@ -183,7 +189,10 @@ static void WriteToon(CallReader &in, const std::string &path)
     memcpy(toon + 88, design, 4);
     int header[3] = {in.Int(), in.Byte() % 7, 0};
     memcpy(toon + 92, header, 12);
-    int frames = in.Byte() % 4;
+    uint8_t count = in.Byte();
+    int frames = count % 4;
+    // the high bit cuts the last frame a byte short: it plays after a warning box
+    size_t cut = (count & 0x80) && frames > 0 ? 1 : 0;
     for (int k = 0; k < frames; k++) {
         uint8_t *frame = toon + 104 + 92 * k;
         int fields[5] = {in.Int(), in.Int(), in.Int(), in.Byte() < 8 ? in.Int() : in.Byte() % 4,
@@ -193,7 +202,7 @@ static void WriteToon(CallReader &in, const std::string &path)
             frame[20 + i] = (uint8_t)(in.Byte() % 96 + 32);
         frame[20 + in.Byte() % 80] = 0;
     }
-    WriteFuzzFile(path, toon, 104 + 92 * (size_t)frames);
+    WriteFuzzFile(path, toon, 104 + 92 * (size_t)frames - cut);
 }
 
 static const char *const FAILING_CALLS[] = {
@@ -204,7 +213,7 @@ static const char *const FAILING_CALLS[] = {
 static bool Call(CallReader &in, bool *refused)
 {
     *refused = false;
-    uint8_t op = in.Byte() % 19;
+    uint8_t op = in.Byte() % 20;
     bool wasInProgress = model.inProgress;
     switch (op) {
     case 0: {
@@ -352,6 +361,9 @@ static bool Call(CallReader &in, bool *refused)
         PlatformFailNext(api, in.Byte() % 3 + 1);
         return false;
     }  // the failure is armed for the next call
+    case 18:
+        boxCalls = in.Byte() % 3 + 1;
+        break;
     default:
         IsTumboPlaying();
         break;
@@ -377,37 +389,56 @@ static void CheckPromises(void)
         Fail("a play hangs with nothing scheduled");
 }
 
+// One call of the input and the promises after it.
+static void CheckedCall(CallReader &in)
+{
+    std::vector<unsigned char> before((const unsigned char *)&engine,
+                                      (const unsigned char *)&engine + sizeof engine);
+    int messages = model.messages;
+    bool refused = false;
+    bool plain = Call(in, &refused);
+    if (plain && refused && !failureArmed) {
+        if (memcmp(before.data(), &engine, sizeof engine) != 0)
+            Fail("a refused call changed the library's state");
+        if (model.messages != messages)
+            Fail("a refused call sent a message");
+    }
+    if (plain) {
+        PlatformClearFailures();
+        failureArmed = false;
+    } else {
+        failureArmed = true;
+    }
+    CheckPromises();
+}
+
+// A message box of the library is up: its modal loop runs the host's calls.
+static void RunBoxCalls(HWND owner, void *context)
+{
+    (void)owner;
+    (void)context;
+    int calls = boxCalls;
+    boxCalls = 0;
+    for (int i = 0; i < calls && reader && !reader->Done(); i++)
+        CheckedCall(*reader);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     CallReader in = {data, size, 0};
     memset(&model, 0, sizeof model);
     model.answerEndFrame = true;
     ticksLeft = MAX_TICKS;
+    boxCalls = 0;
+    reader = &in;
+    PlatformSetMessageBoxHook(RunBoxCalls, NULL);
     AttachEngine(GetModuleHandleA(NULL));
     idleObjects = PlatformLiveGdiObjects();
     windows[0] = OpenWindow(640, 480);
 
-    bool failureArmed = false;
-    for (int calls = 0; calls < MAX_CALLS && !in.Done(); calls++) {
-        std::vector<unsigned char> before((const unsigned char *)&engine,
-                                          (const unsigned char *)&engine + sizeof engine);
-        int messages = model.messages;
-        bool refused = false;
-        bool plain = Call(in, &refused);
-        if (plain && refused && !failureArmed) {
-            if (memcmp(before.data(), &engine, sizeof engine) != 0)
-                Fail("a refused call changed the library's state");
-            if (model.messages != messages)
-                Fail("a refused call sent a message");
-        }
-        if (plain) {
-            PlatformClearFailures();
-            failureArmed = false;
-        } else {
-            failureArmed = true;
-        }
-        CheckPromises();
-    }
+    failureArmed = false;
+    for (int calls = 0; calls < MAX_CALLS && !in.Done(); calls++)
+        CheckedCall(in);
 
     PlatformClearFailures();
     for (int slot = 0; slot < WINDOW_SLOTS; slot++)
@@ -417,6 +448,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Fail("closing every window left objects or timers behind");
     DetachEngine();
     PlatformClearMessageBoxes();
+    PlatformSetMessageBoxHook(NULL, NULL);
+    reader = NULL;
     lastDestroyed = NULL;
     return 0;
 }
