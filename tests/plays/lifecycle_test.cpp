@@ -23,37 +23,6 @@ namespace {
 
 typedef std::vector<std::string> Trace;
 
-// The kinds of play, each started on a window from an idle engine.
-struct PlayKind {
-    const char *name;
-    std::function<int(HWND)> start;
-};
-
-ToonFrame stepRecord;
-
-const std::vector<PlayKind> &PlayKinds(void)
-{
-    static const std::vector<PlayKind> kinds = {
-        {"toon",
-         [](HWND w) {
-             return PlayToonScript(w, "life", ToonScript(640, 480, 3, {{300, 200, 2, 2, 1, "one"}, {500, 300, 5, 1, 0, "two"}}));
-         }},
-        {"frame", [](HWND w) { return TumboPlayToonFrame(w, 420, 260, 3, 1, "Hello there"); }},
-        {"step",
-         [](HWND w) {
-             memset(&stepRecord, 0, sizeof stepRecord);
-             stepRecord.x = 120;
-             stepRecord.y = 200;
-             stepRecord.pose = 6;
-             stepRecord.seconds = 2;
-             stepRecord.blink = 1;
-             strcpy(stepRecord.text, "A step");
-             return TumboPlayToonStep(w, &stepRecord, 400, 220);
-         }},
-    };
-    return kinds;
-}
-
 // The phases of a play: how to reach each once the play has started.
 struct Phase {
     const char *name;

@@ -33,6 +33,32 @@ int PlayToonScript(HWND window, const std::string &name, const std::string &scri
     return TumboPlayToonFile(window, path.c_str());
 }
 
+// the host's record of the step kind
+static ToonFrame stepRecord;
+
+const std::vector<PlayKind> &PlayKinds(void)
+{
+    static const std::vector<PlayKind> kinds = {
+        {"toon",
+         [](HWND w) {
+             return PlayToonScript(w, "life", ToonScript(640, 480, 3, {{300, 200, 2, 2, 1, "one"}, {500, 300, 5, 1, 0, "two"}}));
+         }},
+        {"frame", [](HWND w) { return TumboPlayToonFrame(w, 420, 260, 3, 1, "Hello there"); }},
+        {"step",
+         [](HWND w) {
+             memset(&stepRecord, 0, sizeof stepRecord);
+             stepRecord.x = 120;
+             stepRecord.y = 200;
+             stepRecord.pose = 6;
+             stepRecord.seconds = 2;
+             stepRecord.blink = 1;
+             strcpy(stepRecord.text, "A step");
+             return TumboPlayToonStep(w, &stepRecord, 400, 220);
+         }},
+    };
+    return kinds;
+}
+
 static std::string NextEvent(void)
 {
     if (engine.walking)

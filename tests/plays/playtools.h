@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ struct ScriptFrame {
 std::string ToonScript(int designWidth, int designHeight, int speed, const std::vector<ScriptFrame> &frames);
 // Compiles the script into a scratch file and plays it; the entry point's result.
 int PlayToonScript(HWND window, const std::string &name, const std::string &script);
+
+// The kinds of play, each started on a window from an idle engine: a toon of
+// two frames, a single frame and a step.
+struct PlayKind {
+    const char *name;
+    std::function<int(HWND)> start;
+};
+const std::vector<PlayKind> &PlayKinds(void);
 
 // One event of a play, as the host's timers bring it about: finishes the walk
 // under way ("walk"), ends the pre-talk delay ("delay") or ends the talk

@@ -57,34 +57,25 @@ const std::vector<BoxedCall> &BoxedCalls(void)
     return calls;
 }
 
-ToonFrame stepRecord;
-
-// The plays a host may start from inside the box: on the toon's window or on
-// a second one.
+// The plays a host may start from inside the box: every kind on the toon's
+// window, and a few more.
 struct InnerPlay {
-    const char *name;
+    std::string name;
     std::function<int(HWND toonWindow, HWND second)> start;
 };
 
-const std::vector<InnerPlay> &InnerPlays(void)
+std::vector<InnerPlay> InnerPlays(void)
 {
-    static const std::vector<InnerPlay> plays = {
-        {"toon file", [](HWND w, HWND) { return PlayToonScript(w, "inner", TWO_FRAMES); }},
+    std::vector<InnerPlay> plays = {
         {"one-frame toon",
          [](HWND w, HWND) { return PlayToonScript(w, "one", ToonScript(640, 480, 3, {{320, 240, 1, 1, 0, "x"}})); }},
         {"toon resource", [](HWND w, HWND) { return TumboPlayToonResource(w, TestModule(), "NOCOUNT"); }},
-        {"frame", [](HWND w, HWND) { return TumboPlayToonFrame(w, 420, 260, 3, 1, "Hello there"); }},
         {"frame on a second window", [](HWND, HWND s) { return TumboPlayToonFrame(s, 150, 100, 3, 1, "there"); }},
-        {"step",
-         [](HWND w, HWND) {
-             memset(&stepRecord, 0, sizeof stepRecord);
-             stepRecord.x = 120;
-             stepRecord.y = 200;
-             stepRecord.seconds = 2;
-             strcpy(stepRecord.text, "A step");
-             return TumboPlayToonStep(w, &stepRecord, 400, 220);
-         }},
     };
+    for (const PlayKind &kind : PlayKinds()) {
+        std::function<int(HWND)> start = kind.start;
+        plays.push_back({kind.name, [start](HWND w, HWND) { return start(w); }});
+    }
     return plays;
 }
 
