@@ -30,6 +30,7 @@ namespace {
 
 const char ACTUAL[] = "bubble_lines.actual.txt";
 const COLORREF UNTOUCHED = RGB(0, 128, 0);  // the text area before each line
+const uint32_t UNTOUCHED_PIXEL = 0x008000;  // the same, as read back
 const int EDGE = 2;                         // how near the width an edge line ends
 const int EDGE_LINES_PER_WIDTH = 2;
 
@@ -37,7 +38,7 @@ const int EDGE_LINES_PER_WIDTH = 2;
 // anything else (a grey edge, a colour).
 char Kind(uint32_t pixel)
 {
-    if (pixel == ((GetRValue(UNTOUCHED) << 16) | (GetGValue(UNTOUCHED) << 8) | GetBValue(UNTOUCHED)))
+    if (pixel == UNTOUCHED_PIXEL)
         return '.';
     if (pixel == 0xFFFFFF)
         return 'o';
@@ -258,11 +259,12 @@ protected:
         record->Add(Format("area: %d x %d, line height %d", AreaWidth(), AreaHeight(), lineHeight));
     }
 
-    // Each character's advance, and its picture drawn alone as the bubble
-    // draws it (black on its white cell).
+    // Each character's advance, and its picture drawn twice in a row as the
+    // bubble draws it (black on its white cell): the second copy shows how
+    // far the pen moved.
     void Characters(Record *record)
     {
-        const int width = 48, height = 40;
+        const int width = 64, height = 40;
         BITMAPINFO info;
         memset(&info, 0, sizeof info);
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -278,10 +280,10 @@ protected:
         RECT all = {0, 0, width, height};
         std::vector<std::string> advances, pictures;
         for (int c = 1; c < 256; c++) {
-            char character = (char)c;
-            advances.push_back(Format(" %d", Width(std::string(1, character))));
+            std::string twice(2, (char)c);
+            advances.push_back(Format(" %d", Width(twice.substr(0, 1))));
             FillRect(measure, &all, untouched);
-            TextOutA(measure, 12, 8, &character, 1);
+            TextOutA(measure, 12, 8, twice.data(), 2);
             GdiFlush();
             Picture picture;
             picture.width = width;
