@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <set>
 #include <string>
 
@@ -102,20 +104,63 @@ protected:
 
 const UINT BUBBLE_FORMAT = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
 
-TEST_F(Text, MetricsFollowTheRequestedCharacterHeight)
+// The figures the system gives for the same font file: each scaled from the
+// font on its own and rounded, a cell height made the em height that fits.
+TEST_F(Text, MetricsAreTheSystemsForTheSameFont)
 {
-    TEXTMETRICA metrics;
-    ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
-    // the cell is the character height plus the internal leading
-    EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, 14);
-    EXPECT_EQ(metrics.tmAscent + metrics.tmDescent, metrics.tmHeight);
-    SIZE one, two;
-    ASSERT_TRUE(GetTextExtentPoint32A(dc, "Tumbo", 5, &one));
-    ASSERT_TRUE(GetTextExtentPoint32A(dc, "Tumbo Tumbo", 11, &two));
-    EXPECT_EQ(one.cy, metrics.tmHeight);
-    EXPECT_GT(one.cx, 20);
-    EXPECT_LT(one.cx, 60);
-    EXPECT_GT(two.cx, 2 * one.cx);
+    struct Case {
+        int height;  // as asked: negative the em height, positive the cell
+        int cell, ascent, internal, external, average, widest;
+    } cases[] = {
+        {-14, 15, 12, 2, 1, 8, 17},
+        {-13, 15, 12, 1, 1, 7, 15},
+        {15, 15, 12, 1, 1, 7, 15},  // em 13: at 14 the font would round to 16
+        {16, 15, 12, 2, 1, 8, 17},  // em 14
+        {0, 15, 12, 2, 1, 8, 17},   // the default, a cell of 16
+        {-48, 53, 43, 5, 2, 27, 57},
+    };
+    for (const Case &c : cases) {
+        HFONT sized = CreateFontA(c.height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "MS Serif");
+        HGDIOBJ old = SelectObject(dc, sized);
+        TEXTMETRICA m;
+        ASSERT_TRUE(GetTextMetricsA(dc, &m));
+        EXPECT_EQ(m.tmHeight, c.cell) << c.height;
+        EXPECT_EQ(m.tmAscent, c.ascent) << c.height;
+        EXPECT_EQ(m.tmAscent + m.tmDescent, m.tmHeight) << c.height;
+        EXPECT_EQ(m.tmInternalLeading, c.internal) << c.height;
+        EXPECT_EQ(m.tmExternalLeading, c.external) << c.height;
+        EXPECT_EQ(m.tmAveCharWidth, c.average) << c.height;
+        EXPECT_EQ(m.tmMaxCharWidth, c.widest) << c.height;
+        EXPECT_EQ(m.tmWeight, FW_NORMAL) << c.height;
+        EXPECT_EQ(m.tmPitchAndFamily, FF_ROMAN | 0x07) << "variable pitch, vector, TrueType";
+        SelectObject(dc, old);
+        DeleteObject(sized);
+    }
+}
+
+// Widths as the system measures them with the bubble's font: its hinted
+// advances, not the outline's nor the black-and-white picture's.
+TEST_F(Text, ExtentsAreTheSystems)
+{
+    struct Case {
+        const char *text;
+        int width;
+    } cases[] = {
+        {"Hello there! This line", 122},
+        {"line checks how the", 111},
+        {"checks how the", 86},
+        {"Hello", 31},
+        {"i", 4},
+        {"cccc", 24},  // drawn 28 wide: the pen moves 7 a character
+        {"AV", 20},    // no kerning
+        {"", 0},
+    };
+    for (const Case &c : cases) {
+        SIZE extent;
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, c.text, (int)strlen(c.text), &extent));
+        EXPECT_EQ(extent.cx, c.width) << c.text;
+        EXPECT_EQ(extent.cy, lineHeight) << c.text;
+    }
 }
 
 TEST_F(Text, BubbleLineIsDrawnInsideItsRectangleOnly)
@@ -210,22 +255,25 @@ TEST_F(Text, CalcRectMeasuresWithoutDrawing)
         {"Tumbo walks", 200, 1},
         {"one two three four five six seven", 60, 0},  // several
         {"a\r\nb\r\nc", 200, 3},
-        {"", 200, 0},
+        {"", 200, 1},  // an empty line's height, with an empty rectangle
     };
     for (const Case &c : cases) {
         RECT rect = {5, 7, 5 + c.width, 100};
         int height = DrawTextA(dc, c.text, -1, &rect, DT_CALCRECT | BUBBLE_FORMAT);
         EXPECT_EQ(rect.left, 5) << c.text;
         EXPECT_EQ(rect.top, 7) << c.text;
-        EXPECT_EQ(rect.bottom - rect.top, height) << c.text;
+        EXPECT_EQ(rect.bottom - rect.top, *c.text ? height : 0) << c.text;
         if (c.lines)
             EXPECT_EQ(height, c.lines * lineHeight) << c.text;
-        else if (*c.text)
-            EXPECT_GT(height, 2 * lineHeight) << c.text;
         else
-            EXPECT_EQ(height, 0);
+            EXPECT_GT(height, 2 * lineHeight) << c.text;
         EXPECT_LE(rect.right - rect.left, c.width) << c.text;
     }
+    // a count of nothing measures nothing and leaves the rectangle
+    RECT untouched = {5, 7, 205, 100};
+    EXPECT_EQ(DrawTextA(dc, "Tumbo", 0, &untouched, DT_CALCRECT | BUBBLE_FORMAT), 0);
+    EXPECT_EQ(untouched.right, 205);
+    EXPECT_EQ(untouched.bottom, 100);
     RECT rect = {0, 0, 200, 100};
     DrawTextA(dc, "Tumbo", -1, &rect, DT_CALCRECT | DT_SINGLELINE);
     SIZE extent;
