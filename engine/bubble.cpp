@@ -166,21 +166,25 @@ int DrawBubbleText(HWND window, const char *text)
     return drawn;
 }
 
-// How wide length bytes of text are on one line of the bubble; 0 when they
-// cannot be measured.
+// How wide the widest line of length bytes of text is as the bubble breaks
+// them into its text area: wider than the area only where a piece the lines
+// cannot break is cut at both sides. 0 when they cannot be measured.
 int BubbleTextWidth(HWND window, const char *text, int length)
 {
+    RECT area;
+    if (!BubbleTextArea(&area))
+        return 0;
     HDC windowDc = GetDC(window);
     if (!windowDc)
         return 0;
     int oldMode = 0;
     HGDIOBJ oldFont = SelectBubbleFont(windowDc, &oldMode);
-    SIZE extent = {0, 0};
-    if (!GetTextExtentPoint32A(windowDc, text, length, &extent))
-        extent.cx = 0;
+    RECT laidOut = {0, 0, area.right - area.left, 0};
+    if (!DrawTextA(windowDc, text, length, &laidOut, TEXT_FORMAT | DT_CALCRECT))
+        laidOut.right = laidOut.left;
     PutBackFont(windowDc, oldFont, oldMode);
     ReleaseDC(window, windowDc);
-    return extent.cx;
+    return laidOut.right - laidOut.left;
 }
 
 void FreeBubbleFont(void)

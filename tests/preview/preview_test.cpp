@@ -458,9 +458,9 @@ TEST(Check, WarnsForEachTextTheBubbleCuts)
         std::string quoted;  // in the warning
     };
     const Wide super = {"Supercalifragilisticexpialidocious!", "\"Supercalifragilisticexpialidocious!\""};
-    const Wide cafe = {"\"caf\xE9-au-lait-caf\xE9-au-lait-caf\xE9\"",
-                       "\"\\\"caf\xC3\xA9-au-lait-caf\xC3\xA9-au-lait-caf\xC3\xA9\\\"\""};
-    const Wide address = {"http://www.example.com/tumbo/toons/", "\"http://www.example.com/tumbo/toons/\""};
+    const Wide cafe = {"\"caf\xE9" "aulaitcaf\xE9" "aulaitcaf\xE9\"",
+                       "\"\\\"caf\xC3\xA9" "aulaitcaf\xC3\xA9" "aulaitcaf\xC3\xA9\\\"\""};
+    const Wide address = {"www.example.com.tumbo.toons.intro", "\"www.example.com.tumbo.toons.intro\""};
     struct Case {
         std::string text;  // as the script writes it
         int lines;         // the lines it needs when more than the bubble shows
@@ -472,8 +472,10 @@ TEST(Check, WarnsForEachTextTheBubbleCuts)
         // a word fits a line but no two do: it wraps to a word a line
         {"WWWWWW WWWWWW WWWWWW WWWWWW WWWWWW", 5, {}},
         {"Supercalifragilisticexpialidocious!", 0, {super}},
-        {"\\\"caf\xC3\xA9-au-lait-caf\xC3\xA9-au-lait-caf\xC3\xA9\\\" Supercalifragilisticexpialidocious!", 0, {cafe, super}},
-        {"See\\r\\nit\\r\\nat\\r\\nhttp://www.example.com/tumbo/toons/\\r\\nnow!", 5, {address}},
+        {"\\\"caf\xC3\xA9" "aulaitcaf\xC3\xA9" "aulaitcaf\xC3\xA9\\\" Supercalifragilisticexpialidocious!", 0, {cafe, super}},
+        // the lines break after a hyphen, as the system's do: nothing is cut
+        {"caf\xC3\xA9-au-lait-caf\xC3\xA9-au-lait-caf\xC3\xA9", 0, {}},
+        {"See\\r\\nit\\r\\nat\\r\\nwww.example.com.tumbo.toons.intro\\r\\nnow!", 5, {address}},
     };
     for (const Case &c : cases) {
         std::string script = "design 640 480\nspeed 3\nframe\n at 300 200\n pose 1\n seconds 1\n text \"" + c.text + "\"\n";

@@ -393,7 +393,7 @@ void StageBubbleLayout(const char *text, int length, BubbleFit *fit)
     fit->lines = DrawBubbleText(stage.window, line) / lineHeight;
     fit->shown = (area.bottom - area.top) / lineHeight;
     fit->width = area.right - area.left;
-    // lines break at spaces and line breaks only, so a wider word cannot be split
+    // a word the lines cannot break within the area is cut at both sides
     for (int i = 0; i < length; i++) {
         if (IsWordEnd(line[i]))
             continue;
