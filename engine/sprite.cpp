@@ -657,7 +657,7 @@ void WINAPI Tumbo_Paint(HDC paintDc)
     // gives him its pixels as his background. A memory context (no window)
     // is the host's own double buffer of his window.
     HWND painted = WindowFromDC(paintDc);
-    if (painted && painted != engine.playWindow)
+    if (painted && engine.playWindow && painted != engine.playWindow)
         return;
     SaveDC(paintDc);
     if (engine.spritesLoaded) {
