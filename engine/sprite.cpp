@@ -653,11 +653,12 @@ void WINAPI Tumbo_Paint(HDC paintDc)
     CheckPlayWindow();
     if (!paintDc || !character->source)
         return;
-    // Only where he is: a context of another window neither shows him nor
-    // gives him its pixels as his background. A memory context (no window)
-    // is the host's own double buffer of his window.
+    // Only where he is: a context of another window, of the screen or of a
+    // window gone neither shows him nor gives him its pixels as his
+    // background. A memory context is the host's own double buffer of his
+    // window.
     HWND painted = WindowFromDC(paintDc);
-    if (painted && engine.playWindow && painted != engine.playWindow)
+    if (painted ? painted != engine.playWindow : GetObjectType(paintDc) != OBJ_MEMDC)
         return;
     SaveDC(paintDc);
     if (engine.spritesLoaded) {

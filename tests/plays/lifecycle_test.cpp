@@ -251,6 +251,42 @@ TEST_F(PlayLife, PaintDrawsOnlyWhereHeIs)
     DestroyTestHost(other);
 }
 
+// Nor is anything drawn or taken through a context that belongs to no window
+// he is in and is no memory context: the screen's, or one whose window has
+// gone away.
+TEST_F(PlayLife, PaintOfTheScreenOrOfAWindowGoneTakesNothing)
+{
+    struct Context {
+        const char *name;
+        std::function<HDC()> take;
+    } contexts[] = {
+        {"the screen", [] { return GetDC(NULL); }},
+        {"a window gone",
+         [] {
+             HWND gone = CreateTestHost(300, 200);
+             HDC dc = GetDC(gone);
+             DestroyTestHost(gone);
+             return dc;
+         }},
+    };
+    for (const Context &context : contexts) {
+        Restart();
+        HDC dc = context.take();
+        PaintBackdrop(window, hostWidth, hostHeight);
+        Picture before = Shown();
+        // before his first step, and between a resize and his next step
+        ASSERT_EQ(TumboPlayToonFrame(window, 300, 200, 1, 0, "Elsewhere"), 1) << context.name;
+        Tumbo_Paint(dc);
+        TickTimer(window, IDT_WALK, 12);
+        Tumbo_Size(window, MAKELPARAM(hostWidth, hostHeight));
+        Tumbo_Paint(dc);
+        TickTimer(window, IDT_WALK, 3);
+        EXPECT_EQ(TumboStopPlayback(window), 1) << context.name;
+        EXPECT_EQ(Difference(Shown(), before), "") << context.name << ": what lay under him";
+        ReleaseDC(NULL, dc);
+    }
+}
+
 // Every entry point that takes a window, with handles that are no windows,
 // while nothing plays and while a play runs: 0, and nothing changes.
 TEST_F(PlayLife, HandlesThatAreNoWindowsAreRefused)

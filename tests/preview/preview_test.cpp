@@ -397,7 +397,8 @@ TEST(Preview, EachSignalThatEndsItMidwayLeavesNoFile)
         const char *name;
     } endings[] = {
         {SIGHUP, "HUP"},   {SIGINT, "INT"},   {SIGQUIT, "QUIT"}, {SIGTERM, "TERM"}, {SIGPIPE, "PIPE"},
-        {SIGALRM, "ALRM"}, {SIGUSR1, "USR1"}, {SIGXFSZ, "XFSZ"}, {SIGABRT, "ABRT"},
+        {SIGALRM, "ALRM"}, {SIGUSR1, "USR1"}, {SIGXFSZ, "XFSZ"}, {SIGABRT, "ABRT"}, {SIGVTALRM, "VTALRM"},
+        {SIGIO, "IO"},     {SIGSYS, "SYS"},   {SIGRTMAX, "RTMAX"},
     };
     for (const Ending &ending : endings) {
         std::string scratch = NewFolder(std::string("scratch-") + ending.name);

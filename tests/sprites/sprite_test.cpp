@@ -38,9 +38,11 @@ protected:
         DestroyTestHost(window);
     }
     Picture Window() { return ReadWindow(window, 0, 0, WIDTH, HEIGHT); }
-    // the host's paint of the character, through a context of the window
+    // the host's paint of the character, through a context of the window;
+    // these tests place him without a play, which would have put him in it
     void Paint()
     {
+        engine.playWindow = window;
         HDC dc = GetDC(window);
         Tumbo_Paint(dc);
         ReleaseDC(window, dc);
@@ -530,10 +532,8 @@ TEST_F(SpriteWindow, WalkingPaintingAndDetachGiveBackEveryObject)
     EXPECT_EQ(PlatformObjectsMade(), made);
     FinishWalk(window);
     Tumbo_Size(window, 0);
-    HDC dc = GetDC(window);
-    Tumbo_Paint(dc);
-    Tumbo_Paint(dc);
-    ReleaseDC(window, dc);
+    Paint();
+    Paint();
     PlaceCharacter(window, 100, 40);
     ASSERT_NE(StartWalk(window, 100, 40, 20, 40, 3), 0u);
     FinishWalk(window);

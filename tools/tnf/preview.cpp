@@ -28,16 +28,31 @@ static const char TOON_MAGIC[] = "Tumbo Toon Frame File";
 static char scratchToon[4096];
 static char scratchGif[4096];
 
-// Signals whose default action ends the process: a closed terminal, ^C, ^\,
-// kill, a reader gone from the pipe it writes to, the limits of processor
-// time and of file size, an alarm or user signal, and the crashes. Those
-// that are ignored or handled already when the preview starts are left so.
-static const int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
-                                     SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
-                                     SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
-static const int SIGNAL_COUNT = (int)(sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]);
-static struct sigaction formerActions[SIGNAL_COUNT];
-static bool taken[SIGNAL_COUNT];
+// The signals whose default action does not end the process, and the two
+// that cannot be caught. Every other one ends the tool: a closed terminal,
+// ^C, ^\, kill, a reader gone from the pipe it writes to, the limits, the
+// timers, a user or real-time signal, and the crashes. Those that are ignored
+// or handled already when the preview starts are left so.
+static const int OTHER_SIGNALS[] = {SIGCHLD, SIGCONT, SIGSTOP,  SIGTSTP, SIGTTIN,
+                                    SIGTTOU, SIGURG,  SIGWINCH, SIGKILL};
+static struct sigaction formerActions[NSIG];
+static bool taken[NSIG];
+
+static bool EndsTool(int number)
+{
+    for (int other : OTHER_SIGNALS)
+        if (number == other)
+            return false;
+    return true;
+}
+
+static void EndingSignals(sigset_t *signals)
+{
+    sigemptyset(signals);
+    for (int number = 1; number < NSIG; number++)
+        if (EndsTool(number))
+            sigaddset(signals, number);
+}
 
 // Removes the scratch files, then ends the tool by the signal's own default
 // action, so whoever waits for it sees the signal. Only async-signal-safe
@@ -62,9 +77,7 @@ static void EndBySignal(int number)
 static void HoldSignals(sigset_t *former)
 {
     sigset_t held;
-    sigemptyset(&held);
-    for (int signalNumber : ENDING_SIGNALS)
-        sigaddset(&held, signalNumber);
+    EndingSignals(&held);
     sigprocmask(SIG_BLOCK, &held, former);
 }
 
@@ -79,23 +92,23 @@ static void TakeSignals(void)
     memset(&handler, 0, sizeof handler);
     handler.sa_handler = EndBySignal;
     // one ending at a time: a second signal waits for the first to end the tool
-    sigemptyset(&handler.sa_mask);
-    for (int signalNumber : ENDING_SIGNALS)
-        sigaddset(&handler.sa_mask, signalNumber);
-    for (int i = 0; i < SIGNAL_COUNT; i++) {
-        if (taken[i] || sigaction(ENDING_SIGNALS[i], NULL, &formerActions[i]) != 0 ||
-            formerActions[i].sa_handler != SIG_DFL)
+    EndingSignals(&handler.sa_mask);
+    // the C library keeps a few signals for itself: it refuses them here
+    for (int number = 1; number < NSIG; number++) {
+        if (taken[number] || !EndsTool(number) ||
+            sigaction(number, NULL, &formerActions[number]) != 0 ||
+            formerActions[number].sa_handler != SIG_DFL)
             continue;
-        taken[i] = sigaction(ENDING_SIGNALS[i], &handler, NULL) == 0;
+        taken[number] = sigaction(number, &handler, NULL) == 0;
     }
 }
 
 static void GiveSignalsBack(void)
 {
-    for (int i = 0; i < SIGNAL_COUNT; i++) {
-        if (taken[i])
-            sigaction(ENDING_SIGNALS[i], &formerActions[i], NULL);
-        taken[i] = false;
+    for (int number = 1; number < NSIG; number++) {
+        if (taken[number])
+            sigaction(number, &formerActions[number], NULL);
+        taken[number] = false;
     }
 }
 
