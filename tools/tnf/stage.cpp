@@ -362,7 +362,7 @@ bool PlayOnStage(const std::string &toonPath, const std::string &shownName, uint
 
 static bool IsWordEnd(char c)
 {
-    return c == ' ' || c == '\r' || c == '\n';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 void StageBubbleLayout(const char *text, int length, BubbleFit *fit)
