@@ -56,8 +56,7 @@ void PutBackOriginals(void)
 // black (the copy from colour to monochrome turns the source context's
 // background colour white), made from the image as it will be drawn. Both
 // contexts hold their own bitmaps afterwards.
-int MakeImage(HDC windowDc, HBITMAP picture, int width, int height, HBITMAP *image,
-                     HBITMAP *mask)
+int MakeImage(HDC windowDc, HBITMAP picture, int width, int height, HBITMAP *image, HBITMAP *mask)
 {
     DrawingResources *d = &engine.drawing;
     PutBackOriginals();

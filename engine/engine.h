@@ -77,6 +77,11 @@ const int WALK_PATH_SIZE = 255;
 const int SPRITE_COUNT = 28;
 // the 28 frames, then the bubble with its tail on the right and the one on the left
 const int PICTURE_COUNT = SPRITE_COUNT + 2;
+// A character pack holds the frames and the expression sheet, and may hold
+// the two bubbles besides.
+const int PACK_MIN_PICTURES = SPRITE_COUNT + 1;
+const int PACK_MAX_PICTURES = SPRITE_COUNT + 3;
+const int CHARACTER_NAME_SIZE = 32;  // the name and its terminator
 const int KEPT_BITMAP_COUNT = 8;
 const int CHARACTER_SIZE = 130;
 const int HALF_CHARACTER = 65;
@@ -203,6 +208,8 @@ struct EngineState {
     int endFramePending;  // a walk has ended: its WM_TOON_ENDFRAME waits for Tumbo_EndFrame
 
     // pictures (character.cpp) and sprites (sprite.cpp)
+    HINSTANCE libraryModule;                 // where the built-in pictures come from
+    char characterName[CHARACTER_NAME_SIZE];  // of the character in use
     HBITMAP spriteTable[SPRITE_COUNT];
     Sprite character;
     int spritesLoaded;
@@ -262,6 +269,7 @@ void FreeFrameStore(void);
 void LoadSprites(HINSTANCE libraryModule);
 void FreeSprites(void);
 HBITMAP LoadedPicture(int index);  // 0..PICTURE_COUNT - 1
+// TumboLoadCharacterFile and TumboLoadCharacterResource are here too.
 int PictureSize(HBITMAP picture, int *width, int *height);
 
 // drawing.cpp: the drawing resources kept for the attachment.
