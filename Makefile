@@ -49,11 +49,13 @@ demo: deps
 	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
 	tools/demo/run-demo.sh build/windows
 
-# Builds walkbench and runs it under Wine; prints its table of figures.
+# Builds walkbench and characterbench and runs them under Wine; prints their
+# figures.
 bench: deps
 	cmake --preset windows >/dev/null
-	cmake --build --preset windows --target walkbench
+	cmake --build --preset windows --target walkbench characterbench
 	bench/run-wine.sh build/windows/bin/walkbench.exe
+	bench/run-wine.sh build/windows/bin/characterbench.exe
 
 # Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon, the
 # hand-made call sequences, packs of the built-in character and the inputs of
