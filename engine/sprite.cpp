@@ -205,11 +205,13 @@ void WINAPI Tumbo_Paint(HDC paintDc)
     CheckPlayWindow();
     if (!paintDc || !character->source)
         return;
-    // Only where he is: a context of another window neither shows him nor
-    // gives him its pixels as his background. A memory context (no window)
-    // is the host's own double buffer of his window.
+    // Only where he is: a context of another window than the play's neither
+    // shows him nor gives him its pixels as his background. A memory context
+    // (no window) is the host's own double buffer of his window; a character
+    // placed without a play (the engine's own tests and tools) has no window
+    // to hold to.
     HWND painted = WindowFromDC(paintDc);
-    if (painted && painted != engine.playWindow)
+    if (painted && engine.playWindow && painted != engine.playWindow)
         return;
     SaveDC(paintDc);
     if (engine.spritesLoaded) {
