@@ -99,7 +99,7 @@ static const size_t DIB_HEADER_SIZE = 40;
 
 // The pack's pictures: the frames in the order of spriteTable, the
 // expression sheet, then optionally the two bubbles.
-const int PACK_FRAME_SHEET = SPRITE_COUNT;
+const int PACK_SHEET = SPRITE_COUNT;
 const int PACK_BUBBLE_LEFT = SPRITE_COUNT + 1;
 const int PACK_BUBBLE_RIGHT = SPRITE_COUNT + 2;
 
@@ -113,16 +113,14 @@ static const char *PackPictureName(int index)
 {
     if (index < SPRITE_COUNT)
         return FRAME_NAMES[index];
-    return index == PACK_FRAME_SHEET   ? "expresns"
-           : index == PACK_BUBBLE_LEFT ? "bubleft"
-                                       : "bubright";
+    return index == PACK_SHEET ? "expresns" : index == PACK_BUBBLE_LEFT ? "bubleft" : "bubright";
 }
 
 static void PackPictureSize(int index, int *width, int *height)
 {
     if (index < SPRITE_COUNT) {
         *width = *height = CHARACTER_SIZE;
-    } else if (index == PACK_FRAME_SHEET) {
+    } else if (index == PACK_SHEET) {
         *width = 54;
         *height = 87;
     } else {
@@ -177,11 +175,10 @@ struct PackContents {
     PackPicture pictures[PACK_MAX_PICTURES];
 };
 
+// The reason of a refused picture: format with its index and name put in.
 static int Refuse(char *reason, size_t size, const char *format, int index)
 {
-    char text[128];
-    snprintf(text, sizeof text, format, index, PackPictureName(index));
-    snprintf(reason, size, "%s", text);
+    snprintf(reason, size, format, index, PackPictureName(index));
     return 0;
 }
 
@@ -356,7 +353,7 @@ static void UseCharacterPictures(CharacterPictures *made, const char *name)
     FreeSprites();
     for (int i = 0; i < SPRITE_COUNT; i++)
         engine.spriteTable[i] = made->pictures[i];
-    engine.expressionSheet = made->pictures[PACK_FRAME_SHEET];
+    engine.expressionSheet = made->pictures[PACK_SHEET];
     engine.bubbleLeftBitmap = made->pictures[PACK_BUBBLE_LEFT];
     engine.bubbleRightBitmap = made->pictures[PACK_BUBBLE_RIGHT];
     engine.spritesLoaded = 1;
