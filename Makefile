@@ -49,16 +49,18 @@ demo: deps
 	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
 	tools/demo/run-demo.sh build/windows
 
-# Builds walkbench and runs it under Wine; prints its table of figures.
+# Builds walkbench and characterbench and runs them under Wine; prints their
+# figures.
 bench: deps
 	cmake --preset windows >/dev/null
-	cmake --build --preset windows --target walkbench
+	cmake --build --preset windows --target walkbench characterbench
 	bench/run-wine.sh build/windows/bin/walkbench.exe
+	bench/run-wine.sh build/windows/bin/characterbench.exe
 
 # Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon, the
-# hand-made call sequences and the inputs of past findings; the corpora grow
-# in build/fuzz/corpus.
-FUZZ_TARGETS := toonstore_fuzz toonfile_fuzz protocol_fuzz toontext_fuzz
+# hand-made call sequences, packs of the built-in character and the inputs of
+# past findings; the corpora grow in build/fuzz/corpus.
+FUZZ_TARGETS := toonstore_fuzz toonfile_fuzz protocol_fuzz toontext_fuzz character_fuzz
 
 fuzz:
 	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
@@ -69,12 +71,14 @@ fuzz:
 	cp host/resources/INTRO.tnf build/fuzz/corpus/toonfile_fuzz/
 	cp tools/fuzz/seeds/protocol/* build/fuzz/corpus/protocol_fuzz/
 	cp tests/toonstore/*.txt build/fuzz/corpus/toontext_fuzz/
+	cp build/fuzz/tools/fuzz/character-seeds/*.tch build/fuzz/corpus/character_fuzz/
 	for t in $(FUZZ_TARGETS); do \
 	    if [ -d tools/fuzz/findings/$$t ]; then cp tools/fuzz/findings/$$t/* build/fuzz/corpus/$$t/; fi; \
 	done
 	cd build/fuzz && for t in $(FUZZ_TARGETS); do \
 	    echo "=== $$t"; \
-	    bin/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 corpus/$$t || exit 1; \
+	    len=4096; [ $$t != character_fuzz ] || len=16384; \
+	    bin/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -print_final_stats=1 corpus/$$t || exit 1; \
 	done
 
 clean:

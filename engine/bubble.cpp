@@ -4,7 +4,7 @@
 // The bubble is drawn straight onto the window, black transparent, over the
 // pixels saved under it when it was shown; hiding puts those pixels back.
 // It is no part of the paint. Its picture and the bitmap of the saved pixels
-// belong to the drawing resources (sprite.cpp); the line's font is made for
+// belong to the drawing resources (drawing.cpp); the line's font is made for
 // the first line shown and kept until detach. A bubble picture that did not
 // load shows no bubble and no line, and hiding then writes nothing.
 #include "engine.h"

@@ -77,6 +77,11 @@ const int WALK_PATH_SIZE = 255;
 const int SPRITE_COUNT = 28;
 // the 28 frames, then the bubble with its tail on the right and the one on the left
 const int PICTURE_COUNT = SPRITE_COUNT + 2;
+// A character pack holds the frames and the expression sheet, and may hold
+// the two bubbles besides.
+const int PACK_MIN_PICTURES = SPRITE_COUNT + 1;
+const int PACK_MAX_PICTURES = SPRITE_COUNT + 3;
+const int CHARACTER_NAME_SIZE = 32;  // the name and its terminator
 const int KEPT_BITMAP_COUNT = 8;
 const int CHARACTER_SIZE = 130;
 const int HALF_CHARACTER = 65;
@@ -202,7 +207,9 @@ struct EngineState {
     int walkPose;         // the pose the walk closes in, 0..7
     int endFramePending;  // a walk has ended: its WM_TOON_ENDFRAME waits for Tumbo_EndFrame
 
-    // sprites (sprite.cpp)
+    // pictures (character.cpp) and sprites (sprite.cpp)
+    HINSTANCE libraryModule;                 // where the built-in pictures come from
+    char characterName[CHARACTER_NAME_SIZE];  // of the character in use
     HBITMAP spriteTable[SPRITE_COUNT];
     Sprite character;
     int spritesLoaded;
@@ -216,14 +223,14 @@ struct EngineState {
     int mouthMoves;
     int mouthStep;
     int lastMouthShape;
-    HBITMAP expressionSheet;  // loaded and freed by sprite.cpp
+    HBITMAP expressionSheet;  // loaded and freed by character.cpp
 
     // speech bubble (bubble.cpp)
     Sprite bubble;
-    HBITMAP bubbleLeftBitmap;   // loaded and freed by sprite.cpp
-    HBITMAP bubbleRightBitmap;  // loaded and freed by sprite.cpp
+    HBITMAP bubbleLeftBitmap;   // loaded and freed by character.cpp
+    HBITMAP bubbleRightBitmap;  // loaded and freed by character.cpp
     int bubblePlacement;        // SIDE_RIGHT or SIDE_LEFT of the character
-    int bubbleHidden;           // initial 1; also talk.cpp and sprite.cpp
+    int bubbleHidden;           // initial 1; also talk.cpp and character.cpp
     HFONT bubbleFont;           // made for the first line shown, kept until detach
 
     // the play's window and the library's timers (state.cpp)
@@ -258,24 +265,43 @@ int GetToonFrame(int k, ToonFrame *destination);
 int ScaleToClient(HWND window, EnginePoint *point);
 void FreeFrameStore(void);
 
-// sprite.cpp
+// character.cpp: where the pictures come from.
 void LoadSprites(HINSTANCE libraryModule);
 void FreeSprites(void);
+HBITMAP LoadedPicture(int index);  // 0..PICTURE_COUNT - 1
+// TumboLoadCharacterFile and TumboLoadCharacterResource are here too.
 int PictureSize(HBITMAP picture, int *width, int *height);
+
+// drawing.cpp: the drawing resources kept for the attachment.
+void DeleteBitmap(HBITMAP *bitmap);
+HBITMAP CreateWindowBitmap(HDC windowDc, int width, int height);
+void PutBackOriginals(void);
+int MakeImage(HDC windowDc, HBITMAP picture, int width, int height, HBITMAP *image, HBITMAP *mask);
+void FreeKept(KeptBitmap *kept);
+KeptBitmap *FindKept(HBITMAP bitmap);
+HBITMAP TakeKept(HDC windowDc, int width, int height);
+void GiveBackKept(HBITMAP bitmap);
+HDC KeptContext(HBITMAP bitmap);
+void FreeDrawing(void);
+int ReadyDrawing(HDC windowDc);
+int FitComposition(HDC windowDc, int width, int height);
+int SelectImage(const Sprite *sprite);
+HDC ExpressionContext(HDC windowDc);
+// What the library holds beyond its loaded pictures, for checks against the
+// layer's counts: GDI objects, and memory contexts.
+int KeptObjectCount(void);
+int KeptContextCount(void);
+
+// sprite.cpp: the sprite operations and placing.
 void SpriteFree(Sprite *sprite);
 void SpriteDropImage(Sprite *sprite);
 void SpriteDropBackground(Sprite *sprite);
-HDC ExpressionContext(HDC windowDc);
 void SpriteMakeImage(HDC windowDc, HBITMAP bitmap, Sprite *sprite);
 void SpriteRestoreBackground(HDC windowDc, Sprite *sprite);
 void SpriteCaptureBackground(HDC windowDc, Sprite *sprite);
 void SpriteDrawMasked(HDC windowDc, Sprite *sprite);
 void SpriteMove(HWND window, Sprite *sprite, EnginePoint to);
 int PlaceCharacter(HWND window, int x, int y);
-// What the library holds beyond its loaded pictures, for checks against the
-// layer's counts: GDI objects, and memory contexts.
-int KeptObjectCount(void);
-int KeptContextCount(void);
 
 // walk.cpp
 UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose);

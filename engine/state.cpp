@@ -48,6 +48,7 @@ void AttachEngine(HINSTANCE libraryModule)
     engine.walkSpeed = 3;
     engine.bubbleHidden = 1;
     SeedRandom((uint32_t)time(NULL));
+    engine.libraryModule = libraryModule;
     LoadSprites(libraryModule);
     engine.character.source = NULL;
 }

@@ -66,6 +66,11 @@ int WINAPI PauseTumboPlayback(HWND window);
 int WINAPI ContinueTumboPlayback(HWND window);
 /* Ends what plays or is paused at once, without WM_TOON_DONE; he leaves the window. 1 stopped, 0 idle. */
 int WINAPI TumboStopPlayback(HWND window);
+/* The character of a pack file (.tch); a null path is the built-in Tumbo again. 1 in use,
+   0 refused (during a play, or a bad pack: the reason was shown to the user). */
+int WINAPI TumboLoadCharacterFile(LPCSTR path);
+/* The character of a CHARACTER resource of module; a null name is the built-in Tumbo. */
+int WINAPI TumboLoadCharacterResource(HMODULE module, LPCSTR name);
 
 #ifdef __cplusplus
 }

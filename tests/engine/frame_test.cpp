@@ -139,7 +139,7 @@ TEST(FrameAttach, AttachSucceedsWithoutAnyPictures)
 }
 
 // The library as a host binds it: by file name, then each entry point by name.
-TEST(FrameLibrary, TheLibraryOffersTheTwelveEntryPointsByName)
+TEST(FrameLibrary, TheLibraryOffersTheFourteenEntryPointsByName)
 {
     HMODULE library = LoadLibraryA("TUMBO95.DLL");
     ASSERT_NE(library, (HMODULE)NULL);
@@ -147,7 +147,8 @@ TEST(FrameLibrary, TheLibraryOffersTheTwelveEntryPointsByName)
                            "Tumbo_EndFrame",        "TumboPlayToonFrame", "TumboPlayToonStep",
                            "TumboPlayToonFile",     "TumboPlayToonResource",
                            "IsTumboPlaying",        "PauseTumboPlayback", "ContinueTumboPlayback",
-                           "TumboStopPlayback"};
+                           "TumboStopPlayback",     "TumboLoadCharacterFile",
+                           "TumboLoadCharacterResource"};
     for (const char *name : names)
         EXPECT_NE(GetProcAddress(library, name), (FARPROC)NULL) << name;
     typedef int(WINAPI * PlayingProc)(void);

@@ -3,7 +3,7 @@
 // then inputs made by mutating them with a fixed-seed generator, until the
 // given seconds have passed. Each made input is written to a file first, so
 // that a failure leaves the input that caused it.
-// usage: <target> [-seconds=N] [-seed=N] [-save=FILE] FILE|FOLDER...
+// usage: <target> [-seconds=N] [-seed=N] [-save=FILE] [-max_len=N] FILE|FOLDER...
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -37,6 +37,8 @@ static uint32_t Next(void)
 
 // A few random edits: a byte changed, bytes inserted or removed, a piece of
 // another seed spliced in.
+static size_t maxLength = 8192;
+
 static Bytes Mutate(const std::vector<Bytes> &seeds)
 {
     Bytes input = seeds.empty() ? Bytes() : seeds[Next() % seeds.size()];
@@ -70,8 +72,8 @@ static Bytes Mutate(const std::vector<Bytes> &seeds)
             break;
         }
     }
-    if (input.size() > 8192)
-        input.resize(8192);
+    if (input.size() > maxLength)
+        input.resize(maxLength);
     return input;
 }
 
@@ -87,6 +89,8 @@ int main(int argc, char **argv)
             seconds = atof(arg.c_str() + 9);
         } else if (arg.rfind("-seed=", 0) == 0) {
             state = strtoull(arg.c_str() + 6, NULL, 10);
+        } else if (arg.rfind("-max_len=", 0) == 0) {
+            maxLength = strtoull(arg.c_str() + 9, NULL, 10);
         } else if (arg.rfind("-save=", 0) == 0) {
             save = arg.substr(6);
         } else if (std::filesystem::is_directory(arg)) {

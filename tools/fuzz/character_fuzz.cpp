@@ -1,0 +1,118 @@
+// character_fuzz - any bytes as a character pack, loaded only: from a file,
+// and from a CHARACTER resource with an integer name. A load either puts a
+// whole character in use (every picture there, at its size) or changes
+// nothing, and the library holds the pictures of one character, no more.
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "engine.h"
+#include "fuzzhost.h"
+#include "platform_test.h"
+
+static const size_t MAX_INPUT = 1 << 20;
+static const uint16_t RESOURCE_NAME = 77;
+
+static uint8_t resourceImage[MAX_INPUT + 128];
+static int idleObjects, idleBlocks, idleFiles;
+
+static void Put32(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        p[i] = (uint8_t)(v >> (8 * i));
+}
+
+static void Put16(uint8_t *p, uint16_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+
+// A compiled resource file holding the input as CHARACTER 77.
+static size_t MakeResourceImage(const uint8_t *data, size_t size)
+{
+    static const char type[] = "CHARACTER";
+    memset(resourceImage, 0, 32);  // the empty leading record
+    Put32(resourceImage + 4, 32);
+    Put16(resourceImage + 8, 0xFFFF);
+    Put16(resourceImage + 12, 0xFFFF);
+    uint8_t *record = resourceImage + 32;
+    const uint32_t headerSize = 48;  // sizes, type (20), name (4), trailer (16)
+    memset(record, 0, headerSize);
+    Put32(record, (uint32_t)size);
+    Put32(record + 4, headerSize);
+    for (int i = 0; i < 9; i++)
+        Put16(record + 8 + 2 * i, (uint16_t)type[i]);
+    Put16(record + 28, 0xFFFF);
+    Put16(record + 30, RESOURCE_NAME);
+    memcpy(record + headerSize, data, size);
+    return 32 + headerSize + size;
+}
+
+static HBITMAP InUse(int i)
+{
+    if (i < SPRITE_COUNT)
+        return engine.spriteTable[i];
+    return i == SPRITE_COUNT       ? engine.expressionSheet
+           : i == SPRITE_COUNT + 1 ? engine.bubbleLeftBitmap
+                                   : engine.bubbleRightBitmap;
+}
+
+static void Check(int used, const HBITMAP *before)
+{
+    int held = 0;
+    for (int i = 0; i < PACK_MAX_PICTURES; i++) {
+        held += InUse(i) != NULL;
+        if (!used && InUse(i) != before[i])
+            FuzzFail("character_fuzz", "a refused pack changed the character in use");
+    }
+    if (used) {
+        int width = 0, height = 0;
+        for (int i = 0; i < SPRITE_COUNT; i++)
+            if (!PictureSize(engine.spriteTable[i], &width, &height) || width != 130 ||
+                height != 130)
+                FuzzFail("character_fuzz",
+                         "a frame of the pack in use is missing or of another size");
+        if (!PictureSize(engine.expressionSheet, &width, &height) || width != 54 || height != 87)
+            FuzzFail("character_fuzz", "the expression sheet is missing or of another size");
+        if (engine.characterName[0] == '\0')
+            FuzzFail("character_fuzz", "the character in use has no name");
+    }
+    if (PlatformLiveGdiObjects() != idleObjects + held ||
+        PlatformLiveGlobalBlocks() != idleBlocks || PlatformLiveFiles() != idleFiles)
+        FuzzFail("character_fuzz", "a load left objects, memory or files behind");
+}
+
+static void Load(int fromFile, const char *path)
+{
+    HBITMAP before[PACK_MAX_PICTURES];
+    for (int i = 0; i < PACK_MAX_PICTURES; i++)
+        before[i] = InUse(i);
+    int used = fromFile ? TumboLoadCharacterFile(path)
+                        : TumboLoadCharacterResource(NULL, MAKEINTRESOURCEA(RESOURCE_NAME));
+    if (used != 0 && used != 1)
+        FuzzFail("character_fuzz", "a load returned neither 1 nor 0");
+    Check(used, before);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static bool attached = false;
+    if (!attached) {
+        AttachEngine(NULL);  // no built-in pictures: only the packs' are held
+        idleObjects = PlatformLiveGdiObjects();
+        idleBlocks = PlatformLiveGlobalBlocks();
+        idleFiles = PlatformLiveFiles();
+        attached = true;
+    }
+    if (size > MAX_INPUT)
+        return 0;
+    const std::string &path = FuzzScratchPath(".tch");
+    if (WriteFuzzFile(path, data, size))
+        Load(1, path.c_str());
+    PlatformRegisterResources(resourceImage, MakeResourceImage(data, size));
+    Load(0, NULL);
+    PlatformUnregisterResources(resourceImage);
+    PlatformClearMessageBoxes();
+    return 0;
+}
