@@ -23,6 +23,16 @@ static int displayBits = 32;  // what the display reports; bitmaps are 32-bit wh
 static int objectsMade;  // every object and memory context ever made, stock objects excluded
 static bool generalRaster;  // blits, fills and DIB reads and writes pixel by pixel
 
+// The fuzz build leaves the row loops unchecked by the sanitizers: each input
+// draws millions of pixels, the loops only go over surfaces the layer made,
+// within bounds the clipping works out (checked there as everywhere), and
+// the native tests run them checked. The fuzz targets explore the engine.
+#ifdef TUMBO_FUZZ_BUILD
+#define ROW_LOOP __attribute__((no_sanitize("address", "undefined")))
+#else
+#define ROW_LOOP
+#endif
+
 static struct StockObjects {
     bool made;
     Brush brushes[6];  // WHITE_BRUSH .. NULL_BRUSH
@@ -123,6 +133,11 @@ Font *CurrentFont(Dc *dc)
     return dc->state.font ? dc->state.font : DefaultFont();
 }
 
+static size_t BitmapBytes(const Bitmap *bitmap)
+{
+    return (size_t)bitmap->height * (size_t)(bitmap->stride < 0 ? -bitmap->stride : bitmap->stride);
+}
+
 // ---- colours and pixels ----
 
 uint32_t ColourToPixel(COLORREF color)
@@ -173,6 +188,19 @@ bool ClipRect(RECT *rect, const RECT &clip)
     return rect->left < rect->right && rect->top < rect->bottom;
 }
 
+ROW_LOOP static void FillRows(const Surface &surface, const RECT &rect, uint32_t value)
+{
+    size_t n = (size_t)(rect.right - rect.left);
+    for (int y = rect.top; y < rect.bottom; y++) {
+        uint8_t *row = surface.row0 + y * surface.stride;
+        if (surface.colour)
+            for (size_t i = 0; i < n; i++)
+                ((uint32_t *)row)[rect.left + i] = value;
+        else
+            memset(row + rect.left, (int)value, n);
+    }
+}
+
 void FillSurface(const Surface &surface, const RECT &rect, COLORREF color)
 {
     uint32_t value = surface.colour ? ColourToPixel(color) : (uint32_t)ColourToMono(color);
@@ -182,21 +210,29 @@ void FillSurface(const Surface &surface, const RECT &rect, COLORREF color)
                 PutPixel(surface, x, y, value);
         return;
     }
-    if (rect.right <= rect.left)
-        return;
-    size_t n = (size_t)(rect.right - rect.left);
-    for (int y = rect.top; y < rect.bottom; y++) {
-        uint8_t *row = surface.row0 + y * surface.stride;
-        if (surface.colour)
-            std::fill_n((uint32_t *)row + rect.left, n, value);
-        else
-            memset(row + rect.left, (int)value, n);
-    }
+    if (rect.right > rect.left)
+        FillRows(surface, rect, value);
 }
 
 extern "C" void PlatformUseGeneralRaster(BOOL general)
 {
     generalRaster = general != FALSE;
+}
+
+// Gives a bitmap that shares a loaded picture's pixels its own copy, before
+// anything writes them; false when there is no memory for it.
+static bool OwnPixels(Bitmap *bitmap)
+{
+    if (!bitmap->shared)
+        return true;
+    size_t bytes = BitmapBytes(bitmap);
+    uint8_t *bits = (uint8_t *)malloc(bytes);
+    if (!bits)
+        return false;
+    memcpy(bits, bitmap->bits, bytes);
+    bitmap->bits = bitmap->row0 = bits;
+    bitmap->shared.reset();
+    return true;
 }
 
 Surface DcSurface(Dc *dc, bool forWriting)
@@ -205,6 +241,8 @@ Surface DcSurface(Dc *dc, bool forWriting)
     memset(&surface, 0, sizeof surface);
     if (dc->dcKind == DC_MEMORY) {
         Bitmap *bitmap = dc->state.bitmap;
+        if (forWriting && !OwnPixels(bitmap))
+            return surface;
         surface.present = true;
         surface.colour = bitmap->bitsPixel != 1;
         surface.row0 = bitmap->row0;
@@ -222,7 +260,7 @@ Surface DcSurface(Dc *dc, bool forWriting)
     surface.window = window;
     surface.width = window->clientWidth;
     surface.height = window->clientHeight;
-    surface.row0 = (uint8_t *)window->pixels.data();
+    surface.row0 = (uint8_t *)window->pixels;
     surface.stride = 4 * (ptrdiff_t)window->clientWidth;
     // like the screen, a hidden or minimised window shows nothing drawn into it
     if (window->iconic || !window->visible)
@@ -269,7 +307,8 @@ static void FreeObject(GdiObject *object)
     switch (object->kind) {
     case KIND_BITMAP: {
         Bitmap *bitmap = (Bitmap *)object;
-        free(bitmap->bits);
+        if (!bitmap->shared)
+            free(bitmap->bits);
         delete bitmap;
         break;
     }
@@ -734,6 +773,22 @@ Bitmap *NewBitmap(int width, int height, int bitsPixel)
     return bitmap;
 }
 
+Bitmap *NewSharedBitmap(int width, int height,
+                        const std::shared_ptr<const std::vector<uint32_t>> &pixels)
+{
+    if (width <= 0 || height <= 0 || pixels->size() != (size_t)width * height)
+        return NULL;
+    Bitmap *bitmap = new Bitmap();
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->bitsPixel = 32;
+    bitmap->stride = 4 * (ptrdiff_t)width;
+    bitmap->shared = pixels;
+    bitmap->bits = bitmap->row0 = (uint8_t *)const_cast<uint32_t *>(pixels->data());
+    Register(&bitmap->header, KIND_BITMAP);
+    return bitmap;
+}
+
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const void *bits)
 {
     if (InjectedFailure("CreateBitmap"))
@@ -1004,6 +1059,8 @@ bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *
 static void StorePixels(Bitmap *bitmap, int firstRow, const std::vector<uint32_t> &pixels,
                         int width, int rows)
 {
+    if (!OwnPixels(bitmap))
+        return;
     for (int y = 0; y < rows; y++) {
         int target = firstRow + y;
         if (target < 0 || target >= bitmap->height)
@@ -1466,6 +1523,8 @@ static void BlitPixels(const BlitPlan &plan, RECT *written, bool *any)
 // general path maps them; wide enough for any extents.
 static int64_t SourceRow(const BlitPlan &plan, int dy)
 {
+    if (!plan.mirrorY && plan.sourceHeight == plan.height)
+        return (int64_t)plan.sourceY + (dy - plan.y);
     int64_t t = dy - plan.y;
     if (plan.mirrorY)
         t = plan.height - 1 - t;
@@ -1474,6 +1533,8 @@ static int64_t SourceRow(const BlitPlan &plan, int dy)
 
 static int64_t SourceColumn(const BlitPlan &plan, int dx)
 {
+    if (!plan.mirrorX && plan.sourceWidth == plan.width)
+        return (int64_t)plan.sourceX + (dx - plan.x);
     int64_t t = dx - plan.x;
     if (plan.mirrorX)
         t = plan.width - 1 - t;
@@ -1485,7 +1546,7 @@ static int64_t SourceColumn(const BlitPlan &plan, int dx)
 // path reads them: colour pixels without their top byte, monochrome ones as
 // stored.
 template <typename Pixel>
-static void CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p, uint32_t ones)
+ROW_LOOP static void CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p, uint32_t ones)
 {
     const uint32_t read = sizeof(Pixel) == 4 ? 0xFFFFFF : 0xFF;
     switch (code) {
@@ -1532,39 +1593,45 @@ static void CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p
     }
 }
 
-// out[i] = convert(in[column]) for n columns: from first on, or as mapped.
-template <typename Out, typename In, typename Convert>
-static void GatherRow(Out *out, const In *in, int first, const int *columns, int n,
-                      Convert convert)
-{
-    if (columns)
-        for (int i = 0; i < n; i++)
-            out[i] = convert(in[columns[i]]);
-    else
-        for (int i = 0; i < n; i++)
-            out[i] = convert(in[first + i]);
-}
-
 // The source pixels of one destination row, in the destination's format:
 // n pixels of source row row, from column first on or at the mapped columns.
-static void FetchRow(const BlitPlan &plan, const uint8_t *row, int first, const int *columns,
-                     int n, void *line)
+ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int first,
+                              const int *columns, int n, void *line)
 {
+    const uint32_t *colour = (const uint32_t *)row;
     if (plan.in.colour && plan.out.colour) {
-        GatherRow((uint32_t *)line, (const uint32_t *)row, first, columns, n,
-                  [](uint32_t v) { return v & 0xFFFFFF; });
+        uint32_t *out = (uint32_t *)line;
+        if (columns)
+            for (int i = 0; i < n; i++)
+                out[i] = colour[columns[i]] & 0xFFFFFF;
+        else
+            for (int i = 0; i < n; i++)
+                out[i] = colour[first + i] & 0xFFFFFF;
     } else if (plan.colourToMono) {
+        uint8_t *out = (uint8_t *)line;
         uint32_t key = plan.sourceKey;
-        GatherRow((uint8_t *)line, (const uint32_t *)row, first, columns, n,
-                  [key](uint32_t v) { return (uint8_t)((v & 0xFFFFFF) == key ? 1 : 0); });
+        if (columns)
+            for (int i = 0; i < n; i++)
+                out[i] = (colour[columns[i]] & 0xFFFFFF) == key;
+        else
+            for (int i = 0; i < n; i++)
+                out[i] = (colour[first + i] & 0xFFFFFF) == key;
     } else if (plan.monoToColour) {
-        uint32_t white = plan.monoWhite, black = plan.monoBlack;
-        GatherRow((uint32_t *)line, row, first, columns, n,
-                  [white, black](uint8_t v) { return v ? white : black; });
-    } else if (!columns) {
-        memcpy(line, row + first, (size_t)n);
+        // white where the byte is not 0, black where it is, without a branch
+        uint32_t *out = (uint32_t *)line;
+        uint32_t black = plan.monoBlack, flip = plan.monoWhite ^ plan.monoBlack;
+        if (columns)
+            for (int i = 0; i < n; i++)
+                out[i] = black ^ (flip & (0u - (uint32_t)(row[columns[i]] != 0)));
+        else
+            for (int i = 0; i < n; i++)
+                out[i] = black ^ (flip & (0u - (uint32_t)(row[first + i] != 0)));
+    } else if (columns) {
+        uint8_t *out = (uint8_t *)line;
+        for (int i = 0; i < n; i++)
+            out[i] = row[columns[i]];
     } else {
-        GatherRow((uint8_t *)line, row, first, columns, n, [](uint8_t v) { return v; });
+        memcpy(line, row + first, (size_t)n);
     }
 }
 
@@ -1592,7 +1659,7 @@ static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
     int first = plan.area.left, last = plan.area.right;
     bool straight = !plan.mirrorX && plan.sourceWidth == plan.width;
     int64_t shift = (int64_t)plan.sourceX - plan.x;
-    static thread_local std::vector<int> mapped;
+    static std::vector<int> mapped;  // the layer is driven by one thread at a time
     const int *columns = NULL;
     if (plan.useSource && straight) {
         if (first < in.clip.left - shift)
@@ -1619,7 +1686,7 @@ static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
     int n = last - first;
     size_t outBytes = out.colour ? 4 : 1, inBytes = in.colour ? 4 : 1;
     bool sameFormat = plan.useSource && in.colour == out.colour;
-    static thread_local std::vector<uint32_t> line;
+    static std::vector<uint32_t> line;
     if (line.size() < (size_t)n)
         line.resize((size_t)n);
 

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,9 @@ struct Bitmap {
     bool dibSection;     // bits belong to the program's view (bmBits)
     bool bottomUp;
     struct Dc *selectedIn;
+    // a loaded picture's pixels, shared with the resource until the bitmap
+    // is first written; bits points into them meanwhile
+    std::shared_ptr<const std::vector<uint32_t>> shared;
 };
 
 struct Brush {
@@ -156,7 +160,7 @@ struct Window {
     std::vector<uint8_t> extra;
     int x, y, width, height;       // window rectangle
     int clientWidth, clientHeight; // while restored
-    std::vector<uint32_t> pixels;  // client framebuffer, 0x00RRGGBB, top-down
+    uint32_t *pixels;  // client framebuffer, 0x00RRGGBB, top-down; calloc'd
     bool visible;
     bool iconic;
     bool needsPaint;
@@ -192,6 +196,9 @@ void ForgetModuleResources(HMODULE module);
 bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *width,
                int *height, std::vector<uint32_t> *pixels);
 Bitmap *NewBitmap(int width, int height, int bitsPixel);
+// A 32-bit bitmap showing pixels (width x height, top-down) until written.
+Bitmap *NewSharedBitmap(int width, int height,
+                        const std::shared_ptr<const std::vector<uint32_t>> &pixels);
 HBITMAP BitmapHandle(Bitmap *bitmap);
 
 #endif  // TUMBO_PLATFORM_INTERNAL_H

@@ -13,9 +13,11 @@
 //
 // The layer keeps one queue per thread but locks nothing: it is meant to be
 // driven by one thread at a time.
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <unordered_set>
@@ -459,12 +461,15 @@ static bool SetGeometry(Window *window, int x, int y, int width, int height)
     window->height = height;
     if (clientWidth == window->clientWidth && clientHeight == window->clientHeight)
         return false;
-    std::vector<uint32_t> pixels((size_t)clientWidth * clientHeight, 0);
-    for (int row = 0; row < clientHeight && row < window->clientHeight; row++)
-        for (int column = 0; column < clientWidth && column < window->clientWidth; column++)
-            pixels[(size_t)row * clientWidth + column] =
-                window->pixels[(size_t)row * window->clientWidth + column];
-    window->pixels.swap(pixels);
+    // what the old framebuffer showed stays in the top-left corner, black
+    // around it (calloc's fresh pages come zeroed: nothing is written twice)
+    uint32_t *pixels = (uint32_t *)calloc((size_t)clientWidth * clientHeight + 1, 4);
+    size_t kept = (size_t)std::min(clientWidth, window->clientWidth);
+    for (int row = 0; kept > 0 && row < clientHeight && row < window->clientHeight; row++)
+        memcpy(pixels + (size_t)row * clientWidth,
+               window->pixels + (size_t)row * window->clientWidth, 4 * kept);
+    free(window->pixels);
+    window->pixels = pixels;
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
     return true;
@@ -612,6 +617,7 @@ BOOL WINAPI DestroyWindow(HWND handle)
             break;
         }
     }
+    free(window->pixels);
     delete window;
     return TRUE;
 }
@@ -1335,8 +1341,8 @@ extern "C" void PlatformFillWindow(HWND handle, COLORREF color)
     if (!window)
         return;
     uint32_t value = ColourToPixel(color);
-    for (uint32_t &pixel : window->pixels)
-        pixel = value;
+    for (size_t i = 0; i < (size_t)window->clientWidth * window->clientHeight; i++)
+        window->pixels[i] = value;
 }
 
 // ---- timers and the clock ----
