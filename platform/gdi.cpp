@@ -1635,6 +1635,14 @@ ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int firs
     }
 }
 
+// SRCAND of a monochrome row into a colour one, converted on the way.
+ROW_LOOP static void AndMonoRow(const BlitPlan &plan, const uint8_t *row, int n, uint32_t *out)
+{
+    uint32_t black = plan.monoBlack, flip = plan.monoWhite ^ plan.monoBlack;
+    for (int i = 0; i < n; i++)
+        out[i] &= black ^ (flip & (0u - (uint32_t)(row[i] != 0)));
+}
+
 // True when a row of the blit reads the very row it writes: there the
 // general path's pixel order decides what is read.
 static bool ReadsRowItWrites(const BlitPlan &plan)
@@ -1703,6 +1711,9 @@ static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
             int from = (int)(first + shift);
             if (plan.code == 0xCC) {  // the source, converted, is the result
                 FetchRow(plan, row, from, columns, n, target);
+                copied = true;
+            } else if (straight && plan.monoToColour && plan.code == 0x88) {
+                AndMonoRow(plan, row + from, n, (uint32_t *)target);  // a mask's pass
                 copied = true;
             } else if (straight && sameFormat) {
                 s = row + from * inBytes;
