@@ -445,6 +445,50 @@ BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
 }
 
 // Sets the window rectangle and resizes the framebuffer, keeping what fits.
+// Framebuffers of closed or resized windows are kept, the last few, for the
+// next window of the same size: a fresh one costs a page fault to touch
+// each page, and programs (the fuzz targets above all) open windows of the
+// same size over and over. Once the few are kept, every one kept makes the
+// oldest go, so a program frees as many framebuffers as it takes.
+static const size_t KEPT_FRAMEBUFFERS = 8;
+
+// Plain records, so the kept ones stay reachable until the program ends.
+static struct KeptFramebuffer {
+    size_t pixels;
+    uint32_t *memory;
+} keptFramebuffers[KEPT_FRAMEBUFFERS];  // oldest first
+static size_t keptCount;
+
+static uint32_t *TakeFramebuffer(size_t pixels)
+{
+    for (size_t i = keptCount; i-- > 0;) {
+        if (keptFramebuffers[i].pixels != pixels)
+            continue;
+        uint32_t *framebuffer = keptFramebuffers[i].memory;
+        keptCount--;
+        memmove(keptFramebuffers + i, keptFramebuffers + i + 1,
+                (keptCount - i) * sizeof keptFramebuffers[0]);
+        memset(framebuffer, 0, 4 * pixels);
+        return framebuffer;
+    }
+    // calloc's fresh pages come zeroed: nothing is written twice
+    return (uint32_t *)calloc(pixels + 1, 4);
+}
+
+static void GiveBackFramebuffer(uint32_t *framebuffer, size_t pixels)
+{
+    if (!framebuffer)
+        return;
+    if (keptCount == KEPT_FRAMEBUFFERS) {
+        free(keptFramebuffers[0].memory);
+        keptCount--;
+        memmove(keptFramebuffers, keptFramebuffers + 1, keptCount * sizeof keptFramebuffers[0]);
+    }
+    keptFramebuffers[keptCount].pixels = pixels;
+    keptFramebuffers[keptCount].memory = framebuffer;
+    keptCount++;
+}
+
 static bool SetGeometry(Window *window, int x, int y, int width, int height)
 {
     RECT insets;
@@ -462,13 +506,13 @@ static bool SetGeometry(Window *window, int x, int y, int width, int height)
     if (clientWidth == window->clientWidth && clientHeight == window->clientHeight)
         return false;
     // what the old framebuffer showed stays in the top-left corner, black
-    // around it (calloc's fresh pages come zeroed: nothing is written twice)
-    uint32_t *pixels = (uint32_t *)calloc((size_t)clientWidth * clientHeight + 1, 4);
+    // around it
+    uint32_t *pixels = TakeFramebuffer((size_t)clientWidth * clientHeight);
     size_t kept = (size_t)std::min(clientWidth, window->clientWidth);
     for (int row = 0; kept > 0 && row < clientHeight && row < window->clientHeight; row++)
         memcpy(pixels + (size_t)row * clientWidth,
                window->pixels + (size_t)row * window->clientWidth, 4 * kept);
-    free(window->pixels);
+    GiveBackFramebuffer(window->pixels, (size_t)window->clientWidth * window->clientHeight);
     window->pixels = pixels;
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
@@ -617,7 +661,7 @@ BOOL WINAPI DestroyWindow(HWND handle)
             break;
         }
     }
-    free(window->pixels);
+    GiveBackFramebuffer(window->pixels, (size_t)window->clientWidth * window->clientHeight);
     delete window;
     return TRUE;
 }
