@@ -49,11 +49,15 @@ demo: deps
 	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
 	tools/demo/run-demo.sh build/windows
 
-# Builds walkbench and runs it under Wine; prints its table of figures.
+# Builds walkbench and runs it under Wine, then the portable layer's own
+# benchmark in the native release build; prints both tables of figures.
 bench: deps
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows --target walkbench
 	bench/run-wine.sh build/windows/bin/walkbench.exe
+	cmake --preset native-release >/dev/null
+	cmake --build --preset native-release --target layerbench
+	build/native-release/bin/layerbench
 
 # Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon, the
 # hand-made call sequences and the inputs of past findings; the corpora grow
