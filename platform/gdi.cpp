@@ -12,13 +12,13 @@
 #include <string.h>
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "internal.h"
 #include "platform_test.h"
 
-static std::unordered_set<const void *> liveObjects;
+static AddressSet liveObjects;
+static int liveDcs, stockObjects;  // of the objects in liveObjects
 static int displayBits = 32;  // what the display reports; bitmaps are 32-bit whatever it says
 static int objectsMade;  // every object and memory context ever made, stock objects excluded
 static bool generalRaster;  // blits, fills and DIB reads and writes pixel by pixel
@@ -43,12 +43,82 @@ static struct StockObjects {
     uint8_t defaultBits[1];
 } stock;
 
+// ---- the registry of addresses ----
+
+static size_t SlotOf(const AddressSet &set, const void *address)
+{
+    uint64_t key = (uint64_t)(uintptr_t)address * 0x9E3779B97F4A7C15ull;
+    return (size_t)(key >> 32) & (set.slots.size() - 1);
+}
+
+bool AddressSetHas(const AddressSet &set, const void *address)
+{
+    if (!address || set.slots.empty())
+        return false;
+    size_t mask = set.slots.size() - 1;
+    for (size_t i = SlotOf(set, address); set.slots[i]; i = (i + 1) & mask)
+        if (set.slots[i] == address)
+            return true;
+    return false;
+}
+
+void AddressSetAdd(AddressSet *set, const void *address)
+{
+    if (!address || AddressSetHas(*set, address))
+        return;
+    if (2 * (set->count + 1) > set->slots.size()) {
+        std::vector<const void *> old;
+        old.swap(set->slots);
+        set->slots.assign(old.empty() ? 64 : 2 * old.size(), NULL);
+        set->count = 0;
+        for (const void *kept : old)
+            if (kept)
+                AddressSetAdd(set, kept);
+    }
+    size_t mask = set->slots.size() - 1, i = SlotOf(*set, address);
+    while (set->slots[i])
+        i = (i + 1) & mask;
+    set->slots[i] = address;
+    set->count++;
+}
+
+// Empties the address's slot, then moves back every later one of its run
+// that its own slot no longer reaches.
+void AddressSetRemove(AddressSet *set, const void *address)
+{
+    if (!AddressSetHas(*set, address))
+        return;
+    size_t mask = set->slots.size() - 1, hole = SlotOf(*set, address);
+    while (set->slots[hole] != address)
+        hole = (hole + 1) & mask;
+    set->slots[hole] = NULL;
+    set->count--;
+    for (size_t i = (hole + 1) & mask; set->slots[i]; i = (i + 1) & mask) {
+        size_t home = SlotOf(*set, set->slots[i]);
+        bool reachable = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+        if (reachable)
+            continue;
+        set->slots[hole] = set->slots[i];
+        set->slots[i] = NULL;
+        hole = i;
+    }
+}
+
 static void Register(GdiObject *object, int kind)
 {
     object->kind = kind;
-    liveObjects.insert(object);
+    AddressSetAdd(&liveObjects, object);
+    if (kind == KIND_DC)
+        liveDcs++;
     if (stock.made && stock.defaultBitmap && kind != KIND_DC)
         objectsMade++;  // not one of the stock objects being made
+}
+
+static void Unregister(GdiObject *object)
+{
+    AddressSetRemove(&liveObjects, object);
+    if (object->kind == KIND_DC)
+        liveDcs--;
 }
 
 static void MakeStockObjects(void)
@@ -56,6 +126,7 @@ static void MakeStockObjects(void)
     if (stock.made)
         return;
     stock.made = true;
+    size_t before = liveObjects.count;
     static const COLORREF brushColours[5] = {RGB(255, 255, 255), RGB(192, 192, 192),
                                              RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
     for (int i = 0; i < 6; i++) {
@@ -90,11 +161,12 @@ static void MakeStockObjects(void)
     Register(&defaultBitmap.header, KIND_BITMAP);
     defaultBitmap.header.stock = true;
     stock.defaultBitmap = &defaultBitmap;
+    stockObjects = (int)(liveObjects.count - before);
 }
 
 GdiObject *LookupObject(HGDIOBJ handle, int kind)
 {
-    if (!handle || liveObjects.find(handle) == liveObjects.end())
+    if (!AddressSetHas(liveObjects, handle))
         return NULL;
     GdiObject *object = (GdiObject *)handle;
     if (kind && object->kind != kind)
@@ -303,7 +375,7 @@ static Dc *NewDc(DcKind kind, Window *window)
 
 static void FreeObject(GdiObject *object)
 {
-    liveObjects.erase(object);
+    Unregister(object);
     switch (object->kind) {
     case KIND_BITMAP: {
         Bitmap *bitmap = (Bitmap *)object;
@@ -398,28 +470,22 @@ static void FreeDc(Dc *dc)
     Deselect(&dc->state.brush->header);
     Deselect(&dc->state.pen->header);
     Deselect(&dc->state.font->header);
-    liveObjects.erase(dc);
+    Unregister(&dc->header);
     delete dc;
 }
 
 void ForgetWindowDcs(Window *window)
 {
-    for (const void *handle : liveObjects) {
+    for (const void *handle : liveObjects.slots) {
         GdiObject *object = (GdiObject *)handle;
-        if (object->kind == KIND_DC && ((Dc *)object)->window == window)
+        if (object && object->kind == KIND_DC && ((Dc *)object)->window == window)
             ((Dc *)object)->window = NULL;
     }
 }
 
 extern "C" int PlatformLiveGdiObjects(void)
 {
-    int count = 0;
-    for (const void *handle : liveObjects) {
-        const GdiObject *object = (const GdiObject *)handle;
-        if (!object->stock && object->kind != KIND_DC)
-            count++;
-    }
-    return count;
+    return (int)liveObjects.count - liveDcs - stockObjects;
 }
 
 extern "C" void PlatformSetDisplayBits(int bits)
@@ -434,11 +500,7 @@ extern "C" int PlatformObjectsMade(void)
 
 extern "C" int PlatformLiveDCs(void)
 {
-    int count = 0;
-    for (const void *handle : liveObjects)
-        if (((const GdiObject *)handle)->kind == KIND_DC)
-            count++;
-    return count;
+    return liveDcs;
 }
 
 // ---- device contexts ----

@@ -13,6 +13,21 @@
 #include <thread>
 #include <vector>
 
+// ---- registries ----
+
+// A set of addresses, as the registries of live objects and windows keep
+// them: open addressing with linear probing, so a look-up hashes once and
+// nothing is allocated but when the table grows. Iterate over slots, skipping
+// the null ones.
+struct AddressSet {
+    std::vector<const void *> slots;  // a power of two of them, at most half used
+    size_t count;
+};
+
+bool AddressSetHas(const AddressSet &set, const void *address);
+void AddressSetAdd(AddressSet *set, const void *address);
+void AddressSetRemove(AddressSet *set, const void *address);
+
 // ---- GDI objects ----
 
 enum ObjectKind {

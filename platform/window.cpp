@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <deque>
 #include <map>
-#include <unordered_set>
 
 #include "internal.h"
 #include "platform_test.h"
@@ -65,7 +64,7 @@ struct Queue {
 
 static std::vector<WindowClass> classes;
 static ATOM nextAtom = 0xC000;
-static std::unordered_set<Window *> windows;
+static AddressSet windows;
 static std::vector<Window *> windowOrder;  // creation order, for paint order
 static std::map<std::thread::id, Queue> queues;
 static std::vector<Timer> timers;
@@ -380,8 +379,9 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
         return FALSE;
     }
     // like the system, a class with windows cannot go
-    for (Window *window : windows)
-        if (strcasecmp(window->className.c_str(), windowClass->name.c_str()) == 0)
+    for (const void *slot : windows.slots)
+        if (slot &&
+            strcasecmp(((const Window *)slot)->className.c_str(), windowClass->name.c_str()) == 0)
             return FALSE;
     classes.erase(classes.begin() + (windowClass - classes.data()));
     return TRUE;
@@ -392,7 +392,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
 Window *LookupWindow(HWND handle)
 {
     Window *window = (Window *)handle;
-    if (!handle || windows.find(window) == windows.end() || window->magic != WINDOW_MAGIC ||
+    if (!AddressSetHas(windows, window) || window->magic != WINDOW_MAGIC ||
         window->destroyed)
         return NULL;
     return window;
@@ -571,7 +571,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         width = DEFAULT_WIDTH;
         height = DEFAULT_HEIGHT;
     }
-    windows.insert(window);
+    AddressSetAdd(&windows, window);
     windowOrder.push_back(window);
     SetGeometry(window, x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
 
@@ -654,7 +654,7 @@ BOOL WINAPI DestroyWindow(HWND handle)
         }
     }
     ForgetWindowDcs(window);
-    windows.erase(window);
+    AddressSetRemove(&windows, window);
     for (size_t i = 0; i < windowOrder.size(); i++) {
         if (windowOrder[i] == window) {
             windowOrder.erase(windowOrder.begin() + i);
