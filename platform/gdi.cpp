@@ -1655,6 +1655,30 @@ ROW_LOOP static void CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, u
     }
 }
 
+// A colour row copied without the pixels' top bytes: the commonest row of
+// all, done with the widest vectors the processor has.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) ROW_LOOP static void CopyColourRowWide(uint32_t *out,
+                                                                       const uint32_t *in, int n)
+{
+    for (int i = 0; i < n; i++)
+        out[i] = in[i] & 0xFFFFFF;
+}
+#endif
+
+ROW_LOOP static void CopyColourRow(uint32_t *out, const uint32_t *in, int n)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        CopyColourRowWide(out, in, n);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; i++)
+        out[i] = in[i] & 0xFFFFFF;
+}
+
 // The source pixels of one destination row, in the destination's format:
 // n pixels of source row row, from column first on or at the mapped columns.
 ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int first,
@@ -1667,8 +1691,7 @@ ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int firs
             for (int i = 0; i < n; i++)
                 out[i] = colour[columns[i]] & 0xFFFFFF;
         else
-            for (int i = 0; i < n; i++)
-                out[i] = colour[first + i] & 0xFFFFFF;
+            CopyColourRow(out, colour + first, n);
     } else if (plan.colourToMono) {
         uint8_t *out = (uint8_t *)line;
         uint32_t key = plan.sourceKey;

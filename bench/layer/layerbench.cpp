@@ -24,18 +24,26 @@ static double Now(void)
     return duration<double, std::micro>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The median cost of one call of work, in microseconds.
-static double Cost(const std::function<void()> &work)
+// The median costs of one call of work and of one of baseline, in
+// microseconds, timed in turns so that both see the same machine.
+static void Cost(const std::function<void()> &work, const std::function<void()> &baseline,
+                 double *workCost, double *baselineCost)
 {
-    std::vector<double> samples;
+    std::vector<double> works, baselines;
     for (int i = 0; i < SAMPLES; i++) {
         double start = Now();
         for (int r = 0; r < REPEATS; r++)
             work();
-        samples.push_back((Now() - start) / REPEATS);
+        double middle = Now();
+        for (int r = 0; r < REPEATS; r++)
+            baseline();
+        works.push_back((middle - start) / REPEATS);
+        baselines.push_back((Now() - middle) / REPEATS);
     }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    std::sort(works.begin(), works.end());
+    std::sort(baselines.begin(), baselines.end());
+    *workCost = works[works.size() / 2];
+    *baselineCost = baselines[baselines.size() / 2];
 }
 
 static void Report(const char *what, double cost, const char *baseline, double base)
@@ -94,36 +102,50 @@ int main(void)
     // the bytes one 130 x 130 copy writes, between two buffers of that size
     size_t bytes = (size_t)SIDE * SIDE * 4;
     std::vector<uint8_t> from(bytes, 0x5A), to(bytes, 0);
-    double copy = Cost([&] {
+    auto copy = [&] {
         memcpy(to.data(), from.data(), bytes);
         __asm__ __volatile__("" : : "r"(to.data()) : "memory");  // the copy is not dropped
-    });
-
-    double toWindow = Cost([&] { BitBlt(windowDc, 200, 250, SIDE, SIDE, colour, 0, 0, SRCCOPY); });
-    double fromWindow =
-        Cost([&] { BitBlt(colour, 0, 0, SIDE, SIDE, windowDc, 200, 250, SRCCOPY); });
-    double maskAnd = Cost([&] { BitBlt(other, 0, 0, SIDE, SIDE, mask, 0, 0, SRCAND); });
-    double imageOr = Cost([&] { BitBlt(other, 0, 0, SIDE, SIDE, colour, 0, 0, SRCPAINT); });
-    double toMask = Cost([&] { BitBlt(mask, 0, 0, SIDE, SIDE, colour, 0, 0, SRCCOPY); });
-    double mirrored = Cost(
-        [&] { StretchBlt(other, SIDE - 1, 0, -SIDE, SIDE, colour, 0, 0, SIDE, SIDE, SRCCOPY); });
-    double pattern = Cost([&] { PatBlt(other, 0, 0, SIDE, SIDE, PATCOPY); });
-
-    PlaceCharacter(window, 200, 250);
-    Sprite *character = &engine.character;
-    double draw = Cost([&] { SpriteDrawMasked(windowDc, character); });
-    double blits = fromWindow + maskAnd + imageOr + toWindow;
-
+    };
+    struct Blit {
+        const char *what;
+        std::function<void()> work;
+    } blits[] = {
+        {"BitBlt SRCCOPY memory to window",
+         [&] { BitBlt(windowDc, 200, 250, SIDE, SIDE, colour, 0, 0, SRCCOPY); }},
+        {"BitBlt SRCCOPY window to memory",
+         [&] { BitBlt(colour, 0, 0, SIDE, SIDE, windowDc, 200, 250, SRCCOPY); }},
+        {"BitBlt SRCAND monochrome to colour",
+         [&] { BitBlt(other, 0, 0, SIDE, SIDE, mask, 0, 0, SRCAND); }},
+        {"BitBlt SRCPAINT colour to colour",
+         [&] { BitBlt(other, 0, 0, SIDE, SIDE, colour, 0, 0, SRCPAINT); }},
+        {"BitBlt SRCCOPY colour to monochrome",
+         [&] { BitBlt(mask, 0, 0, SIDE, SIDE, colour, 0, 0, SRCCOPY); }},
+        {"StretchBlt SRCCOPY mirrored",
+         [&] { StretchBlt(other, SIDE - 1, 0, -SIDE, SIDE, colour, 0, 0, SIDE, SIDE, SRCCOPY); }},
+        {"PatBlt PATCOPY", [&] { PatBlt(other, 0, 0, SIDE, SIDE, PATCOPY); }},
+    };
     printf("layerbench: median of %d samples of %d, %d x %d, 640 x 480 window, native layer\n",
            SAMPLES, REPEATS, SIDE, SIDE);
-    Report("BitBlt SRCCOPY memory to window", toWindow, "memcpy of the same bytes", copy);
-    Report("BitBlt SRCCOPY window to memory", fromWindow, "memcpy of the same bytes", copy);
-    Report("BitBlt SRCAND monochrome to colour", maskAnd, "memcpy of the same bytes", copy);
-    Report("BitBlt SRCPAINT colour to colour", imageOr, "memcpy of the same bytes", copy);
-    Report("BitBlt SRCCOPY colour to monochrome", toMask, "memcpy of the same bytes", copy);
-    Report("StretchBlt SRCCOPY mirrored", mirrored, "memcpy of the same bytes", copy);
-    Report("PatBlt PATCOPY", pattern, "memcpy of the same bytes", copy);
-    Report("SpriteDrawMasked", draw, "its 4 blits", blits);
+    for (const Blit &blit : blits) {
+        double cost, base;
+        Cost(blit.work, copy, &cost, &base);
+        Report(blit.what, cost, "memcpy of the same bytes", base);
+    }
+
+    // the masked draw beside the four blits it is made of, between the same
+    // kinds of surfaces
+    PlaceCharacter(window, 200, 250);
+    Sprite *character = &engine.character;
+    double draw, parts;
+    Cost([&] { SpriteDrawMasked(windowDc, character); },
+         [&] {
+             BitBlt(other, 0, 0, SIDE, SIDE, windowDc, 200, 250, SRCCOPY);
+             BitBlt(other, 0, 0, SIDE, SIDE, mask, 0, 0, SRCAND);
+             BitBlt(other, 0, 0, SIDE, SIDE, colour, 0, 0, SRCPAINT);
+             BitBlt(windowDc, 200, 250, SIDE, SIDE, other, 0, 0, SRCCOPY);
+         },
+         &draw, &parts);
+    Report("SpriteDrawMasked", draw, "its 4 blits", parts);
 
     FreeMemory(&colourMemory);
     FreeMemory(&otherMemory);
