@@ -948,10 +948,10 @@ static uint32_t DibPixel(const uint8_t *row, int x, int bitCount, const uint32_t
     default:
         break;
     }
-    uint32_t raw = bitCount == 16 ? (uint32_t)(row[2 * x] | (row[2 * x + 1] << 8))
-                                  : (uint32_t)(row[4 * x] | (row[4 * x + 1] << 8) |
-                                               (row[4 * x + 2] << 16) |
-                                               ((uint32_t)row[4 * x + 3] << 24));
+    uint32_t raw = bitCount == 16
+                       ? (uint32_t)(row[2 * x] | (row[2 * x + 1] << 8))
+                       : (uint32_t)(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) |
+                                    ((uint32_t)row[4 * x + 3] << 24));
     uint32_t channel[3];
     for (int c = 0; c < 3; c++) {
         uint32_t mask = masks[c];
@@ -1013,10 +1013,10 @@ static void DecodeDibRow(const uint8_t *row, int w, int bitCount, const uint32_t
         largest[c] = masks[c] >> shifts[c];
     }
     for (int x = 0; x < w; x++) {
-        uint32_t raw = bitCount == 16 ? (uint32_t)(row[2 * x] | (row[2 * x + 1] << 8))
-                                      : (uint32_t)(row[4 * x] | (row[4 * x + 1] << 8) |
-                                                   (row[4 * x + 2] << 16) |
-                                                   ((uint32_t)row[4 * x + 3] << 24));
+        uint32_t raw = bitCount == 16
+                           ? (uint32_t)(row[2 * x] | (row[2 * x + 1] << 8))
+                           : (uint32_t)(row[4 * x] | (row[4 * x + 1] << 8) |
+                                        (row[4 * x + 2] << 16) | ((uint32_t)row[4 * x + 3] << 24));
         uint32_t channel[3] = {0, 0, 0};
         for (int c = 0; c < 3; c++)
             if (masks[c])
@@ -1386,9 +1386,10 @@ int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
 // Blits, patterns and fills work a row at a time: the rectangle is clipped
 // once, the source rows and columns are mapped once, and each row is one
 // tight loop for the raster operations the engine and the tools use. The
-// general path beside them goes pixel by pixel; it is the reference the rows
-// are held to, pixel for pixel (PlatformUseGeneralRaster), and what a source
-// row that is also the row written takes.
+// general path beside them goes pixel by pixel: it is the reference the rows
+// are held to (PlatformUseGeneralRaster), and it draws the blits that read
+// the very rows they write, where the order of the pixels decides what is
+// read.
 
 // A ternary raster operation on pattern, source and destination bits: bit i
 // of the code gives the result where P, S, D have the bits of i (P 4, S 2, D 1).
@@ -1604,11 +1605,12 @@ static int64_t SourceColumn(const BlitPlan &plan, int dx)
 }
 
 // Combines n destination pixels d with source pixels s (NULL when the
-// operation reads none) and the pattern p; a copy is a fetch alone. Values are taken as the general
-// path reads them: colour pixels without their top byte, monochrome ones as
-// stored.
+// operation reads none) and the pattern p; a copy is a fetch alone. Values
+// are taken as the general path reads them: colour pixels without their top
+// byte, monochrome ones as stored.
 template <typename Pixel>
-ROW_LOOP static void CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p, uint32_t ones)
+ROW_LOOP static void CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p,
+                                uint32_t ones)
 {
     const uint32_t read = sizeof(Pixel) == 4 ? 0xFFFFFF : 0xFF;
     switch (code) {
