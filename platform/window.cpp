@@ -444,7 +444,6 @@ BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
     return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
-// Sets the window rectangle and resizes the framebuffer, keeping what fits.
 // Framebuffers of closed or resized windows are kept, the last few, for the
 // next window of the same size: a fresh one costs a page fault to touch
 // each page, and programs (the fuzz targets above all) open windows of the
@@ -489,6 +488,7 @@ static void GiveBackFramebuffer(uint32_t *framebuffer, size_t pixels)
     keptCount++;
 }
 
+// Sets the window rectangle and resizes the framebuffer, keeping what fits.
 static bool SetGeometry(Window *window, int x, int y, int width, int height)
 {
     RECT insets;
@@ -508,6 +508,8 @@ static bool SetGeometry(Window *window, int x, int y, int width, int height)
     // what the old framebuffer showed stays in the top-left corner, black
     // around it
     uint32_t *pixels = TakeFramebuffer((size_t)clientWidth * clientHeight);
+    if (!pixels)
+        clientWidth = clientHeight = 0;  // no memory: a window that shows nothing
     size_t kept = (size_t)std::min(clientWidth, window->clientWidth);
     for (int row = 0; kept > 0 && row < clientHeight && row < window->clientHeight; row++)
         memcpy(pixels + (size_t)row * clientWidth,
