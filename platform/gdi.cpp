@@ -1609,8 +1609,8 @@ static int64_t SourceColumn(const BlitPlan &plan, int dx)
 // are taken as the general path reads them: colour pixels without their top
 // byte, monochrome ones as stored.
 template <typename Pixel>
-ROW_LOOP static void CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p,
-                                uint32_t ones)
+ROW_LOOP static inline __attribute__((always_inline)) void
+CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p, uint32_t ones)
 {
     const uint32_t read = sizeof(Pixel) == 4 ? 0xFFFFFF : 0xFF;
     switch (code) {
@@ -1657,28 +1657,57 @@ ROW_LOOP static void CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, u
     }
 }
 
-// A colour row copied without the pixels' top bytes: the commonest row of
-// all, done with the widest vectors the processor has.
+// The commonest colour rows (a copy without the pixels' top bytes, a
+// combination, a mask's pass) are done with the widest vectors the
+// processor has: each has a body the compiler inlines into a plain and a
+// wide version, and the wide one is taken where the processor runs it.
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) ROW_LOOP static void CopyColourRowWide(uint32_t *out,
-                                                                       const uint32_t *in, int n)
+#define WIDE_ROWS __attribute__((target("avx2")))
+static bool WideRows(void)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#else
+#define WIDE_ROWS
+static bool WideRows(void)
+{
+    return false;
+}
+#endif
+
+ROW_LOOP static inline __attribute__((always_inline)) void CopyColourBody(uint32_t *out,
+                                                                          const uint32_t *in, int n)
 {
     for (int i = 0; i < n; i++)
         out[i] = in[i] & 0xFFFFFF;
 }
-#endif
 
-ROW_LOOP static void CopyColourRow(uint32_t *out, const uint32_t *in, int n)
+WIDE_ROWS ROW_LOOP static void CopyColourRowWide(uint32_t *out, const uint32_t *in, int n)
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
+    CopyColourBody(out, in, n);
+}
+
+static void CopyColourRow(uint32_t *out, const uint32_t *in, int n)
+{
+    if (WideRows())
         CopyColourRowWide(out, in, n);
-        return;
-    }
-#endif
-    for (int i = 0; i < n; i++)
-        out[i] = in[i] & 0xFFFFFF;
+    else
+        CopyColourBody(out, in, n);
+}
+
+WIDE_ROWS ROW_LOOP static void CombineColourRowWide(uint8_t code, uint32_t *d, const uint32_t *s,
+                                                    int n, uint32_t p)
+{
+    CombineRow(code, d, s, n, p, 0xFFFFFF);
+}
+
+static void CombineColourRow(uint8_t code, uint32_t *d, const uint32_t *s, int n, uint32_t p)
+{
+    if (WideRows())
+        CombineColourRowWide(code, d, s, n, p);
+    else
+        CombineRow(code, d, s, n, p, 0xFFFFFF);
 }
 
 // The source pixels of one destination row, in the destination's format:
@@ -1723,11 +1752,26 @@ ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int firs
 }
 
 // SRCAND of a monochrome row into a colour one, converted on the way.
-ROW_LOOP static void AndMonoRow(const BlitPlan &plan, const uint8_t *row, int n, uint32_t *out)
+ROW_LOOP static inline __attribute__((always_inline)) void
+AndMonoBody(const uint8_t *row, int n, uint32_t white, uint32_t black, uint32_t *out)
 {
-    uint32_t black = plan.monoBlack, flip = plan.monoWhite ^ plan.monoBlack;
+    uint32_t flip = white ^ black;
     for (int i = 0; i < n; i++)
         out[i] &= black ^ (flip & (0u - (uint32_t)(row[i] != 0)));
+}
+
+WIDE_ROWS ROW_LOOP static void AndMonoRowWide(const uint8_t *row, int n, uint32_t white,
+                                              uint32_t black, uint32_t *out)
+{
+    AndMonoBody(row, n, white, black, out);
+}
+
+static void AndMonoRow(const BlitPlan &plan, const uint8_t *row, int n, uint32_t *out)
+{
+    if (WideRows())
+        AndMonoRowWide(row, n, plan.monoWhite, plan.monoBlack, out);
+    else
+        AndMonoBody(row, n, plan.monoWhite, plan.monoBlack, out);
 }
 
 // True when a row of the blit reads the very row it writes: there the
@@ -1810,8 +1854,7 @@ static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
             }
         }
         if (!copied && out.colour)
-            CombineRow(plan.code, (uint32_t *)target, (const uint32_t *)s, n, plan.pattern,
-                       plan.ones);
+            CombineColourRow(plan.code, (uint32_t *)target, (const uint32_t *)s, n, plan.pattern);
         else if (!copied)
             CombineRow(plan.code, target, (const uint8_t *)s, n, plan.pattern, plan.ones);
         if (top < 0)
