@@ -136,13 +136,23 @@ static bool PutFrame(GifMovie *movie, int left, int top, int right, int bottom, 
     }
     std::vector<GifPixelType> line((size_t)(right - left));
     GifPixelType transparent = (GifPixelType)TransparentIndex(movie);
+    uint32_t lastColour = 0xFFFFFFFF;  // a run of one colour is looked up once
+    GifPixelType lastIndex = 0;
     for (int y = top; y < bottom; y++) {
-        const uint32_t *now = movie->latest.data() + (size_t)y * movie->width;
-        uint32_t *before = movie->shown.data() + (size_t)y * movie->width;
-        GifPixelType *out = line.data() - left;
-        for (int x = left; x < right; x++) {
+        const uint32_t *now = movie->latest.data() + (size_t)y * movie->width + left;
+        uint32_t *before = movie->shown.data() + (size_t)y * movie->width + left;
+        GifPixelType *out = line.data();
+        for (int x = 0; x < right - left; x++) {
             uint32_t colour = now[x];
-            out[x] = see && colour == before[x] ? transparent : IndexOf(movie, colour);
+            if (see && colour == before[x]) {
+                out[x] = transparent;
+                continue;
+            }
+            if (colour != lastColour) {
+                lastColour = colour;
+                lastIndex = IndexOf(movie, colour);
+            }
+            out[x] = lastIndex;
             before[x] = colour;
         }
         if (EGifPutLine(movie->file, line.data(), right - left) == GIF_ERROR) {
