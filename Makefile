@@ -49,13 +49,17 @@ demo: deps
 	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
 	tools/demo/run-demo.sh build/windows
 
-# Builds walkbench and characterbench and runs them under Wine; prints their
+# Builds walkbench and characterbench and runs them under Wine, then the
+# portable layer's own benchmark in the native release build; prints their
 # figures.
 bench: deps
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows --target walkbench characterbench
 	bench/run-wine.sh build/windows/bin/walkbench.exe
 	bench/run-wine.sh build/windows/bin/characterbench.exe
+	cmake --preset native-release >/dev/null
+	cmake --build --preset native-release --target layerbench
+	build/native-release/bin/layerbench
 
 # Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon, the
 # hand-made call sequences, packs of the built-in character and the inputs of

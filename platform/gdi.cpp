@@ -11,14 +11,27 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 #include "internal.h"
 #include "platform_test.h"
 
-static std::unordered_set<const void *> liveObjects;
+static AddressSet liveObjects;
+static int liveDcs, stockObjects;  // of the objects in liveObjects
 static int displayBits = 32;  // what the display reports; bitmaps are 32-bit whatever it says
 static int objectsMade;  // every object and memory context ever made, stock objects excluded
+static bool generalRaster;  // blits, fills and DIB reads and writes pixel by pixel
+
+// The fuzz build leaves the row loops unchecked by the sanitizers: each input
+// draws millions of pixels, the loops only go over surfaces the layer made,
+// within bounds the clipping works out (checked there as everywhere), and
+// the native tests run them checked. The fuzz targets explore the engine.
+#ifdef TUMBO_FUZZ_BUILD
+#define ROW_LOOP __attribute__((no_sanitize("address", "undefined")))
+#else
+#define ROW_LOOP
+#endif
 
 static struct StockObjects {
     bool made;
@@ -30,12 +43,82 @@ static struct StockObjects {
     uint8_t defaultBits[1];
 } stock;
 
+// ---- the registry of addresses ----
+
+static size_t SlotOf(const AddressSet &set, const void *address)
+{
+    uint64_t key = (uint64_t)(uintptr_t)address * 0x9E3779B97F4A7C15ull;
+    return (size_t)(key >> 32) & (set.slots.size() - 1);
+}
+
+bool AddressSetHas(const AddressSet &set, const void *address)
+{
+    if (!address || set.slots.empty())
+        return false;
+    size_t mask = set.slots.size() - 1;
+    for (size_t i = SlotOf(set, address); set.slots[i]; i = (i + 1) & mask)
+        if (set.slots[i] == address)
+            return true;
+    return false;
+}
+
+void AddressSetAdd(AddressSet *set, const void *address)
+{
+    if (!address || AddressSetHas(*set, address))
+        return;
+    if (2 * (set->count + 1) > set->slots.size()) {
+        std::vector<const void *> old;
+        old.swap(set->slots);
+        set->slots.assign(old.empty() ? 64 : 2 * old.size(), NULL);
+        set->count = 0;
+        for (const void *kept : old)
+            if (kept)
+                AddressSetAdd(set, kept);
+    }
+    size_t mask = set->slots.size() - 1, i = SlotOf(*set, address);
+    while (set->slots[i])
+        i = (i + 1) & mask;
+    set->slots[i] = address;
+    set->count++;
+}
+
+// Empties the address's slot, then moves back every later one of its run
+// that its own slot no longer reaches.
+void AddressSetRemove(AddressSet *set, const void *address)
+{
+    if (!AddressSetHas(*set, address))
+        return;
+    size_t mask = set->slots.size() - 1, hole = SlotOf(*set, address);
+    while (set->slots[hole] != address)
+        hole = (hole + 1) & mask;
+    set->slots[hole] = NULL;
+    set->count--;
+    for (size_t i = (hole + 1) & mask; set->slots[i]; i = (i + 1) & mask) {
+        size_t home = SlotOf(*set, set->slots[i]);
+        bool reachable = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+        if (reachable)
+            continue;
+        set->slots[hole] = set->slots[i];
+        set->slots[i] = NULL;
+        hole = i;
+    }
+}
+
 static void Register(GdiObject *object, int kind)
 {
     object->kind = kind;
-    liveObjects.insert(object);
+    AddressSetAdd(&liveObjects, object);
+    if (kind == KIND_DC)
+        liveDcs++;
     if (stock.made && stock.defaultBitmap && kind != KIND_DC)
         objectsMade++;  // not one of the stock objects being made
+}
+
+static void Unregister(GdiObject *object)
+{
+    AddressSetRemove(&liveObjects, object);
+    if (object->kind == KIND_DC)
+        liveDcs--;
 }
 
 static void MakeStockObjects(void)
@@ -43,6 +126,7 @@ static void MakeStockObjects(void)
     if (stock.made)
         return;
     stock.made = true;
+    size_t before = liveObjects.count;
     static const COLORREF brushColours[5] = {RGB(255, 255, 255), RGB(192, 192, 192),
                                              RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
     for (int i = 0; i < 6; i++) {
@@ -77,11 +161,12 @@ static void MakeStockObjects(void)
     Register(&defaultBitmap.header, KIND_BITMAP);
     defaultBitmap.header.stock = true;
     stock.defaultBitmap = &defaultBitmap;
+    stockObjects = (int)(liveObjects.count - before);
 }
 
 GdiObject *LookupObject(HGDIOBJ handle, int kind)
 {
-    if (!handle || liveObjects.find(handle) == liveObjects.end())
+    if (!AddressSetHas(liveObjects, handle))
         return NULL;
     GdiObject *object = (GdiObject *)handle;
     if (kind && object->kind != kind)
@@ -118,6 +203,11 @@ Font *DefaultFont(void)
 Font *CurrentFont(Dc *dc)
 {
     return dc->state.font ? dc->state.font : DefaultFont();
+}
+
+static size_t BitmapBytes(const Bitmap *bitmap)
+{
+    return (size_t)bitmap->height * (size_t)(bitmap->stride < 0 ? -bitmap->stride : bitmap->stride);
 }
 
 // ---- colours and pixels ----
@@ -170,12 +260,51 @@ bool ClipRect(RECT *rect, const RECT &clip)
     return rect->left < rect->right && rect->top < rect->bottom;
 }
 
+ROW_LOOP static void FillRows(const Surface &surface, const RECT &rect, uint32_t value)
+{
+    size_t n = (size_t)(rect.right - rect.left);
+    for (int y = rect.top; y < rect.bottom; y++) {
+        uint8_t *row = surface.row0 + y * surface.stride;
+        if (surface.colour)
+            for (size_t i = 0; i < n; i++)
+                ((uint32_t *)row)[rect.left + i] = value;
+        else
+            memset(row + rect.left, (int)value, n);
+    }
+}
+
 void FillSurface(const Surface &surface, const RECT &rect, COLORREF color)
 {
     uint32_t value = surface.colour ? ColourToPixel(color) : (uint32_t)ColourToMono(color);
-    for (int y = rect.top; y < rect.bottom; y++)
-        for (int x = rect.left; x < rect.right; x++)
-            PutPixel(surface, x, y, value);
+    if (generalRaster) {
+        for (int y = rect.top; y < rect.bottom; y++)
+            for (int x = rect.left; x < rect.right; x++)
+                PutPixel(surface, x, y, value);
+        return;
+    }
+    if (rect.right > rect.left)
+        FillRows(surface, rect, value);
+}
+
+extern "C" void PlatformUseGeneralRaster(BOOL general)
+{
+    generalRaster = general != FALSE;
+}
+
+// Gives a bitmap that shares a loaded picture's pixels its own copy, before
+// anything writes them; false when there is no memory for it.
+static bool OwnPixels(Bitmap *bitmap)
+{
+    if (!bitmap->shared)
+        return true;
+    size_t bytes = BitmapBytes(bitmap);
+    uint8_t *bits = (uint8_t *)malloc(bytes);
+    if (!bits)
+        return false;
+    memcpy(bits, bitmap->bits, bytes);
+    bitmap->bits = bitmap->row0 = bits;
+    bitmap->shared.reset();
+    return true;
 }
 
 Surface DcSurface(Dc *dc, bool forWriting)
@@ -184,6 +313,8 @@ Surface DcSurface(Dc *dc, bool forWriting)
     memset(&surface, 0, sizeof surface);
     if (dc->dcKind == DC_MEMORY) {
         Bitmap *bitmap = dc->state.bitmap;
+        if (forWriting && !OwnPixels(bitmap))
+            return surface;
         surface.present = true;
         surface.colour = bitmap->bitsPixel != 1;
         surface.row0 = bitmap->row0;
@@ -201,7 +332,7 @@ Surface DcSurface(Dc *dc, bool forWriting)
     surface.window = window;
     surface.width = window->clientWidth;
     surface.height = window->clientHeight;
-    surface.row0 = (uint8_t *)window->pixels.data();
+    surface.row0 = (uint8_t *)window->pixels;
     surface.stride = 4 * (ptrdiff_t)window->clientWidth;
     // like the screen, a hidden or minimised window shows nothing drawn into it
     if (window->iconic || !window->visible)
@@ -244,11 +375,12 @@ static Dc *NewDc(DcKind kind, Window *window)
 
 static void FreeObject(GdiObject *object)
 {
-    liveObjects.erase(object);
+    Unregister(object);
     switch (object->kind) {
     case KIND_BITMAP: {
         Bitmap *bitmap = (Bitmap *)object;
-        free(bitmap->bits);
+        if (!bitmap->shared)
+            free(bitmap->bits);
         delete bitmap;
         break;
     }
@@ -338,28 +470,22 @@ static void FreeDc(Dc *dc)
     Deselect(&dc->state.brush->header);
     Deselect(&dc->state.pen->header);
     Deselect(&dc->state.font->header);
-    liveObjects.erase(dc);
+    Unregister(&dc->header);
     delete dc;
 }
 
 void ForgetWindowDcs(Window *window)
 {
-    for (const void *handle : liveObjects) {
+    for (const void *handle : liveObjects.slots) {
         GdiObject *object = (GdiObject *)handle;
-        if (object->kind == KIND_DC && ((Dc *)object)->window == window)
+        if (object && object->kind == KIND_DC && ((Dc *)object)->window == window)
             ((Dc *)object)->window = NULL;
     }
 }
 
 extern "C" int PlatformLiveGdiObjects(void)
 {
-    int count = 0;
-    for (const void *handle : liveObjects) {
-        const GdiObject *object = (const GdiObject *)handle;
-        if (!object->stock && object->kind != KIND_DC)
-            count++;
-    }
-    return count;
+    return (int)liveObjects.count - liveDcs - stockObjects;
 }
 
 extern "C" void PlatformSetDisplayBits(int bits)
@@ -374,11 +500,7 @@ extern "C" int PlatformObjectsMade(void)
 
 extern "C" int PlatformLiveDCs(void)
 {
-    int count = 0;
-    for (const void *handle : liveObjects)
-        if (((const GdiObject *)handle)->kind == KIND_DC)
-            count++;
-    return count;
+    return liveDcs;
 }
 
 // ---- device contexts ----
@@ -713,6 +835,22 @@ Bitmap *NewBitmap(int width, int height, int bitsPixel)
     return bitmap;
 }
 
+Bitmap *NewSharedBitmap(int width, int height,
+                        const std::shared_ptr<const std::vector<uint32_t>> &pixels)
+{
+    if (width <= 0 || height <= 0 || pixels->size() != (size_t)width * height)
+        return NULL;
+    Bitmap *bitmap = new Bitmap();
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->bitsPixel = 32;
+    bitmap->stride = 4 * (ptrdiff_t)width;
+    bitmap->shared = pixels;
+    bitmap->bits = bitmap->row0 = (uint8_t *)const_cast<uint32_t *>(pixels->data());
+    Register(&bitmap->header, KIND_BITMAP);
+    return bitmap;
+}
+
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const void *bits)
 {
     if (InjectedFailure("CreateBitmap"))
@@ -792,6 +930,99 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void
     if (bits)
         *bits = bitmap->bits;
     return BitmapHandle(bitmap);
+}
+
+// One pixel of a DIB row as 0x00RRGGBB: the general path.
+static uint32_t DibPixel(const uint8_t *row, int x, int bitCount, const uint32_t *palette,
+                         const uint32_t *masks)
+{
+    switch (bitCount) {
+    case 1:
+        return palette[(row[x / 8] >> (7 - x % 8)) & 1];
+    case 4:
+        return palette[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
+    case 8:
+        return palette[row[x]];
+    case 24:
+        return ((uint32_t)row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) | row[3 * x];
+    default:
+        break;
+    }
+    uint32_t raw = bitCount == 16
+                       ? (uint32_t)(row[2 * x] | (row[2 * x + 1] << 8))
+                       : (uint32_t)(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) |
+                                    ((uint32_t)row[4 * x + 3] << 24));
+    uint32_t channel[3];
+    for (int c = 0; c < 3; c++) {
+        uint32_t mask = masks[c];
+        if (!mask) {
+            channel[c] = 0;
+            continue;
+        }
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            shift++;
+        uint32_t max = mask >> shift;
+        channel[c] = (((raw & mask) >> shift) * 255 + max / 2) / max;
+    }
+    return (channel[0] << 16) | (channel[1] << 8) | channel[2];
+}
+
+// A whole DIB row of w pixels, the depth and the masks looked at once.
+static void DecodeDibRow(const uint8_t *row, int w, int bitCount, const uint32_t *palette,
+                         const uint32_t *masks, uint32_t *out)
+{
+    switch (bitCount) {
+    case 1:
+        for (int x = 0; x < w; x++)
+            out[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        return;
+    case 4:
+        for (int x = 0; x < w; x++)
+            out[x] = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+        return;
+    case 8:
+        for (int x = 0; x < w; x++)
+            out[x] = palette[row[x]];
+        return;
+    case 24:
+        for (int x = 0; x < w; x++, row += 3)
+            out[x] = ((uint32_t)row[2] << 16) | (row[1] << 8) | row[0];
+        return;
+    default:
+        break;
+    }
+    if (bitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF) {
+        // each channel scales by 255 / 255: the pixel as it is
+        for (int x = 0; x < w; x++) {
+            uint32_t raw;
+            memcpy(&raw, row + 4 * x, 4);
+            out[x] = raw & 0xFFFFFF;
+        }
+        return;
+    }
+    int shifts[3];
+    uint32_t largest[3];
+    for (int c = 0; c < 3; c++) {
+        shifts[c] = 0;
+        largest[c] = 0;
+        if (!masks[c])
+            continue;
+        while (!((masks[c] >> shifts[c]) & 1))
+            shifts[c]++;
+        largest[c] = masks[c] >> shifts[c];
+    }
+    for (int x = 0; x < w; x++) {
+        uint32_t raw = bitCount == 16
+                           ? (uint32_t)(row[2 * x] | (row[2 * x + 1] << 8))
+                           : (uint32_t)(row[4 * x] | (row[4 * x + 1] << 8) |
+                                        (row[4 * x + 2] << 16) | ((uint32_t)row[4 * x + 3] << 24));
+        uint32_t channel[3] = {0, 0, 0};
+        for (int c = 0; c < 3; c++)
+            if (masks[c])
+                channel[c] = (((raw & masks[c]) >> shifts[c]) * 255 + largest[c] / 2) / largest[c];
+        out[x] = (channel[0] << 16) | (channel[1] << 8) | channel[2];
+    }
 }
 
 // Reads a DIB of 1, 4, 8, 16, 24 or 32 bits (BI_RGB, or BI_BITFIELDS with the
@@ -876,45 +1107,11 @@ bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *
     for (int y = 0; y < h; y++) {
         const uint8_t *row = bits + rowBytes * (bottomUp ? h - 1 - y : y);
         uint32_t *out = pixels->data() + (size_t)y * w;
-        for (int x = 0; x < w; x++) {
-            uint32_t value = 0;
-            switch (bitCount) {
-            case 1:
-                value = palette[(row[x / 8] >> (7 - x % 8)) & 1];
-                break;
-            case 4:
-                value = palette[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
-                break;
-            case 8:
-                value = palette[row[x]];
-                break;
-            case 24:
-                value = ((uint32_t)row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) | row[3 * x];
-                break;
-            default: {
-                uint32_t raw = bitCount == 16 ? (uint32_t)(row[2 * x] | (row[2 * x + 1] << 8))
-                                              : (uint32_t)(row[4 * x] | (row[4 * x + 1] << 8) |
-                                                           (row[4 * x + 2] << 16) |
-                                                           ((uint32_t)row[4 * x + 3] << 24));
-                uint32_t channel[3];
-                for (int c = 0; c < 3; c++) {
-                    uint32_t mask = masks[c];
-                    if (!mask) {
-                        channel[c] = 0;
-                        continue;
-                    }
-                    int shift = 0;
-                    while (!((mask >> shift) & 1))
-                        shift++;
-                    uint32_t max = mask >> shift;
-                    channel[c] = (((raw & mask) >> shift) * 255 + max / 2) / max;
-                }
-                value = (channel[0] << 16) | (channel[1] << 8) | channel[2];
-                break;
-            }
-            }
-            out[x] = value;
-        }
+        if (generalRaster)
+            for (int x = 0; x < w; x++)
+                out[x] = DibPixel(row, x, bitCount, palette, masks);
+        else
+            DecodeDibRow(row, w, bitCount, palette, masks, out);
     }
     *width = w;
     *height = h;
@@ -924,17 +1121,28 @@ bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *
 static void StorePixels(Bitmap *bitmap, int firstRow, const std::vector<uint32_t> &pixels,
                         int width, int rows)
 {
+    if (!OwnPixels(bitmap))
+        return;
     for (int y = 0; y < rows; y++) {
         int target = firstRow + y;
         if (target < 0 || target >= bitmap->height)
             continue;
         uint8_t *row = bitmap->row0 + target * bitmap->stride;
-        for (int x = 0; x < width && x < bitmap->width; x++) {
-            uint32_t value = pixels[(size_t)y * width + x];
-            if (bitmap->bitsPixel == 1)
-                row[x] = ColourToMono(PixelToColour(value)) ? 1 : 0;
-            else
-                memcpy(row + 4 * x, &value, 4);
+        const uint32_t *from = pixels.data() + (size_t)y * width;
+        int n = width < bitmap->width ? width : bitmap->width;
+        if (generalRaster) {
+            for (int x = 0; x < n; x++) {
+                uint32_t value = from[x];
+                if (bitmap->bitsPixel == 1)
+                    row[x] = ColourToMono(PixelToColour(value)) ? 1 : 0;
+                else
+                    memcpy(row + 4 * x, &value, 4);
+            }
+        } else if (bitmap->bitsPixel == 1) {
+            for (int x = 0; x < n; x++)
+                row[x] = ColourToMono(PixelToColour(from[x])) ? 1 : 0;
+        } else {
+            memcpy(row, from, 4 * (size_t)n);
         }
     }
 }
@@ -993,6 +1201,56 @@ int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void 
     return rows;
 }
 
+// One row of a bitmap as 24- or 32-bit DIB pixels, pixel by pixel: the
+// general path.
+static void ReadDibRowPixels(const uint8_t *row, int width, bool mono, int bitCount,
+                             uint8_t *target)
+{
+    for (int x = 0; x < width; x++) {
+        uint32_t value;
+        if (mono) {
+            value = row[x] ? 0xFFFFFF : 0;
+        } else {
+            memcpy(&value, row + 4 * x, 4);
+            value &= 0xFFFFFF;
+        }
+        uint8_t *p = target + x * (bitCount / 8);
+        p[0] = (uint8_t)value;
+        p[1] = (uint8_t)(value >> 8);
+        p[2] = (uint8_t)(value >> 16);
+        if (bitCount == 32)
+            p[3] = 0;
+    }
+}
+
+static void ReadDibRow(const uint8_t *row, int width, bool mono, int bitCount, uint8_t *target)
+{
+    if (bitCount == 32) {
+        // the top byte of each pixel is cleared: stored little-endian, the
+        // value is the DIB's blue, green, red and zero
+        uint32_t value;
+        for (int x = 0; x < width; x++, target += 4) {
+            if (mono)
+                value = row[x] ? 0xFFFFFF : 0;
+            else
+                memcpy(&value, row + 4 * x, 4);
+            value &= 0xFFFFFF;
+            memcpy(target, &value, 4);
+        }
+        return;
+    }
+    for (int x = 0; x < width; x++, target += 3) {
+        uint32_t value;
+        if (mono)
+            value = row[x] ? 0xFFFFFF : 0;
+        else
+            memcpy(&value, row + 4 * x, 4);
+        target[0] = (uint8_t)value;
+        target[1] = (uint8_t)(value >> 8);
+        target[2] = (uint8_t)(value >> 16);
+    }
+}
+
 int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
                      LPBITMAPINFO info, UINT usage)
 {
@@ -1027,21 +1285,10 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
         int sourceRow = bottomUp ? record->height - 1 - scan : scan;
         uint8_t *target = out + rowBytes * i;
         const uint8_t *row = record->row0 + sourceRow * record->stride;
-        for (int x = 0; x < record->width; x++) {
-            uint32_t value;
-            if (record->bitsPixel == 1) {
-                value = row[x] ? 0xFFFFFF : 0;
-            } else {
-                memcpy(&value, row + 4 * x, 4);
-                value &= 0xFFFFFF;
-            }
-            uint8_t *p = target + x * (bitCount / 8);
-            p[0] = (uint8_t)value;
-            p[1] = (uint8_t)(value >> 8);
-            p[2] = (uint8_t)(value >> 16);
-            if (bitCount == 32)
-                p[3] = 0;
-        }
+        if (generalRaster)
+            ReadDibRowPixels(row, record->width, record->bitsPixel == 1, bitCount, target);
+        else
+            ReadDibRow(row, record->width, record->bitsPixel == 1, bitCount, target);
         copied++;
     }
     return copied;
@@ -1135,6 +1382,14 @@ int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
 }
 
 // ---- raster operations ----
+//
+// Blits, patterns and fills work a row at a time: the rectangle is clipped
+// once, the source rows and columns are mapped once, and each row is one
+// tight loop for the raster operations the engine and the tools use. The
+// general path beside them goes pixel by pixel: it is the reference the rows
+// are held to (PlatformUseGeneralRaster), and it draws the blits that read
+// the very rows they write, where the order of the pixels decides what is
+// read.
 
 // A ternary raster operation on pattern, source and destination bits: bit i
 // of the code gives the result where P, S, D have the bits of i (P 4, S 2, D 1).
@@ -1175,34 +1430,54 @@ static bool RopUsesPattern(uint8_t code)
     return ((code >> 4) ^ code) & 0x0F;
 }
 
-// The common body of BitBlt, StretchBlt and PatBlt: nearest-neighbour
-// mapping from the destination rectangle to the source one, each negative
-// extent mirroring, clipped to both surfaces.
-static BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
-                 int sourceY, int sourceWidth, int sourceHeight, DWORD rop)
+// A blit worked out once: both surfaces, the destination and source
+// rectangles with their extents made positive and whether each axis
+// mirrors, the destination clipped to its surface, the conversions between
+// formats and the pattern.
+struct BlitPlan {
+    uint8_t code;
+    bool useSource;
+    Surface out, in;
+    int x, y, width, height;
+    int sourceX, sourceY, sourceWidth, sourceHeight;
+    bool mirrorX, mirrorY;
+    RECT area;
+    uint32_t ones;
+    bool colourToMono, monoToColour;
+    uint32_t sourceKey;             // colour to monochrome: this colour is white
+    uint32_t monoWhite, monoBlack;  // monochrome to colour
+    uint32_t pattern;
+};
+
+enum PlanResult { PLAN_REFUSED, PLAN_NOTHING, PLAN_READY };
+
+static PlanResult PlanBlit(HDC destination, int x, int y, int width, int height, HDC source,
+                           int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop,
+                           BlitPlan *plan)
 {
+    memset(plan, 0, sizeof *plan);
     Dc *target = LookupDc(destination);
     if (!target)
-        return FALSE;
+        return PLAN_REFUSED;
     uint8_t code = (uint8_t)(rop >> 16);
     bool useSource = RopUsesSource(code);
     Dc *origin = NULL;
     if (useSource) {
         origin = LookupDc(source);
         if (!origin)
-            return FALSE;
+            return PLAN_REFUSED;
     }
     if (width == 0 || height == 0 || (useSource && (sourceWidth == 0 || sourceHeight == 0)))
-        return TRUE;
+        return PLAN_NOTHING;
     Surface out = DcSurface(target, true);
     if (!out.present)
-        return TRUE;
+        return PLAN_NOTHING;
     Surface in;
     memset(&in, 0, sizeof in);
     if (useSource) {
         in = DcSurface(origin, false);
         if (!in.present)
-            return TRUE;
+            return PLAN_NOTHING;
     }
     bool mirrorX = (width < 0) != (sourceWidth < 0);
     bool mirrorY = (height < 0) != (sourceHeight < 0);
@@ -1224,73 +1499,395 @@ static BOOL Blit(HDC destination, int x, int y, int width, int height, HDC sourc
     }
     RECT area = {x, y, x + width, y + height};
     if (!ClipRect(&area, out.clip))
-        return TRUE;
+        return PLAN_NOTHING;
 
-    uint32_t ones = out.colour ? 0xFFFFFF : 1;
-    // source pixel conversions into the destination's format
-    uint32_t sourceKey = 0, monoWhite = 0, monoBlack = 0;
-    bool colourToMono = useSource && in.colour && !out.colour;
-    bool monoToColour = useSource && !in.colour && out.colour;
-    if (colourToMono)
-        sourceKey = ColourToPixel(origin->state.bkColor);
-    if (monoToColour) {
-        monoWhite = ColourToPixel(target->state.bkColor);
-        monoBlack = ColourToPixel(target->state.textColor);
+    plan->code = code;
+    plan->useSource = useSource;
+    plan->out = out;
+    plan->in = in;
+    plan->x = x;
+    plan->y = y;
+    plan->width = width;
+    plan->height = height;
+    plan->sourceX = sourceX;
+    plan->sourceY = sourceY;
+    plan->sourceWidth = sourceWidth;
+    plan->sourceHeight = sourceHeight;
+    plan->mirrorX = mirrorX;
+    plan->mirrorY = mirrorY;
+    plan->area = area;
+    plan->ones = out.colour ? 0xFFFFFF : 1;
+    plan->colourToMono = useSource && in.colour && !out.colour;
+    plan->monoToColour = useSource && !in.colour && out.colour;
+    if (plan->colourToMono)
+        plan->sourceKey = ColourToPixel(origin->state.bkColor);
+    if (plan->monoToColour) {
+        plan->monoWhite = ColourToPixel(target->state.bkColor);
+        plan->monoBlack = ColourToPixel(target->state.textColor);
     }
-    uint32_t pattern = 0;
     if (RopUsesPattern(code)) {
         COLORREF brush = target->state.brush->color;
         if (target->state.brush->hollow)
             brush = RGB(255, 255, 255);
-        pattern = out.colour ? ColourToPixel(brush) : (uint32_t)ColourToMono(brush);
+        plan->pattern = out.colour ? ColourToPixel(brush) : (uint32_t)ColourToMono(brush);
     }
+    return PLAN_READY;
+}
 
-    RECT written = {0, 0, 0, 0};
-    bool any = false;
-    for (int dy = area.top; dy < area.bottom; dy++) {
+// The general path: nearest-neighbour mapping from the destination
+// rectangle to the source one, pixel by pixel, each pixel read from the
+// source just before it is written.
+static void BlitPixels(const BlitPlan &plan, RECT *written, bool *any)
+{
+    const Surface &out = plan.out, &in = plan.in;
+    for (int dy = plan.area.top; dy < plan.area.bottom; dy++) {
         int sy = 0;
-        if (useSource) {
-            int64_t t = dy - y;
-            if (mirrorY)
-                t = height - 1 - t;
-            sy = sourceY + (int)(t * sourceHeight / height);
+        if (plan.useSource) {
+            int64_t t = dy - plan.y;
+            if (plan.mirrorY)
+                t = plan.height - 1 - t;
+            sy = plan.sourceY + (int)(t * plan.sourceHeight / plan.height);
             if (sy < in.clip.top || sy >= in.clip.bottom)
                 continue;
         }
-        for (int dx = area.left; dx < area.right; dx++) {
+        for (int dx = plan.area.left; dx < plan.area.right; dx++) {
             uint32_t s = 0;
-            if (useSource) {
-                int64_t t = dx - x;
-                if (mirrorX)
-                    t = width - 1 - t;
-                int sx = sourceX + (int)(t * sourceWidth / width);
+            if (plan.useSource) {
+                int64_t t = dx - plan.x;
+                if (plan.mirrorX)
+                    t = plan.width - 1 - t;
+                int sx = plan.sourceX + (int)(t * plan.sourceWidth / plan.width);
                 if (sx < in.clip.left || sx >= in.clip.right)
                     continue;
                 s = ReadPixel(in, sx, sy);
-                if (colourToMono)
-                    s = s == sourceKey ? 1 : 0;
-                else if (monoToColour)
-                    s = s ? monoWhite : monoBlack;
+                if (plan.colourToMono)
+                    s = s == plan.sourceKey ? 1 : 0;
+                else if (plan.monoToColour)
+                    s = s ? plan.monoWhite : plan.monoBlack;
             }
             uint32_t d = ReadPixel(out, dx, dy);
-            PutPixel(out, dx, dy, ApplyRop(code, pattern, s, d, ones));
-            if (!any) {
-                SetRect(&written, dx, dy, dx + 1, dy + 1);
-                any = true;
+            PutPixel(out, dx, dy, ApplyRop(plan.code, plan.pattern, s, d, plan.ones));
+            if (!*any) {
+                SetRect(written, dx, dy, dx + 1, dy + 1);
+                *any = true;
             } else {
-                if (dx < written.left)
-                    written.left = dx;
-                if (dx + 1 > written.right)
-                    written.right = dx + 1;
-                if (dy + 1 > written.bottom)
-                    written.bottom = dy + 1;
+                if (dx < written->left)
+                    written->left = dx;
+                if (dx + 1 > written->right)
+                    written->right = dx + 1;
+                if (dy + 1 > written->bottom)
+                    written->bottom = dy + 1;
             }
         }
     }
-    if (any && out.window)
-        NotifyWindowWrite(out.window, written);
-    if (any && useSource && in.window)
-        NotifyWindowRead(in.window);
+}
+
+// The source row and column a destination row and column read, as the
+// general path maps them; wide enough for any extents.
+static int64_t SourceRow(const BlitPlan &plan, int dy)
+{
+    if (!plan.mirrorY && plan.sourceHeight == plan.height)
+        return (int64_t)plan.sourceY + (dy - plan.y);
+    int64_t t = dy - plan.y;
+    if (plan.mirrorY)
+        t = plan.height - 1 - t;
+    return plan.sourceY + t * plan.sourceHeight / plan.height;
+}
+
+static int64_t SourceColumn(const BlitPlan &plan, int dx)
+{
+    if (!plan.mirrorX && plan.sourceWidth == plan.width)
+        return (int64_t)plan.sourceX + (dx - plan.x);
+    int64_t t = dx - plan.x;
+    if (plan.mirrorX)
+        t = plan.width - 1 - t;
+    return plan.sourceX + t * plan.sourceWidth / plan.width;
+}
+
+// Combines n destination pixels d with source pixels s (NULL when the
+// operation reads none) and the pattern p; a copy is a fetch alone. Values
+// are taken as the general path reads them: colour pixels without their top
+// byte, monochrome ones as stored.
+template <typename Pixel>
+ROW_LOOP static inline __attribute__((always_inline)) void
+CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p, uint32_t ones)
+{
+    const uint32_t read = sizeof(Pixel) == 4 ? 0xFFFFFF : 0xFF;
+    switch (code) {
+    case 0x88:  // SRCAND
+        for (int i = 0; i < n; i++)
+            d[i] = (Pixel)(s[i] & d[i] & read);
+        break;
+    case 0xEE:  // SRCPAINT
+        for (int i = 0; i < n; i++)
+            d[i] = (Pixel)((s[i] | d[i]) & read);
+        break;
+    case 0x66:  // SRCINVERT
+        for (int i = 0; i < n; i++)
+            d[i] = (Pixel)((s[i] ^ d[i]) & read);
+        break;
+    case 0x33:  // NOTSRCCOPY
+        for (int i = 0; i < n; i++)
+            d[i] = (Pixel)(~(uint32_t)s[i] & ones);
+        break;
+    case 0x55:  // DSTINVERT
+        for (int i = 0; i < n; i++)
+            d[i] = (Pixel)(~(uint32_t)d[i] & ones);
+        break;
+    case 0xF0:  // PATCOPY
+        for (int i = 0; i < n; i++)
+            d[i] = (Pixel)p;
+        break;
+    case 0x5A:  // PATINVERT
+        for (int i = 0; i < n; i++)
+            d[i] = (Pixel)((p ^ d[i]) & ones);
+        break;
+    case 0x00:  // BLACKNESS
+        for (int i = 0; i < n; i++)
+            d[i] = 0;
+        break;
+    case 0xFF:  // WHITENESS
+        for (int i = 0; i < n; i++)
+            d[i] = (Pixel)ones;
+        break;
+    default:
+        for (int i = 0; i < n; i++)
+            d[i] = (Pixel)ApplyRop(code, p, s ? s[i] & read : 0, d[i] & read, ones);
+        break;
+    }
+}
+
+// The commonest colour rows (a copy without the pixels' top bytes, a
+// combination, a mask's pass) are done with the widest vectors the
+// processor has: each has a body the compiler inlines into a plain and a
+// wide version, and the wide one is taken where the processor runs it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define WIDE_ROWS __attribute__((target("avx2")))
+static bool WideRows(void)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#else
+#define WIDE_ROWS
+static bool WideRows(void)
+{
+    return false;
+}
+#endif
+
+ROW_LOOP static inline __attribute__((always_inline)) void CopyColourBody(uint32_t *out,
+                                                                          const uint32_t *in, int n)
+{
+    for (int i = 0; i < n; i++)
+        out[i] = in[i] & 0xFFFFFF;
+}
+
+WIDE_ROWS ROW_LOOP static void CopyColourRowWide(uint32_t *out, const uint32_t *in, int n)
+{
+    CopyColourBody(out, in, n);
+}
+
+static void CopyColourRow(uint32_t *out, const uint32_t *in, int n)
+{
+    if (WideRows())
+        CopyColourRowWide(out, in, n);
+    else
+        CopyColourBody(out, in, n);
+}
+
+WIDE_ROWS ROW_LOOP static void CombineColourRowWide(uint8_t code, uint32_t *d, const uint32_t *s,
+                                                    int n, uint32_t p)
+{
+    CombineRow(code, d, s, n, p, 0xFFFFFF);
+}
+
+static void CombineColourRow(uint8_t code, uint32_t *d, const uint32_t *s, int n, uint32_t p)
+{
+    if (WideRows())
+        CombineColourRowWide(code, d, s, n, p);
+    else
+        CombineRow(code, d, s, n, p, 0xFFFFFF);
+}
+
+// The source pixels of one destination row, in the destination's format:
+// n pixels of source row row, from column first on or at the mapped columns.
+ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int first,
+                              const int *columns, int n, void *line)
+{
+    const uint32_t *colour = (const uint32_t *)row;
+    if (plan.in.colour && plan.out.colour) {
+        uint32_t *out = (uint32_t *)line;
+        if (columns)
+            for (int i = 0; i < n; i++)
+                out[i] = colour[columns[i]] & 0xFFFFFF;
+        else
+            CopyColourRow(out, colour + first, n);
+    } else if (plan.colourToMono) {
+        uint8_t *out = (uint8_t *)line;
+        uint32_t key = plan.sourceKey;
+        if (columns)
+            for (int i = 0; i < n; i++)
+                out[i] = (colour[columns[i]] & 0xFFFFFF) == key;
+        else
+            for (int i = 0; i < n; i++)
+                out[i] = (colour[first + i] & 0xFFFFFF) == key;
+    } else if (plan.monoToColour) {
+        // white where the byte is not 0, black where it is, without a branch
+        uint32_t *out = (uint32_t *)line;
+        uint32_t black = plan.monoBlack, flip = plan.monoWhite ^ plan.monoBlack;
+        if (columns)
+            for (int i = 0; i < n; i++)
+                out[i] = black ^ (flip & (0u - (uint32_t)(row[columns[i]] != 0)));
+        else
+            for (int i = 0; i < n; i++)
+                out[i] = black ^ (flip & (0u - (uint32_t)(row[first + i] != 0)));
+    } else if (columns) {
+        uint8_t *out = (uint8_t *)line;
+        for (int i = 0; i < n; i++)
+            out[i] = row[columns[i]];
+    } else {
+        memcpy(line, row + first, (size_t)n);
+    }
+}
+
+// SRCAND of a monochrome row into a colour one, converted on the way.
+ROW_LOOP static inline __attribute__((always_inline)) void
+AndMonoBody(const uint8_t *row, int n, uint32_t white, uint32_t black, uint32_t *out)
+{
+    uint32_t flip = white ^ black;
+    for (int i = 0; i < n; i++)
+        out[i] &= black ^ (flip & (0u - (uint32_t)(row[i] != 0)));
+}
+
+WIDE_ROWS ROW_LOOP static void AndMonoRowWide(const uint8_t *row, int n, uint32_t white,
+                                              uint32_t black, uint32_t *out)
+{
+    AndMonoBody(row, n, white, black, out);
+}
+
+static void AndMonoRow(const BlitPlan &plan, const uint8_t *row, int n, uint32_t *out)
+{
+    if (WideRows())
+        AndMonoRowWide(row, n, plan.monoWhite, plan.monoBlack, out);
+    else
+        AndMonoBody(row, n, plan.monoWhite, plan.monoBlack, out);
+}
+
+// True when a row of the blit reads the very row it writes: there the
+// general path's pixel order decides what is read.
+static bool ReadsRowItWrites(const BlitPlan &plan)
+{
+    if (!plan.useSource || plan.in.row0 != plan.out.row0)
+        return false;
+    for (int dy = plan.area.top; dy < plan.area.bottom; dy++)
+        if (SourceRow(plan, dy) == dy)
+            return true;
+    return false;
+}
+
+static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
+{
+    if (ReadsRowItWrites(plan)) {
+        BlitPixels(plan, written, any);
+        return;
+    }
+    const Surface &out = plan.out, &in = plan.in;
+    // the destination columns that read inside the source are one run, the
+    // mapping being monotonic; straight, column dx reads dx + shift
+    int first = plan.area.left, last = plan.area.right;
+    bool straight = !plan.mirrorX && plan.sourceWidth == plan.width;
+    int64_t shift = (int64_t)plan.sourceX - plan.x;
+    static std::vector<int> mapped;  // the layer is driven by one thread at a time
+    const int *columns = NULL;
+    if (plan.useSource && straight) {
+        if (first < in.clip.left - shift)
+            first = (int)(in.clip.left - shift);
+        if (last > in.clip.right - shift)
+            last = (int)(in.clip.right - shift);
+    } else if (plan.useSource) {
+        mapped.clear();
+        int run = last;
+        for (int dx = plan.area.left; dx < plan.area.right; dx++) {
+            int64_t sx = SourceColumn(plan, dx);
+            if (sx < in.clip.left || sx >= in.clip.right)
+                continue;
+            if (mapped.empty())
+                run = dx;
+            mapped.push_back((int)sx);
+        }
+        first = run;
+        last = run + (int)mapped.size();
+        columns = mapped.data();
+    }
+    if (first >= last)
+        return;
+    int n = last - first;
+    size_t outBytes = out.colour ? 4 : 1, inBytes = in.colour ? 4 : 1;
+    bool sameFormat = plan.useSource && in.colour == out.colour;
+    static std::vector<uint32_t> line;
+    if (line.size() < (size_t)n)
+        line.resize((size_t)n);
+
+    int top = -1, bottom = -1;
+    for (int dy = plan.area.top; dy < plan.area.bottom; dy++) {
+        uint8_t *target = out.row0 + dy * out.stride + first * outBytes;
+        const void *s = NULL;
+        bool copied = false;
+        if (plan.useSource) {
+            int64_t sy = SourceRow(plan, dy);
+            if (sy < in.clip.top || sy >= in.clip.bottom)
+                continue;
+            const uint8_t *row = in.row0 + sy * in.stride;
+            int from = (int)(first + shift);
+            if (plan.code == 0xCC) {  // the source, converted, is the result
+                FetchRow(plan, row, from, columns, n, target);
+                copied = true;
+            } else if (straight && plan.monoToColour && plan.code == 0x88) {
+                AndMonoRow(plan, row + from, n, (uint32_t *)target);  // a mask's pass
+                copied = true;
+            } else if (straight && sameFormat) {
+                s = row + from * inBytes;
+            } else {
+                FetchRow(plan, row, from, columns, n, line.data());
+                s = line.data();
+            }
+        }
+        if (!copied && out.colour)
+            CombineColourRow(plan.code, (uint32_t *)target, (const uint32_t *)s, n, plan.pattern);
+        else if (!copied)
+            CombineRow(plan.code, target, (const uint8_t *)s, n, plan.pattern, plan.ones);
+        if (top < 0)
+            top = dy;
+        bottom = dy + 1;
+    }
+    if (top >= 0) {
+        SetRect(written, first, top, last, bottom);
+        *any = true;
+    }
+}
+
+// The common body of BitBlt, StretchBlt and PatBlt: nearest-neighbour
+// mapping from the destination rectangle to the source one, each negative
+// extent mirroring, clipped to both surfaces.
+static BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                 int sourceY, int sourceWidth, int sourceHeight, DWORD rop)
+{
+    BlitPlan plan;
+    PlanResult planned = PlanBlit(destination, x, y, width, height, source, sourceX, sourceY,
+                                  sourceWidth, sourceHeight, rop, &plan);
+    if (planned != PLAN_READY)
+        return planned == PLAN_NOTHING;
+    RECT written = {0, 0, 0, 0};
+    bool any = false;
+    if (generalRaster)
+        BlitPixels(plan, &written, &any);
+    else
+        BlitRows(plan, &written, &any);
+    if (any && plan.out.window)
+        NotifyWindowWrite(plan.out.window, written);
+    if (any && plan.useSource && plan.in.window)
+        NotifyWindowRead(plan.in.window);
     return TRUE;
 }
 

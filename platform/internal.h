@@ -8,9 +8,25 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+// ---- registries ----
+
+// A set of addresses, as the registries of live objects and windows keep
+// them: open addressing with linear probing, so a look-up hashes once and
+// nothing is allocated but when the table grows. Iterate over slots, skipping
+// the null ones.
+struct AddressSet {
+    std::vector<const void *> slots;  // a power of two of them, at most half used
+    size_t count;
+};
+
+bool AddressSetHas(const AddressSet &set, const void *address);
+void AddressSetAdd(AddressSet *set, const void *address);
+void AddressSetRemove(AddressSet *set, const void *address);
 
 // ---- GDI objects ----
 
@@ -43,6 +59,9 @@ struct Bitmap {
     bool dibSection;     // bits belong to the program's view (bmBits)
     bool bottomUp;
     struct Dc *selectedIn;
+    // a loaded picture's pixels, shared with the resource until the bitmap
+    // is first written; bits points into them meanwhile
+    std::shared_ptr<const std::vector<uint32_t>> shared;
 };
 
 struct Brush {
@@ -156,7 +175,7 @@ struct Window {
     std::vector<uint8_t> extra;
     int x, y, width, height;       // window rectangle
     int clientWidth, clientHeight; // while restored
-    std::vector<uint32_t> pixels;  // client framebuffer, 0x00RRGGBB, top-down
+    uint32_t *pixels;  // client framebuffer, 0x00RRGGBB, top-down; calloc'd
     bool visible;
     bool iconic;
     bool needsPaint;
@@ -192,6 +211,9 @@ void ForgetModuleResources(HMODULE module);
 bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *width,
                int *height, std::vector<uint32_t> *pixels);
 Bitmap *NewBitmap(int width, int height, int bitsPixel);
+// A 32-bit bitmap showing pixels (width x height, top-down) until written.
+Bitmap *NewSharedBitmap(int width, int height,
+                        const std::shared_ptr<const std::vector<uint32_t>> &pixels);
 HBITMAP BitmapHandle(Bitmap *bitmap);
 
 #endif  // TUMBO_PLATFORM_INTERNAL_H

@@ -166,6 +166,12 @@ static int InjectableIndex(const char *api)
 
 bool InjectedFailure(const char *api)
 {
+    // most calls come with nothing pending: no name is looked up for them
+    bool pending = false;
+    for (int i = 0; i < INJECTABLE_COUNT; i++)
+        pending = pending || pendingFailures[i] > 0;
+    if (!pending)
+        return false;
     int index = InjectableIndex(api);
     if (index < 0 || pendingFailures[index] <= 0)
         return false;

@@ -309,6 +309,11 @@ struct ResourceEntry {
     ResourceId name;
     const uint8_t *bytes;
     DWORD size;
+    // a bitmap's pixels, decoded when it is first loaded (the bytes never
+    // change) and shared by the bitmaps loaded from it until they are drawn on
+    bool decoded;
+    int width, height;
+    std::shared_ptr<const std::vector<uint32_t>> pixels;
 };
 
 struct ResourceSet {
@@ -372,7 +377,7 @@ static void ParseResources(ResourceSet *set, const uint8_t *data, size_t size)
             break;
         size_t end = offset + headerSize;
         size_t at = offset + 8;
-        ResourceEntry entry;
+        ResourceEntry entry = ResourceEntry();
         if (!ReadResourceId(data, end, &at, &entry.type) ||
             !ReadResourceId(data, end, &at, &entry.name))
             break;
@@ -417,6 +422,21 @@ void ForgetModuleResources(HMODULE module)
     }
 }
 
+// Names are compared here rather than by strcasecmp, which the fuzz builds
+// trace on every call: a picture's load looks at every name before it.
+static bool SameName(const std::string &name, const char *wanted)
+{
+    size_t i = 0;
+    for (; i < name.size() && wanted[i]; i++) {
+        char a = name[i], b = wanted[i];
+        if (a != b && (a | 0x20) != (b | 0x20))
+            return false;
+        if (a != b && ((a | 0x20) < 'a' || (a | 0x20) > 'z'))
+            return false;
+    }
+    return i == name.size() && !wanted[i];
+}
+
 static bool IdMatches(const ResourceId &id, LPCSTR wanted)
 {
     if (IS_INTRESOURCE(wanted))
@@ -426,7 +446,7 @@ static bool IdMatches(const ResourceId &id, LPCSTR wanted)
         long number = strtol(wanted + 1, &end, 10);
         return id.isNumber && end && !*end && number == id.number;
     }
-    return !id.isNumber && strcasecmp(id.name.c_str(), wanted) == 0;
+    return !id.isNumber && SameName(id.name, wanted);
 }
 
 static ResourceEntry *CheckedEntry(HRSRC resource, HMODULE *module)
@@ -509,18 +529,18 @@ static HBITMAP LoadBitmapResource(HINSTANCE instance, LPCSTR name)
     ResourceEntry *entry = CheckedEntry(resource, NULL);
     if (!entry)
         return NULL;
-    int width, height;
-    std::vector<uint32_t> pixels;
-    if (!DecodeDib(entry->bytes, entry->size, NULL, &width, &height, &pixels))
+    if (!entry->decoded) {
+        entry->decoded = true;
+        std::shared_ptr<std::vector<uint32_t>> pixels(new std::vector<uint32_t>());
+        if (DecodeDib(entry->bytes, entry->size, NULL, &entry->width, &entry->height,
+                      pixels.get()))
+            entry->pixels = pixels;
+    }
+    if (!entry->pixels)
         return NULL;
     // loaded in the display's format: 32-bit colour
-    Bitmap *bitmap = NewBitmap(width, height, 32);
-    if (!bitmap)
-        return NULL;
-    for (int y = 0; y < height; y++)
-        memcpy(bitmap->row0 + y * bitmap->stride, pixels.data() + (size_t)y * width,
-               4 * (size_t)width);
-    return BitmapHandle(bitmap);
+    Bitmap *bitmap = NewSharedBitmap(entry->width, entry->height, entry->pixels);
+    return bitmap ? BitmapHandle(bitmap) : NULL;
 }
 
 HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name)

@@ -13,12 +13,13 @@
 //
 // The layer keeps one queue per thread but locks nothing: it is meant to be
 // driven by one thread at a time.
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
-#include <unordered_set>
 
 #include "internal.h"
 #include "platform_test.h"
@@ -63,7 +64,7 @@ struct Queue {
 
 static std::vector<WindowClass> classes;
 static ATOM nextAtom = 0xC000;
-static std::unordered_set<Window *> windows;
+static AddressSet windows;
 static std::vector<Window *> windowOrder;  // creation order, for paint order
 static std::map<std::thread::id, Queue> queues;
 static std::vector<Timer> timers;
@@ -378,8 +379,9 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
         return FALSE;
     }
     // like the system, a class with windows cannot go
-    for (Window *window : windows)
-        if (strcasecmp(window->className.c_str(), windowClass->name.c_str()) == 0)
+    for (const void *slot : windows.slots)
+        if (slot &&
+            strcasecmp(((const Window *)slot)->className.c_str(), windowClass->name.c_str()) == 0)
             return FALSE;
     classes.erase(classes.begin() + (windowClass - classes.data()));
     return TRUE;
@@ -390,7 +392,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
 Window *LookupWindow(HWND handle)
 {
     Window *window = (Window *)handle;
-    if (!handle || windows.find(window) == windows.end() || window->magic != WINDOW_MAGIC ||
+    if (!AddressSetHas(windows, window) || window->magic != WINDOW_MAGIC ||
         window->destroyed)
         return NULL;
     return window;
@@ -442,6 +444,50 @@ BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
     return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
+// Framebuffers of closed or resized windows are kept, the last few, for the
+// next window of the same size: a fresh one costs a page fault to touch
+// each page, and programs (the fuzz targets above all) open windows of the
+// same size over and over. Once the few are kept, every one kept makes the
+// oldest go, so a program frees as many framebuffers as it takes.
+static const size_t KEPT_FRAMEBUFFERS = 8;
+
+// Plain records, so the kept ones stay reachable until the program ends.
+static struct KeptFramebuffer {
+    size_t pixels;
+    uint32_t *memory;
+} keptFramebuffers[KEPT_FRAMEBUFFERS];  // oldest first
+static size_t keptCount;
+
+static uint32_t *TakeFramebuffer(size_t pixels)
+{
+    for (size_t i = keptCount; i-- > 0;) {
+        if (keptFramebuffers[i].pixels != pixels)
+            continue;
+        uint32_t *framebuffer = keptFramebuffers[i].memory;
+        keptCount--;
+        memmove(keptFramebuffers + i, keptFramebuffers + i + 1,
+                (keptCount - i) * sizeof keptFramebuffers[0]);
+        memset(framebuffer, 0, 4 * pixels);
+        return framebuffer;
+    }
+    // calloc's fresh pages come zeroed: nothing is written twice
+    return (uint32_t *)calloc(pixels + 1, 4);
+}
+
+static void GiveBackFramebuffer(uint32_t *framebuffer, size_t pixels)
+{
+    if (!framebuffer)
+        return;
+    if (keptCount == KEPT_FRAMEBUFFERS) {
+        free(keptFramebuffers[0].memory);
+        keptCount--;
+        memmove(keptFramebuffers, keptFramebuffers + 1, keptCount * sizeof keptFramebuffers[0]);
+    }
+    keptFramebuffers[keptCount].pixels = pixels;
+    keptFramebuffers[keptCount].memory = framebuffer;
+    keptCount++;
+}
+
 // Sets the window rectangle and resizes the framebuffer, keeping what fits.
 static bool SetGeometry(Window *window, int x, int y, int width, int height)
 {
@@ -459,12 +505,17 @@ static bool SetGeometry(Window *window, int x, int y, int width, int height)
     window->height = height;
     if (clientWidth == window->clientWidth && clientHeight == window->clientHeight)
         return false;
-    std::vector<uint32_t> pixels((size_t)clientWidth * clientHeight, 0);
-    for (int row = 0; row < clientHeight && row < window->clientHeight; row++)
-        for (int column = 0; column < clientWidth && column < window->clientWidth; column++)
-            pixels[(size_t)row * clientWidth + column] =
-                window->pixels[(size_t)row * window->clientWidth + column];
-    window->pixels.swap(pixels);
+    // what the old framebuffer showed stays in the top-left corner, black
+    // around it
+    uint32_t *pixels = TakeFramebuffer((size_t)clientWidth * clientHeight);
+    if (!pixels)
+        clientWidth = clientHeight = 0;  // no memory: a window that shows nothing
+    size_t kept = (size_t)std::min(clientWidth, window->clientWidth);
+    for (int row = 0; kept > 0 && row < clientHeight && row < window->clientHeight; row++)
+        memcpy(pixels + (size_t)row * clientWidth,
+               window->pixels + (size_t)row * window->clientWidth, 4 * kept);
+    GiveBackFramebuffer(window->pixels, (size_t)window->clientWidth * window->clientHeight);
+    window->pixels = pixels;
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
     return true;
@@ -522,7 +573,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         width = DEFAULT_WIDTH;
         height = DEFAULT_HEIGHT;
     }
-    windows.insert(window);
+    AddressSetAdd(&windows, window);
     windowOrder.push_back(window);
     SetGeometry(window, x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
 
@@ -605,13 +656,14 @@ BOOL WINAPI DestroyWindow(HWND handle)
         }
     }
     ForgetWindowDcs(window);
-    windows.erase(window);
+    AddressSetRemove(&windows, window);
     for (size_t i = 0; i < windowOrder.size(); i++) {
         if (windowOrder[i] == window) {
             windowOrder.erase(windowOrder.begin() + i);
             break;
         }
     }
+    GiveBackFramebuffer(window->pixels, (size_t)window->clientWidth * window->clientHeight);
     delete window;
     return TRUE;
 }
@@ -1335,8 +1387,8 @@ extern "C" void PlatformFillWindow(HWND handle, COLORREF color)
     if (!window)
         return;
     uint32_t value = ColourToPixel(color);
-    for (uint32_t &pixel : window->pixels)
-        pixel = value;
+    for (size_t i = 0; i < (size_t)window->clientWidth * window->clientHeight; i++)
+        window->pixels[i] = value;
 }
 
 // ---- timers and the clock ----

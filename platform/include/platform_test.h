@@ -82,6 +82,11 @@ void PlatformClearFailures(void);
    the layer's bitmaps keep their own formats whatever it says. */
 void PlatformSetDisplayBits(int bits);
 
+/* Draws every blit, pattern, fill and DIB read and write pixel by pixel
+   (TRUE) instead of a row at a time (FALSE, the default). Both give the same
+   pixels: the per-pixel path is the reference the row paths are held to. */
+void PlatformUseGeneralRaster(BOOL general);
+
 /* Minimises (TRUE) or restores (FALSE) a window, as ShowWindow does. */
 void PlatformSetIconic(HWND window, BOOL iconic);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform_test.h"
 
 namespace {
@@ -54,6 +56,34 @@ TEST_F(Gdi, ObjectsAndContextsAreCountedUntilDeleted)
     HDC screen = GetDC(NULL);
     ReleaseDC(NULL, screen);
     EXPECT_EQ(PlatformObjectsMade(), made + 4);
+}
+
+// The registry of live objects through thousands of them made and deleted
+// in a scrambled order: every live handle is found, every deleted one is not.
+TEST_F(Gdi, ObjectsDeletedInAnyOrderLeaveTheOthersFound)
+{
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 3000; i++)
+        brushes.push_back(CreateSolidBrush(RGB(i, 0, 0)));
+    std::vector<bool> live(brushes.size(), true);
+    uint32_t state = 7;
+    for (int round = 0; round < 2000; round++) {
+        state = state * 1103515245u + 12345u;
+        size_t i = (state >> 8) % brushes.size();
+        if (live[i]) {
+            EXPECT_TRUE(DeleteObject(brushes[i]));
+        }
+        live[i] = false;
+    }
+    int count = 0;
+    for (size_t i = 0; i < brushes.size(); i++) {
+        EXPECT_EQ(GetObjectType(brushes[i]), live[i] ? (DWORD)OBJ_BRUSH : 0u) << i;
+        count += live[i];
+    }
+    EXPECT_EQ(PlatformLiveGdiObjects(), objects + count);
+    for (size_t i = 0; i < brushes.size(); i++)
+        if (live[i])
+            DeleteObject(brushes[i]);
 }
 
 TEST_F(Gdi, ASelectedObjectGoesWhenItIsDeselected)

@@ -131,6 +131,46 @@ TEST(Resources, BitmapsOfEveryDepthLoadIntoColourBitmaps)
     }
 }
 
+// Loads of one picture share its decoded pixels until one is written: a
+// drawing into one, and rows set into another, leave the rest as loaded.
+TEST(Resources, ABitmapWrittenAfterItsLoadLeavesTheOtherLoadsAsTheyWere)
+{
+    HMODULE module = GetModuleHandleA(NULL);
+    HBITMAP drawn = LoadBitmapA(module, "pic24");
+    HBITMAP set = LoadBitmapA(module, "pic24");
+    HBITMAP kept = LoadBitmapA(module, "pic24");
+    ASSERT_TRUE(drawn && set && kept);
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(dc, drawn);
+    PatBlt(dc, 0, 0, 3, 4, BLACKNESS);
+    SelectObject(dc, old);
+    uint32_t white[6] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 6;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    EXPECT_EQ(SetDIBits(NULL, set, 0, 1, white, &info, DIB_RGB_COLORS), 1);
+    DeleteObject(drawn);
+    HBITMAP later = LoadBitmapA(module, "pic24");
+
+    HBITMAP bitmaps[] = {set, kept, later};
+    for (int i = 0; i < 3; i++) {
+        old = SelectObject(dc, bitmaps[i]);
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 6; x++) {
+                COLORREF expected = i == 0 && y == 0 ? W : picture[y][x];
+                EXPECT_EQ(GetPixel(dc, x, y), expected) << i << " at " << x << ", " << y;
+            }
+        SelectObject(dc, old);
+        DeleteObject(bitmaps[i]);
+    }
+    DeleteDC(dc);
+}
+
 TEST(Resources, BitmapLoadsThatCannotSucceed)
 {
     HMODULE module = GetModuleHandleA(NULL);

@@ -23,7 +23,7 @@ static std::string GifError(const char *what, int code)
     return std::string(what) + ": " + (text ? text : "GIF error");
 }
 
-static uint8_t IndexOf(GifMovie *movie, uint32_t colour)
+static uint8_t LookUpIndex(GifMovie *movie, uint32_t colour)
 {
     auto found = movie->indexOf.find(colour);
     if (found != movie->indexOf.end())
@@ -46,6 +46,18 @@ static uint8_t IndexOf(GifMovie *movie, uint32_t colour)
     return (uint8_t)best;
 }
 
+// The palette index of a colour, through a small cache of recent answers:
+// a frame asks for few colours, many times each.
+static uint8_t IndexOf(GifMovie *movie, uint32_t colour)
+{
+    size_t slot = (colour * 2654435761u) >> (32 - GifMovie::CACHE_BITS);
+    if (movie->cachedColour[slot] != colour) {
+        movie->cachedColour[slot] = colour;
+        movie->cachedIndex[slot] = LookUpIndex(movie, colour);
+    }
+    return movie->cachedIndex[slot];
+}
+
 // Kept colours first, then the background's: all of them when they fit,
 // otherwise the background quantised into the entries left.
 static void MakePalette(GifMovie *movie, const StageView &first,
@@ -58,9 +70,13 @@ static void MakePalette(GifMovie *movie, const StageView &first,
         movie->indexOf[colours[i]] = (uint8_t)i;
     size_t count = (size_t)first.width * first.height;
     std::set<uint32_t> background;
-    for (size_t i = 0; i < count; i++)
-        if (!movie->indexOf.count(first.pixels[i] & 0xFFFFFF))
-            background.insert(first.pixels[i] & 0xFFFFFF);
+    for (size_t i = 0; i < count; i++) {
+        uint32_t colour = first.pixels[i] & 0xFFFFFF;
+        if (i > 0 && colour == (first.pixels[i - 1] & 0xFFFFFF))
+            continue;  // the one before was looked at
+        if (!movie->indexOf.count(colour))
+            background.insert(colour);
+    }
 
     if (colours.size() + background.size() <= MOST) {
         for (uint32_t colour : background) {
@@ -119,13 +135,25 @@ static bool PutFrame(GifMovie *movie, int left, int top, int right, int bottom, 
         return false;
     }
     std::vector<GifPixelType> line((size_t)(right - left));
+    GifPixelType transparent = (GifPixelType)TransparentIndex(movie);
+    uint32_t lastColour = 0xFFFFFFFF;  // a run of one colour is looked up once
+    GifPixelType lastIndex = 0;
     for (int y = top; y < bottom; y++) {
-        const uint32_t *now = movie->latest.data() + (size_t)y * movie->width;
-        uint32_t *before = movie->shown.data() + (size_t)y * movie->width;
-        for (int x = left; x < right; x++) {
-            line[x - left] = see && now[x] == before[x] ? (GifPixelType)TransparentIndex(movie)
-                                                        : IndexOf(movie, now[x]);
-            before[x] = now[x];
+        const uint32_t *now = movie->latest.data() + (size_t)y * movie->width + left;
+        uint32_t *before = movie->shown.data() + (size_t)y * movie->width + left;
+        GifPixelType *out = line.data();
+        for (int x = 0; x < right - left; x++) {
+            uint32_t colour = now[x];
+            if (see && colour == before[x]) {
+                out[x] = transparent;
+                continue;
+            }
+            if (colour != lastColour) {
+                lastColour = colour;
+                lastIndex = IndexOf(movie, colour);
+            }
+            out[x] = lastIndex;
+            before[x] = colour;
         }
         if (EGifPutLine(movie->file, line.data(), right - left) == GIF_ERROR) {
             *error = GifError("writing a frame", movie->file->Error);
@@ -204,19 +232,24 @@ bool StartGifMovie(GifMovie *movie, int fileHandle, const StageView &first,
 
 bool AddGifFrame(GifMovie *movie, const StageView &view, std::string *error)
 {
-    // the part of the written rectangle that differs from the picture so far
+    // the part of the written rectangle that differs from the picture so far:
+    // each row's first and last difference
     int left = view.right, top = view.bottom, right = view.left, bottom = view.top;
     for (int y = view.top; y < view.bottom; y++) {
         const uint32_t *now = view.pixels + (size_t)y * view.width;
         const uint32_t *before = movie->latest.data() + (size_t)y * movie->width;
-        for (int x = view.left; x < view.right; x++) {
-            if ((now[x] & 0xFFFFFF) == before[x])
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + 1);
-        }
+        int first = view.left;
+        while (first < view.right && (now[first] & 0xFFFFFF) == before[first])
+            first++;
+        if (first == view.right)
+            continue;
+        int last = view.right - 1;
+        while ((now[last] & 0xFFFFFF) == before[last])
+            last--;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
     }
     if (left >= right)
         return true;  // nothing changed: the frame before lasts longer
@@ -230,10 +263,12 @@ bool AddGifFrame(GifMovie *movie, const StageView &view, std::string *error)
     } else if (movie->pending && !WritePending(movie, view.time, error)) {
         return false;
     }
-    for (int y = top; y < bottom; y++)
+    for (int y = top; y < bottom; y++) {
+        uint32_t *latest = movie->latest.data() + (size_t)y * movie->width;
+        const uint32_t *now = view.pixels + (size_t)y * view.width;
         for (int x = left; x < right; x++)
-            movie->latest[(size_t)y * movie->width + x] =
-                view.pixels[(size_t)y * view.width + x] & 0xFFFFFF;
+            latest[x] = now[x] & 0xFFFFFF;
+    }
     movie->pending = true;
     if (!sameInstant)
         movie->pendingTime = view.time;

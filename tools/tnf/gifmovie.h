@@ -29,6 +29,15 @@ struct GifMovie {
     int frames = 0;      // frames written
     int64_t delays = 0;  // their delays, hundredths of a second
     bool exact = true;   // every colour of the picture in the palette
+    // recent answers of the palette: cachedColour holds no colour at first
+    static const int CACHE_BITS = 10;
+    uint32_t cachedColour[1 << CACHE_BITS];
+    uint8_t cachedIndex[1 << CACHE_BITS];
+    GifMovie()
+    {
+        for (uint32_t &colour : cachedColour)
+            colour = 0xFFFFFFFF;
+    }
 };
 
 // Writes into the open file handle (giflib takes it over, and closes it on

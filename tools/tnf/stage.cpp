@@ -268,7 +268,8 @@ static void AddColours(HBITMAP bitmap, std::set<uint32_t> *colours)
     int rows = GetDIBits(stage.readDc, bitmap, 0, (UINT)info.bmHeight, pixels.data(), &request,
                          DIB_RGB_COLORS);
     for (size_t i = 0; i < (size_t)rows * info.bmWidth; i++)
-        colours->insert(pixels[i] & 0xFFFFFF);
+        if (i == 0 || (pixels[i] & 0xFFFFFF) != (pixels[i - 1] & 0xFFFFFF))
+            colours->insert(pixels[i] & 0xFFFFFF);  // a run's colour once
 }
 
 std::vector<uint32_t> StageCharacterColours(void)
