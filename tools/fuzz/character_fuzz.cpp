@@ -16,39 +16,6 @@ static const uint16_t RESOURCE_NAME = 77;
 static uint8_t resourceImage[MAX_INPUT + 128];
 static int idleObjects, idleBlocks, idleFiles;
 
-static void Put32(uint8_t *p, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)(v >> (8 * i));
-}
-
-static void Put16(uint8_t *p, uint16_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
-// A compiled resource file holding the input as CHARACTER 77.
-static size_t MakeResourceImage(const uint8_t *data, size_t size)
-{
-    static const char type[] = "CHARACTER";
-    memset(resourceImage, 0, 32);  // the empty leading record
-    Put32(resourceImage + 4, 32);
-    Put16(resourceImage + 8, 0xFFFF);
-    Put16(resourceImage + 12, 0xFFFF);
-    uint8_t *record = resourceImage + 32;
-    const uint32_t headerSize = 48;  // sizes, type (20), name (4), trailer (16)
-    memset(record, 0, headerSize);
-    Put32(record, (uint32_t)size);
-    Put32(record + 4, headerSize);
-    for (int i = 0; i < 9; i++)
-        Put16(record + 8 + 2 * i, (uint16_t)type[i]);
-    Put16(record + 28, 0xFFFF);
-    Put16(record + 30, RESOURCE_NAME);
-    memcpy(record + headerSize, data, size);
-    return 32 + headerSize + size;
-}
-
 static HBITMAP InUse(int i)
 {
     if (i < SPRITE_COUNT)
@@ -110,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string &path = FuzzScratchPath(".tch");
     if (WriteFuzzFile(path, data, size))
         Load(1, path.c_str());
-    PlatformRegisterResources(resourceImage, MakeResourceImage(data, size));
+    PlatformRegisterResources(resourceImage, MakeFuzzResourceImage(resourceImage, "CHARACTER", RESOURCE_NAME, data, size));
     Load(0, NULL);
     PlatformUnregisterResources(resourceImage);
     PlatformClearMessageBoxes();

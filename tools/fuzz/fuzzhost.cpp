@@ -78,3 +78,38 @@ void RunFuzzClock(int ticks)
         }
     }
 }
+
+static void Put32(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        p[i] = (uint8_t)(v >> (8 * i));
+}
+
+static void Put16(uint8_t *p, uint16_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+
+size_t MakeFuzzResourceImage(uint8_t *image, const char *type, uint16_t name,
+                             const uint8_t *data, size_t size)
+{
+    memset(image, 0, 32);  // the empty leading record
+    Put32(image + 4, 32);
+    Put16(image + 8, 0xFFFF);
+    Put16(image + 12, 0xFFFF);
+    uint8_t *record = image + 32;
+    // sizes (8), the type in UTF-16 with its zero, the name (4), padding to a
+    // whole word, then the trailer (16)
+    uint32_t typeBytes = 2 * ((uint32_t)strlen(type) + 1);
+    uint32_t headerSize = ((8 + typeBytes + 4 + 3) & ~3u) + 16;
+    memset(record, 0, headerSize);
+    Put32(record, (uint32_t)size);
+    Put32(record + 4, headerSize);
+    for (uint32_t i = 0; i < typeBytes / 2; i++)
+        Put16(record + 8 + 2 * i, (uint16_t)type[i]);
+    Put16(record + 8 + typeBytes, 0xFFFF);
+    Put16(record + 10 + typeBytes, name);
+    memcpy(record + headerSize, data, size);
+    return 32 + headerSize + size;
+}

@@ -21,6 +21,12 @@ HWND OpenFuzzHost(int width, int height);
 const std::string &FuzzScratchPath(const char *extension);
 bool WriteFuzzFile(const std::string &path, const uint8_t *data, size_t size);
 
+// Writes into image a compiled resource file holding size bytes of data as
+// the resource of the given type and integer name; its length. The image
+// needs size + 32 + 64 bytes at least.
+size_t MakeFuzzResourceImage(uint8_t *image, const char *type, uint16_t name,
+                             const uint8_t *data, size_t size);
+
 // Moves the clock to each next timer and dispatches what fell due, at most
 // ticks timer messages in all; stops early when no timer is left.
 void RunFuzzClock(int ticks);

@@ -19,38 +19,6 @@ static HWND host;
 // program's own module so that the layer files it under the main module.
 static uint8_t resourceImage[MAX_INPUT + 128];
 
-static void Put32(uint8_t *p, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)(v >> (8 * i));
-}
-
-static void Put16(uint8_t *p, uint16_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
-static size_t MakeResourceImage(const uint8_t *data, size_t size)
-{
-    static const char type[] = "TOONFILE";
-    memset(resourceImage, 0, 32);  // the empty leading record
-    Put32(resourceImage + 4, 32);
-    Put16(resourceImage + 8, 0xFFFF);
-    Put16(resourceImage + 12, 0xFFFF);
-    uint8_t *record = resourceImage + 32;
-    const uint32_t headerSize = 48;  // sizes, type (18), name (4), padding (2), trailer (16)
-    memset(record, 0, headerSize);
-    Put32(record, (uint32_t)size);
-    Put32(record + 4, headerSize);
-    for (int i = 0; i < 8; i++)
-        Put16(record + 8 + 2 * i, (uint16_t)type[i]);
-    Put16(record + 26, 0xFFFF);
-    Put16(record + 28, RESOURCE_NAME);
-    memcpy(record + headerSize, data, size);
-    return 32 + headerSize + size;
-}
-
 static void CheckStore(int loaded, size_t size, int fromFile)
 {
     if (!loaded)
@@ -82,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (WriteFuzzFile(path, data, size))
         CheckStore(LoadToonFile(host, path.c_str()), size, 1);
 
-    PlatformRegisterResources(resourceImage, MakeResourceImage(data, size));
+    PlatformRegisterResources(resourceImage, MakeFuzzResourceImage(resourceImage, "TOONFILE", RESOURCE_NAME, data, size));
     CheckStore(LoadToonResource(host, NULL, MAKEINTRESOURCEA(RESOURCE_NAME)), size, 0);
     PlatformUnregisterResources(resourceImage);
     PlatformClearMessageBoxes();
