@@ -200,7 +200,7 @@ static void WriteToon(CallReader &in, const std::string &path)
         memcpy(frame, fields, sizeof fields);
         for (int i = 0; i < 72; i++)
             frame[20 + i] = (uint8_t)(in.Byte() % 96 + 32);
-        frame[20 + in.Byte() % 80] = 0;
+        frame[20 + in.Byte() % 72] = 0;  // a terminator within the text
     }
     WriteFuzzFile(path, toon, 104 + 92 * (size_t)frames - cut);
 }
