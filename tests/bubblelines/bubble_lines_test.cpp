@@ -265,13 +265,7 @@ protected:
     void Characters(Record *record)
     {
         const int width = 64, height = 40;
-        BITMAPINFO info;
-        memset(&info, 0, sizeof info);
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
+        BITMAPINFO info = TopDown32(width, height);
         void *bits = NULL;
         HBITMAP bitmap = CreateDIBSection(measure, &info, DIB_RGB_COLORS, &bits, NULL, 0);
         ASSERT_TRUE(bitmap != NULL);

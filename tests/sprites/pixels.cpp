@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-static BITMAPINFO TopDown32(int width, int height)
+BITMAPINFO TopDown32(int width, int height)
 {
     BITMAPINFO info;
     memset(&info, 0, sizeof info);

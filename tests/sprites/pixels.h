@@ -16,6 +16,9 @@ struct Picture {
     uint32_t At(int x, int y) const { return pixels[(size_t)y * width + x]; }
 };
 
+// The header of a top-down 32-bit DIB of the given size.
+BITMAPINFO TopDown32(int width, int height);
+
 // The client rectangle (x, y, width, height) of a window as it shows now.
 Picture ReadWindow(HWND window, int x, int y, int width, int height);
 // Any bitmap, converted to 32 bits per pixel.
