@@ -6,7 +6,7 @@ PACKAGES := cmake make g++ pkg-config \
 	g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
 	binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
 	wine wine64 xvfb xauth fonts-liberation \
-	googletest libfreetype-dev libgif-dev imagemagick llvm-14
+	googletest libfreetype-dev libgif-dev libpng-dev imagemagick llvm-14
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
