@@ -199,7 +199,7 @@ void WriteFileBytes(const std::string &path, const std::vector<unsigned char> &b
 #ifdef _WIN32
 
 // Under Wine (and Windows) a hook on the thread sees every message box as it
-// is activated, reads it and closes it, so no test waits for a click.
+// is set up, reads it and closes it, so no test waits for a click.
 static std::vector<CapturedBox> capturedBoxes;
 static HHOOK boxHook;
 
@@ -240,10 +240,13 @@ static UINT IconOfBox(HWND box)
     return 0xFFFFFFFF;
 }
 
+// A box is caught once its dialog is set up, whether or not it is ever
+// activated: on a loaded machine Wine may show a box without activating it.
 static LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_ACTIVATE) {
-        HWND box = (HWND)wParam;
+    const CWPRETSTRUCT *call = (const CWPRETSTRUCT *)lParam;
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+        HWND box = call->hwnd;
         char className[32];
         GetClassNameA(box, className, sizeof className);
         if (strcmp(className, "#32770") == 0) {
@@ -286,7 +289,7 @@ static unsigned __stdcall BoxWatchdog(void *mainThread)
 
 static bool StartBoxCapture(void)
 {
-    boxHook = SetWindowsHookExA(WH_CBT, BoxHookProc, NULL, GetCurrentThreadId());
+    boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, BoxHookProc, NULL, GetCurrentThreadId());
     _beginthreadex(NULL, 0, BoxWatchdog, (void *)(uintptr_t)GetCurrentThreadId(), 0, NULL);
     return boxHook != NULL;
 }
