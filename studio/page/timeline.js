@@ -12,6 +12,8 @@ function build(frames, length) {
     const end = i + 1 < frames.length ? frames[i + 1].start : length;
     const item = document.createElement('li');
     item.dataset.frame = entry.frame;
+    item.dataset.start = entry.start;
+    item.dataset.stand = entry.stand;
     item.style.flex = `${Math.max(end - entry.start, 1)} 1 0`;
     const button = document.createElement('button');
     button.type = 'button';

@@ -1,0 +1,152 @@
+// studio.test.mjs - the studio page in Debian's Chromium, driven as a person
+// would: typing, clicking, following links. Its stage is compared pixel for
+// pixel with tnf preview's stills of the same play, and its .tnf with tnf
+// compile's bytes.
+//   node --test tests/studio/   (after make studio-page and a native tnf)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  INTRO_SCRIPT, PAGE_DIR, scratch, tnf, openStudio, waitForState, stagePixels,
+  previewStill, differences, linkFor, typeScript,
+} from './browser.mjs';
+
+let studio;
+let introFile;
+
+before(async () => {
+  studio = await openStudio();
+  introFile = path.join(scratch, 'intro.txt');
+  fs.writeFileSync(introFile, INTRO_SCRIPT);
+});
+
+after(async () => {
+  await studio?.close();
+});
+
+async function newPage() {
+  const page = await studio.context.newPage();
+  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  return page;
+}
+
+// The frames of the play on the page's time line: [{ frame, start, stand }].
+async function timeline(page) {
+  return page.$$eval('#timeline li', (items) => items.map((item) => ({
+    frame: Number(item.dataset.frame), start: Number(item.dataset.start), stand: Number(item.dataset.stand),
+  })));
+}
+
+function assertSamePixels(shown, expected, what) {
+  const found = differences(shown, expected);
+  assert.equal(found.count, 0, `${what}: ${found.count} pixels differ, the first at ${JSON.stringify(found.first)}`);
+}
+
+test('a script with an error shows it at its line and keeps the last play; fixing it plays', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  const broken = 'design 320 200\nspeed 3\nframe\n  at 100\n  pose 3\n  seconds 1\n  text "Hi"\n';
+  await typeScript(page, broken);
+  const error = page.locator('#problems li.error');
+  await error.waitFor();
+  assert.equal(await error.getAttribute('data-line'), '4');
+  assert.equal(await page.locator('.cm-lint-marker-error').count(), 1);
+  // INTRO goes on playing
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'playing');
+  assert.equal((await timeline(page)).length, 11);
+  assert.deepEqual([await page.$eval('#stage', (c) => c.width), await page.$eval('#stage', (c) => c.height)], [750, 500]);
+
+  await page.click('.cm-line:nth-child(4)');
+  await page.keyboard.press('End');
+  await page.keyboard.type(' 120');
+  await page.waitForFunction(() => document.querySelectorAll('#problems li.error').length === 0);
+  await page.waitForFunction(() => document.getElementById('stage').width === 320);
+  assert.equal((await timeline(page)).length, 1);
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'playing');
+  await page.close();
+});
+
+test('the stage at a virtual time is tnf preview --at of the same play, pixel for pixel', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
+  await waitForState(page, 'paused');
+  const frames = await timeline(page);
+  assert.equal(frames.length, 11);
+  const third = frames[2];
+  // walking in, talking with the bubble, on the instant a walk starts and
+  // the millisecond before it, standing at a frame
+  const times = [1.2, 5, third.start / 1000, (third.start - 1) / 1000, third.stand / 1000 + 0.5];
+  const served = studio.address;
+  const onDisk = `file://${path.join(PAGE_DIR, 'tumbo-studio.html')}`;
+  for (const [where, seconds] of [...times.map((t) => [served, t]), [onDisk, 5]]) {
+    await page.goto('about:blank');
+    await page.goto(where + await linkFor(page, INTRO_SCRIPT, seconds));
+    await waitForState(page, 'paused');
+    assertSamePixels(await stagePixels(page), previewStill(introFile, seconds), `${where} at ${seconds} s`);
+  }
+  await page.close();
+});
+
+test('clicking a frame seeks to where he stands at it; a pause in real-time play stands where --at does', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  await page.click('input[name=speed][value="4"]');
+  await page.waitForTimeout(700);
+  await page.click('#pause');
+  await waitForState(page, 'paused');
+  await page.waitForFunction(() => /[&#]t=/.test(location.hash));
+  const pausedAt = Number(await page.evaluate(() => new URLSearchParams(location.hash.slice(1)).get('t')));
+  assert.ok(pausedAt > 1, `paused at ${pausedAt} s`);
+  assertSamePixels(await stagePixels(page), previewStill(introFile, pausedAt), `paused at ${pausedAt} s`);
+
+  const fifth = (await timeline(page))[4];
+  await page.click('#timeline li[data-frame="4"] button');
+  await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '4');
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
+  assertSamePixels(await stagePixels(page), previewStill(introFile, fifth.stand / 1000), 'frame 4');
+  await page.close();
+});
+
+test('the downloaded .tnf is tnf compile\'s bytes', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
+  await waitForState(page, 'paused');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-tnf')]);
+  const saved = path.join(scratch, 'page.tnf');
+  await download.saveAs(saved);
+  const compiled = path.join(scratch, 'compiled.tnf');
+  tnf('compile', introFile, compiled);
+  assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(compiled)));
+  await page.close();
+});
+
+test('a reload keeps the script; a link of it shows what the typed script shows', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  const script = 'title "kept"\ndesign 400 300\nspeed 5\nframe\n  at 120 120\n  pose 5\n  seconds 2\n  text "Still here after a reload."\nframe\n  at 300 150\n  pose 2\n  seconds 1\n  text "And over here."\n';
+  await typeScript(page, script);
+  await page.waitForFunction(() => document.getElementById('stage').width === 400);
+  await page.click('#timeline li[data-frame="1"] button');
+  await page.click('#pause').catch(() => {});
+  await waitForState(page, 'paused');
+  await page.waitForFunction(() => /[&#]t=/.test(location.hash));
+  const typed = await stagePixels(page);
+  const link = await page.evaluate(() => location.href);
+
+  // the storage, not the address, brings it back
+  await page.goto('about:blank');
+  await page.goto(studio.address);
+  await waitForState(page, 'playing', 'paused', 'stopped');
+  assert.equal(await page.evaluate(() => document.querySelector('.cm-content').innerText.replace(/\n+$/, '')),
+    script.replace(/\n+$/, ''));
+
+  await page.goto('about:blank');
+  await page.goto(link);
+  await waitForState(page, 'paused');
+  assertSamePixels(await stagePixels(page), typed, 'the link');
+  await page.close();
+});
