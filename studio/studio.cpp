@@ -22,6 +22,8 @@ static const char BACKGROUND_PATH[] = "/background.bmp";
 static const char SHOWN_NAME[] = "the toon";
 static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them by default
 static const int LARGEST_SIZE = 4096;
+static const int POSE_PICTURES = 20;  // the sprite table's index of pose 0
+static const int POSE_COUNT = 8;
 // Static data placed below 64 KiB would read as integer resource names.
 static const uintptr_t LOWEST_DATA = 65536;
 
@@ -46,6 +48,9 @@ struct Studio {
     int changed[4];
     std::vector<FrameStart> frames;
     int64_t length;
+    int character[4];               // where he is drawn: left, top, right, bottom
+    std::vector<uint32_t> picture;  // a pose's picture, for StudioPosePicture
+    int pictureSize[2];
 };
 
 static Studio studio;
@@ -375,6 +380,70 @@ double StudioTime(void)
 int StudioFrame(void)
 {
     return studio.stageOpen ? StageFrame() : -1;
+}
+
+// The frame he stands at, his walk to it over, or -1 while he walks, is
+// offstage or no play is on.
+int StudioStanding(void)
+{
+    int frame = studio.stageOpen ? StageFrame() : -1;
+    if (!studio.stageOpen || !engine.placed || engine.walking || frame < 0 ||
+        frame >= engine.frameCount)
+        return -1;
+    return frame;
+}
+
+// Where he is drawn in the window: left, top, right, bottom; all 0 when he
+// is not.
+const int *StudioCharacter(void)
+{
+    const Sprite &him = engine.character;
+    bool shown = studio.stageOpen && engine.placed && him.width > 0;
+    studio.character[0] = shown ? him.drawnX : 0;
+    studio.character[1] = shown ? him.drawnY : 0;
+    studio.character[2] = shown ? him.drawnX + him.width : 0;
+    studio.character[3] = shown ? him.drawnY + him.height : 0;
+    return studio.character;
+}
+
+// The picture of a pose (0..7) he closes a walk in, 0x00RRGGBB top-down,
+// black where nothing is drawn; StudioPictureSize gives width and height.
+// Null when the pictures are not loaded.
+const uint32_t *StudioPosePicture(int pose)
+{
+    if (pose < 0 || pose >= POSE_COUNT || !engine.spritesLoaded)
+        return NULL;
+    HBITMAP picture = engine.spriteTable[POSE_PICTURES + pose];
+    int width = 0, height = 0;
+    if (!picture || !PictureSize(picture, &width, &height) || width <= 0 || height <= 0)
+        return NULL;
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    studio.picture.assign((size_t)width * height, 0);
+    HDC dc = CreateCompatibleDC(NULL);
+    int rows =
+        dc ? GetDIBits(dc, picture, 0, (UINT)height, studio.picture.data(), &info, DIB_RGB_COLORS)
+           : 0;
+    if (dc)
+        DeleteDC(dc);
+    if (rows != height)
+        return NULL;
+    for (uint32_t &pixel : studio.picture)
+        pixel &= 0xFFFFFF;
+    studio.pictureSize[0] = width;
+    studio.pictureSize[1] = height;
+    return studio.picture.data();
+}
+
+const int *StudioPictureSize(void)
+{
+    return studio.pictureSize;
 }
 
 // {"length":MS,"frames":[{"frame":K,"start":MS,"stand":MS}, ...]}

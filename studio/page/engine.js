@@ -111,3 +111,25 @@ export function view() {
   const pixels = at ? module.HEAPU32.subarray(at >> 2, (at >> 2) + width * height) : null;
   return { width, height, pixels, changed };
 }
+
+// The frame he stands at, or -1 while he walks or is offstage.
+export function standing() {
+  return module._StudioStanding();
+}
+
+// Where he is drawn: { left, top, right, bottom } in the window's pixels.
+export function character() {
+  const at = module._StudioCharacter() >> 2;
+  const [left, top, right, bottom] = module.HEAP32.subarray(at, at + 4);
+  return { left, top, right, bottom };
+}
+
+// A pose's picture: { width, height, pixels (0x00RRGGBB, a copy) }, black
+// where nothing is drawn; null when it cannot be had.
+export function posePicture(pose) {
+  const at = module._StudioPosePicture(pose);
+  if (!at) return null;
+  const sizeAt = module._StudioPictureSize() >> 2;
+  const [width, height] = module.HEAP32.subarray(sizeAt, sizeAt + 2);
+  return { width, height, pixels: module.HEAPU32.slice(at >> 2, (at >> 2) + width * height) };
+}

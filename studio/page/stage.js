@@ -84,8 +84,12 @@ export function showToon(bytes, startAt = null) {
   const plan = engine.play();
   if (!plan) return false;
   const first = !state.toon;
-  changeState({ toon: bytes, frames: plan.frames, length: plan.length });
-  if (first) {
+  const held = plan.frames.find((f) => f.frame === state.holdFrame);
+  changeState({ toon: bytes, frames: plan.frames, length: plan.length, holdFrame: null });
+  if (held) {
+    // a frame just directed: he stands there again
+    seekTo(held.stand, 'paused');
+  } else if (first) {
     if (startAt !== null) seekTo(startAt * 1000, 'paused');
     else seekTo(0, 'playing');
   } else {

@@ -13,6 +13,7 @@ export const state = {
   speed: 1,
   time: 0,             // the play's virtual time, milliseconds
   frame: -1,
+  holdFrame: null,     // a frame just directed, to stand at again (direct.js)
 };
 
 const listeners = [];

@@ -150,3 +150,48 @@ test('a reload keeps the script; a link of it shows what the typed script shows'
   assertSamePixels(await stagePixels(page), typed, 'the link');
   await page.close();
 });
+
+test('directing him: a drag sets his frame\'s at in one undo step, the palette its pose, the box its blink', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
+  await waitForState(page, 'paused');
+  await page.click('#timeline li[data-frame="1"] button');
+  await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '1');
+  const scriptLine = (n) => page.evaluate((k) => document.querySelectorAll('.cm-line')[k - 1].textContent.trim(), n);
+  const frameOne = { at: 15, pose: 16, blink: 18 };  // its lines in INTRO's script
+  assert.equal(await scriptLine(frameOne.at), 'at 658 137');
+
+  // he stands centred on his point: take him there and move him 100 left, 50 down
+  const box = await page.$eval('#stage', (c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, scale: r.width / c.width };
+  });
+  const grab = { x: box.x + 658 * box.scale, y: box.y + 137 * box.scale };
+  await page.mouse.move(grab.x, grab.y);
+  await page.mouse.down();
+  await page.mouse.move(grab.x - 100 * box.scale, grab.y + 50 * box.scale, { steps: 6 });
+  await page.mouse.up();
+  await page.waitForFunction(() => !/at 658 137/.test(document.querySelectorAll('.cm-line')[14].textContent));
+  const [x, y] = (await scriptLine(frameOne.at)).split(' ').slice(1).map(Number);
+  assert.ok(Math.abs(x - 558) <= 1 && Math.abs(y - 187) <= 1, `at ${x} ${y}`);
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => /at 658 137/.test(document.querySelectorAll('.cm-line')[14].textContent));
+
+  await page.click('#poses button[data-pose="2"]');
+  await page.waitForFunction(() => document.querySelectorAll('.cm-line')[15].textContent.trim() === 'pose 2');
+  await page.click('#blink');
+  await page.waitForFunction(() => document.querySelectorAll('.cm-line')[17].textContent.trim() === 'blink 1');
+  await waitForState(page, 'paused');
+  assert.equal(await page.$eval('#timeline li.current', (item) => item.dataset.frame), '1');
+
+  // the stage shows the directed script as tnf preview does: saved with Ctrl+S
+  await page.waitForFunction(() => document.querySelector('#poses button.current')?.dataset.pose === '2');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+s')]);
+  const directed = path.join(scratch, 'directed.txt');
+  await download.saveAs(directed);
+  assert.match(fs.readFileSync(directed, 'utf8'), /frame 1\n  at 658 137\n  pose 2\n  seconds 5\n  blink 1\n/);
+  const stand = (await timeline(page))[1].stand;
+  assertSamePixels(await stagePixels(page), previewStill(directed, stand / 1000), 'the directed frame');
+  await page.close();
+});
