@@ -1,7 +1,8 @@
 // stage.js - the stage: the window's pixels on the canvas at the toon's
 // design size, the play run in real time on the virtual clock, and the
 // buttons that start, pause and stop it. The canvas carries the play's state
-// in data-state.
+// in data-state; the first frame drawn and each seek leave performance
+// entries (tumbo-first-frame, tumbo-seek) for the figures.
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 
@@ -41,6 +42,7 @@ export function drawStage(whole) {
     }
   }
   context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+  if (!performance.getEntriesByName('tumbo-first-frame').length) performance.mark('tumbo-first-frame');
 }
 
 function noteClock(going) {
@@ -70,7 +72,9 @@ function run() {
 // given (the present one when none).
 export function seekTo(milliseconds, status = state.status) {
   if (!state.toon) return;
+  const started = performance.now();
   const going = engine.seek(milliseconds);
+  performance.measure('tumbo-seek', { start: started, detail: milliseconds });
   drawStage(true);
   const next = status === 'playing' && !going ? 'stopped' : status;
   changeState({ status: next, time: engine.time(), frame: engine.frame() });
@@ -159,7 +163,13 @@ export function initStage() {
     input.addEventListener('change', () => changeState({ speed: Number(input.value) }));
   }
   const clock = document.getElementById('clock');
+  let shown = '';
   watchState((s) => {
+    // only what changes is touched: the play changes the state every frame
+    const clockText = `${(s.time / 1000).toFixed(1)} s`;
+    const key = `${s.status} ${!!s.toon} ${clockText}`;
+    if (key === shown) return;
+    shown = key;
     canvas.dataset.state = s.status;
     const loaded = s.status !== 'loading' && s.status !== 'error' && s.toon;
     buttons.play.disabled = !loaded || s.status === 'playing' || s.status === 'paused';
@@ -167,6 +177,6 @@ export function initStage() {
     buttons.continue.disabled = s.status !== 'paused';
     buttons.stop.disabled = s.status !== 'playing' && s.status !== 'paused';
     buttons.restart.disabled = !loaded;
-    clock.textContent = `${(s.time / 1000).toFixed(1)} s`;
+    clock.textContent = clockText;
   });
 }

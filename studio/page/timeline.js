@@ -27,11 +27,15 @@ function build(frames, length) {
 
 export function initTimeline() {
   list = document.getElementById('timeline');
+  let shownFrame = null;
   watchState((s) => {
-    if (s.frames !== shownFrames) {
+    const rebuilt = s.frames !== shownFrames;
+    if (rebuilt) {
       shownFrames = s.frames;
       build(s.frames, s.length);
     }
+    if (s.frame === shownFrame && !rebuilt) return;
+    shownFrame = s.frame;
     for (const item of list.children) item.classList.toggle('current', Number(item.dataset.frame) === s.frame);
   });
 }
