@@ -38,10 +38,10 @@ native windows windows32: deps
 test: deps
 	tests/run-all.sh
 
-# The developer kit from release builds of both architectures:
-# dist/tumbo95-VERSION-windows.zip and the same folder beside it.
+# The developer kit from release builds of both architectures and the
+# studio page: dist/tumbo95-VERSION-windows.zip and the same folder beside it.
 KIT_TARGETS := TUMBO95 tumbo95_import_libraries TumboAPP tnf
-dist: deps
+dist: deps studio-page
 	for preset in windows windows32; do \
 	    cmake --preset $$preset >/dev/null && \
 	    cmake --build --preset $$preset --target $(KIT_TARGETS) || exit 1; \

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Builds the three presets and runs every test: natively under the sanitizers,
 # the Windows build under Wine inside one Xvfb, the export checks of both
-# Windows libraries, the developer kit's check and the studio page in
-# Chromium. Ends with one summary line over all of them.
+# Windows libraries, the studio page in Chromium and the developer kit's
+# check (the kit holds the studio page). Ends with one summary line over all of them.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -58,17 +58,6 @@ ctest --test-dir build/windows32 -R exports --output-on-failure 2>&1 | tee build
 grep -q ' 0 tests failed' build/windows32-tests.log || status=1
 count build/windows32-tests.log
 
-step "developer kit"
-xvfb-run -a -s "-screen 0 1024x768x24" tests/kit/check-kit.sh 2>&1 | tee build/kit-tests.log
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-line=$(grep -E '^kit: [0-9]+ passed, [0-9]+ failed' build/kit-tests.log)
-if [ -n "$line" ]; then
-    passed=$((passed + $(echo "$line" | cut -d' ' -f2)))
-    failed=$((failed + $(echo "$line" | cut -d' ' -f4)))
-else
-    status=1
-fi
-
 step "studio (the page in headless Chromium)"
 # the WebAssembly build and the page, its npm packages from the lock, and
 # Debian's Chromium; the page is compared with the native tnf's stills
@@ -87,6 +76,17 @@ if make --no-print-directory studio-page >build/studio-build.log 2>&1 &&
 else
     tail -30 build/studio-build.log
     echo "the studio page did not build"
+    status=1
+fi
+
+step "developer kit"
+xvfb-run -a -s "-screen 0 1024x768x24" tests/kit/check-kit.sh 2>&1 | tee build/kit-tests.log
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+line=$(grep -E '^kit: [0-9]+ passed, [0-9]+ failed' build/kit-tests.log)
+if [ -n "$line" ]; then
+    passed=$((passed + $(echo "$line" | cut -d' ' -f2)))
+    failed=$((failed + $(echo "$line" | cut -d' ' -f4)))
+else
     status=1
 fi
 
