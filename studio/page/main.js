@@ -84,22 +84,19 @@ function bindFiles() {
 
 function bindBackgrounds() {
   const colour = document.getElementById('background-colour');
+  let picture = null;  // the last picture chosen, as BMP bytes
   const apply = async (kind, value) => {
     if (!engine.setBackground(kind, value)) {
       statusLine().textContent = 'That picture cannot be read.';
       return;
     }
-    if (state.toon) {
-      state.toon = null;  // put on again over the new background
-      const status = state.status;
-      const time = state.time;
-      showToon(engine.toonBytes());
-      seekTo(time, status);
-    }
+    // the play again over the new background, where it was
+    if (state.toon) showToon(state.toon);
   };
   for (const input of document.querySelectorAll('input[name=background]')) {
     input.addEventListener('change', () => {
       if (input.value === 'colour') apply('colour', parseInt(colour.value.slice(1), 16));
+      else if (input.value === 'picture') apply('picture', picture);
       else apply('texture');
     });
   }
@@ -110,7 +107,12 @@ function bindBackgrounds() {
   document.getElementById('background-picture').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
-    if (file) apply('picture', await pictureAsBmp(file));
+    if (!file) return;
+    picture = await pictureAsBmp(file);
+    const choice = document.querySelector('input[name=background][value=picture]');
+    choice.disabled = false;
+    choice.checked = true;
+    apply('picture', picture);
   });
 }
 

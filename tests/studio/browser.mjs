@@ -116,10 +116,67 @@ export function readPng(file) {
 }
 
 // tnf preview's still of a toon or script at the seconds given.
-export function previewStill(input, seconds) {
+export function previewStill(input, seconds, ...options) {
   const out = path.join(scratch, `still-${seconds}.png`);
-  tnf('preview', input, out, '--at', String(seconds));
+  tnf('preview', input, out, '--at', String(seconds), ...options);
   return readPng(out);
+}
+
+// A picture as a 24-bit bottom-up BMP and as an 8-bit RGB PNG:
+// colour(x, y) gives 0xRRGGBB.
+export function pictureFiles(name, width, height, colour) {
+  const stride = Math.ceil(width * 3 / 4) * 4;
+  const bmp = Buffer.alloc(54 + stride * height);
+  bmp.write('BM', 0, 'latin1');
+  bmp.writeUInt32LE(bmp.length, 2);
+  bmp.writeUInt32LE(54, 10);
+  bmp.writeUInt32LE(40, 14);
+  bmp.writeInt32LE(width, 18);
+  bmp.writeInt32LE(height, 22);
+  bmp.writeUInt16LE(1, 26);
+  bmp.writeUInt16LE(24, 28);
+  const raw = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const c = colour(x, y);
+      const at = 54 + (height - 1 - y) * stride + x * 3;
+      bmp[at] = c & 0xFF;
+      bmp[at + 1] = c >> 8 & 0xFF;
+      bmp[at + 2] = c >> 16 & 0xFF;
+      const p = y * (width * 3 + 1) + 1 + x * 3;
+      raw[p] = c >> 16 & 0xFF;
+      raw[p + 1] = c >> 8 & 0xFF;
+      raw[p + 2] = c & 0xFF;
+    }
+  }
+  const chunk = (type, body) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(body.length, 0);
+    head.write(type, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32 ? zlib.crc32(Buffer.concat([head.subarray(4), body])) : crc32(Buffer.concat([head.subarray(4), body])));
+    return Buffer.concat([head, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 2;
+  const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
+    chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+  const files = { bmp: path.join(scratch, `${name}.bmp`), png: path.join(scratch, `${name}.png`) };
+  fs.writeFileSync(files.bmp, bmp);
+  fs.writeFileSync(files.png, png);
+  return files;
+}
+
+function crc32(bytes) {
+  let crc = 0xFFFFFFFF;
+  for (const b of bytes) {
+    crc ^= b;
+    for (let k = 0; k < 8; k++) crc = crc & 1 ? (crc >>> 1) ^ 0xEDB88320 : crc >>> 1;
+  }
+  return (crc ^ 0xFFFFFFFF) >>> 0;
 }
 
 // How many pixels differ, and the first that does.

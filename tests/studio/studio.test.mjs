@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   INTRO_SCRIPT, PAGE_DIR, scratch, tnf, openStudio, waitForState, stagePixels,
-  previewStill, differences, linkFor, typeScript,
+  previewStill, differences, linkFor, typeScript, pictureFiles,
 } from './browser.mjs';
 
 let studio;
@@ -120,6 +120,40 @@ test('the downloaded .tnf is tnf compile\'s bytes', async () => {
   const compiled = path.join(scratch, 'compiled.tnf');
   tnf('compile', introFile, compiled);
   assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(compiled)));
+
+  // opened again, the toon shows as its script: tnf dump's
+  await typeScript(page, '# nothing yet\n');
+  await page.setInputFiles('#open', saved);
+  await page.waitForFunction(() => document.getElementById('timeline').children.length === 11);
+  const [script] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  const opened = path.join(scratch, 'opened.txt');
+  await script.saveAs(opened);
+  assert.equal(fs.readFileSync(opened, 'utf8'), tnf('dump', compiled).toString('utf8'));
+  await page.close();
+});
+
+test('the stage over a colour, a BMP and a PNG is tnf preview over the same background', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 5));
+  await waitForState(page, 'paused');
+  const picture = pictureFiles('stripes', 37, 23, (x, y) => (x * 6) << 16 | (y * 11) << 8 | ((x + y) % 2 ? 0xC0 : 0x40));
+  const cases = [
+    { choose: () => page.click('input[name=background][value=colour]'), option: '#336699' },
+    { choose: () => page.setInputFiles('#background-picture', picture.bmp), option: picture.bmp },
+    { choose: () => page.setInputFiles('#background-picture', picture.png), option: picture.bmp },
+  ];
+  const corner = () => page.evaluate(() => document.getElementById('stage').getContext('2d').getImageData(0, 0, 1, 1).data.join());
+  for (const { choose, option } of cases) {
+    await page.click('input[name=background][value=texture]');
+    await page.waitForFunction((texture) => document.getElementById('stage').getContext('2d')
+      .getImageData(0, 0, 1, 1).data.join() === texture, await corner());
+    const texture = await corner();
+    await choose();
+    await page.waitForFunction((old) => document.getElementById('stage').getContext('2d')
+      .getImageData(0, 0, 1, 1).data.join() !== old, texture);
+    assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
+    assertSamePixels(await stagePixels(page), previewStill(introFile, 5, '--background', option), option);
+  }
   await page.close();
 });
 
