@@ -140,8 +140,13 @@ async function main() {
   bindFiles();
   bindBackgrounds();
   bindKeys();
+  // the address holds the time while the play stands paused, and only then
+  let addressTime = null;
   watchState((s) => {
-    if (s.status === 'paused') writeAddress(s.script, s.time / 1000);
+    const at = s.status === 'paused' ? s.time / 1000 : null;
+    if (at === addressTime) return;
+    addressTime = at;
+    writeAddress(s.script, at);
   });
   try {
     await engine.loadEngine();

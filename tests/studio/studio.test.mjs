@@ -89,13 +89,14 @@ test('the stage at a virtual time is tnf preview --at of the same play, pixel fo
   await page.close();
 });
 
-test('clicking a frame seeks to where he stands at it; a pause in real-time play stands where --at does', async () => {
+test('Space pauses real-time play where --at stands; clicking a frame seeks to where he stands at it', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
   await waitForState(page, 'playing');
   await page.click('input[name=speed][value="4"]');
   await page.waitForTimeout(700);
-  await page.click('#pause');
+  await page.click('#bar h1');
+  await page.keyboard.press('Space');
   await waitForState(page, 'paused');
   await page.waitForFunction(() => /[&#]t=/.test(location.hash));
   const pausedAt = Number(await page.evaluate(() => new URLSearchParams(location.hash.slice(1)).get('t')));
