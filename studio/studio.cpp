@@ -22,7 +22,8 @@ static const char BACKGROUND_PATH[] = "/background.bmp";
 static const char SHOWN_NAME[] = "the toon";
 static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them by default
 static const int LARGEST_SIZE = 4096;
-static const int POSE_PICTURES = 20;  // the sprite table's index of pose 0
+static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;  // a window the bubble fits in
+static const int POSE_PICTURES = 20;                       // the sprite table's index of pose 0
 static const int POSE_COUNT = 8;
 // Static data placed below 64 KiB would read as integer resource names.
 static const uintptr_t LOWEST_DATA = 65536;
@@ -243,11 +244,17 @@ int StudioCompile(const char *script)
             message = error.substr((size_t)used);
         found.push_back(Diagnostic("error", line, -1, message));
     } else {
-        // the bubble's layout needs the stage to itself: the play starts again
+        // the bubble's layout needs a stage to itself: the play starts again
+        // afterwards. The stage is opened here, not by the layout, which
+        // would leave it open to the end of the program.
         CloseStudioStage();
-        std::string report;
-        CheckToon(toon, &report, StageBubbleLayout);
-        CloseStage();
+        std::string report, refused;
+        if (OpenStage(LAYOUT_WIDTH, LAYOUT_HEIGHT, StageBackground(), &refused)) {
+            CheckToon(toon, &report, StageBubbleLayout);
+            CloseStage();
+        } else {
+            CheckToon(toon, &report);
+        }
         AddCheckReport(report, &found);
         studio.toon = toon;
     }

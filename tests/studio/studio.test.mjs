@@ -65,6 +65,28 @@ test('a script with an error shows it at its line and keeps the last play; fixin
   await page.waitForFunction(() => document.getElementById('stage').width === 320);
   assert.equal((await timeline(page)).length, 1);
   assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'playing');
+
+  // tnf check's warning for a word wider than the bubble, at its frame
+  await page.click('.cm-line:nth-child(7)');
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.type(', Supercalifragilisticexpialidocious!');
+  const warning = page.locator('#problems li.warning');
+  await warning.waitFor();
+  assert.equal(await warning.getAttribute('data-line'), '3');
+  const fixed = path.join(scratch, 'fixed.txt');
+  fs.writeFileSync(fixed, broken.replace('at 100', 'at 100 120').replace('"Hi"', '"Hi, Supercalifragilisticexpialidocious!"'));
+  tnf('compile', fixed, `${fixed}.tnf`);
+  const checked = (() => {
+    try {
+      return tnf('check', `${fixed}.tnf`).toString();
+    } catch (failed) {
+      return failed.stdout.toString();
+    }
+  })();
+  const word = checked.split('\n').find((line) => line.startsWith('warning: frame 0: the word'));
+  assert.ok(word, checked);
+  assert.equal(await warning.textContent(), `line 3: ${word.replace(/^warning: frame 0: /, 'warning: ')}`);
   await page.close();
 });
 
