@@ -111,7 +111,7 @@ test('the stage at a virtual time is tnf preview --at of the same play, pixel fo
   await page.close();
 });
 
-test('Space pauses real-time play where --at stands; clicking a frame seeks to where he stands at it', async () => {
+test('Space pauses real-time play where --at stands; a frame clicked seeks to where he stands; the buttons', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
   await waitForState(page, 'playing');
@@ -130,6 +130,16 @@ test('Space pauses real-time play where --at stands; clicking a frame seeks to w
   await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '4');
   assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
   assertSamePixels(await stagePixels(page), previewStill(introFile, fifth.stand / 1000), 'frame 4');
+
+  // the buttons, each from the state the one before left
+  for (const [button, state] of [['continue', 'playing'], ['pause', 'paused'], ['stop', 'stopped'],
+    ['play', 'playing'], ['stop', 'stopped'], ['restart', 'playing']]) {
+    await page.click(`#${button}`);
+    await waitForState(page, state);
+  }
+  await page.click('#stop');
+  await waitForState(page, 'stopped');
+  assertSamePixels(await stagePixels(page), previewStill(introFile, 0), 'stopped');
   await page.close();
 });
 
