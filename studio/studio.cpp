@@ -22,6 +22,7 @@ static const char BACKGROUND_PATH[] = "/background.bmp";
 static const char SHOWN_NAME[] = "the toon";
 static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them by default
 static const int LARGEST_SIZE = 4096;
+static const int64_t LONGEST_SURVEY = 60 * 60 * 1000;      // milliseconds of play
 static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;  // a window the bubble fits in
 static const int POSE_PICTURES = 20;                       // the sprite table's index of pose 0
 static const int POSE_COUNT = 8;
@@ -151,8 +152,7 @@ static void Advance(int64_t milliseconds)
         return;
     StageView view;
     studio.going = AdvanceStage(milliseconds, &view);
-    // the rectangle is of this step; what earlier steps of the call wrote is
-    // already in the view
+    // what this step wrote joins the rectangle the page reads
     int left = studio.changed[0], top = studio.changed[1];
     int right = studio.changed[2], bottom = studio.changed[3];
     bool before = right > left && bottom > top;
@@ -174,7 +174,7 @@ static void Advance(int64_t milliseconds)
 }
 
 // Plays the toon once through to find where each frame begins and how long
-// the play is.
+// the play is, or the frames of its first hour when it is longer.
 static void FindFrames(void)
 {
     studio.frames.clear();
@@ -182,7 +182,7 @@ static void FindFrames(void)
     if (!StartPlay())
         return;
     int last = -1;
-    while (studio.going) {
+    while (studio.going && studio.length < LONGEST_SURVEY) {
         LONG due = PlatformNextTimerDue();
         if (due < 0)
             break;

@@ -1,6 +1,6 @@
 // timeline.js - the frames of the play in a row, each as wide as it lasts,
 // the one the play is at marked; a click seeks to where he stands at it.
-import { state, watchState } from './state.js';
+import { watchState } from './state.js';
 import { seekTo } from './stage.js';
 
 let list = null;
@@ -40,6 +40,3 @@ export function initTimeline() {
   });
 }
 
-export function frameStart(index) {
-  return state.frames.find((f) => f.frame === index);
-}
