@@ -82,15 +82,27 @@ export function frameLines() {
   return lines;
 }
 
+// The line of the header statement a check's finding names ("header: speed
+// 9 is outside 1..5"), or 0.
+function headerLine(message) {
+  const named = /^header: (\w+)/.exec(message);
+  if (!named) return 0;
+  const doc = view.state.doc;
+  const pattern = new RegExp(`^\\s*${named[1]}\\b`);
+  for (let n = 1; n <= doc.lines; n++) if (pattern.test(doc.line(n).text)) return n;
+  return 0;
+}
+
 // Shows the compiler's and the check's findings at their lines: a finding
-// about a frame at the frame's statement, one about the whole toon at the
-// first line.
+// about a frame at the frame's statement, one about a header field at its
+// statement, any other at the first line.
 export function showDiagnostics(diagnostics) {
   const doc = view.state.doc;
   const frames = frameLines();
   const marks = diagnostics.map((d) => {
     let line = d.line;
     if (!line && d.frame >= 0) line = frames[d.frame] || 1;
+    if (!line) line = headerLine(d.message);
     const at = doc.line(Math.min(Math.max(line || 1, 1), doc.lines));
     return { from: at.from, to: at.to, severity: d.severity, message: d.message };
   });

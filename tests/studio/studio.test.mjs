@@ -87,6 +87,13 @@ test('a script with an error shows it at its line and keeps the last play; fixin
   const word = checked.split('\n').find((line) => line.startsWith('warning: frame 0: the word'));
   assert.ok(word, checked);
   assert.equal(await warning.textContent(), `line 3: ${word.replace(/^warning: frame 0: /, 'warning: ')}`);
+
+  // a header field's warning at its statement
+  await page.click('.cm-line:nth-child(2)');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('9');
+  await page.locator('#problems li.warning[data-line="2"]').waitFor();
   await page.close();
 });
 
@@ -107,6 +114,20 @@ test('the stage at a virtual time is tnf preview --at of the same play, pixel fo
     await page.goto(where + await linkFor(page, INTRO_SCRIPT, seconds));
     await waitForState(page, 'paused');
     assertSamePixels(await stagePixels(page), previewStill(introFile, seconds), `${where} at ${seconds} s`);
+  }
+
+  // every printable character of the bubble's code page, a frame at a time
+  const glyphsFile = path.join(path.dirname(new URL(import.meta.url).pathname), 'glyphs.txt');
+  const glyphs = fs.readFileSync(glyphsFile, 'utf8');
+  await page.goto('about:blank');
+  await page.goto(studio.address + await linkFor(page, glyphs, 0));
+  await waitForState(page, 'paused');
+  for (const { frame, stand } of await timeline(page)) {
+    const seconds = stand / 1000 + 1;
+    await page.goto('about:blank');
+    await page.goto(studio.address + await linkFor(page, glyphs, seconds));
+    await waitForState(page, 'paused');
+    assertSamePixels(await stagePixels(page), previewStill(glyphsFile, seconds), `glyphs, frame ${frame}`);
   }
   await page.close();
 });
