@@ -55,6 +55,7 @@ export function createEditor(parent, script, onChange, onSave) {
         basicSetup,
         toonScript,
         lintGutter(),
+        EditorView.lineWrapping,
         EditorView.updateListener.of((update) => {
           if (update.docChanged) onChange(update.state.doc.toString());
         }),
