@@ -65,6 +65,13 @@ export function createEditor(parent, script, onChange, onSave) {
   return view;
 }
 
+// Puts the cursor at the start of a line (1-based) and shows it.
+export function revealLine(number) {
+  const line = view.state.doc.line(Math.min(Math.max(number, 1), view.state.doc.lines));
+  view.dispatch({ selection: { anchor: line.from }, scrollIntoView: true });
+  view.focus();
+}
+
 export function scriptText() {
   return view.state.doc.toString();
 }

@@ -4,7 +4,7 @@
 import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
-import { createEditor, scriptText, setScript, showDiagnostics } from './editor.js';
+import { createEditor, scriptText, setScript, showDiagnostics, revealLine } from './editor.js';
 import { initStage, showToon, togglePlay, seekTo } from './stage.js';
 import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './address.js';
@@ -29,6 +29,7 @@ function listProblems(marks) {
     item.className = m.severity;
     item.dataset.line = m.line;
     item.textContent = `line ${m.line}: ${m.severity}: ${m.message}`;
+    item.addEventListener('click', () => revealLine(m.line));
     return item;
   }));
 }
