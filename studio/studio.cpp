@@ -24,8 +24,6 @@ static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them
 static const int LARGEST_SIZE = 4096;
 static const int64_t LONGEST_SURVEY = 60 * 60 * 1000;      // milliseconds of play
 static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;  // a window the bubble fits in
-static const int POSE_PICTURES = 20;                       // the sprite table's index of pose 0
-static const int POSE_COUNT = 8;
 // Static data placed below 64 KiB would read as integer resource names.
 static const uintptr_t LOWEST_DATA = 65536;
 
@@ -415,36 +413,12 @@ const int *StudioCharacter(void)
 
 // The picture of a pose (0..7) he closes a walk in, 0x00RRGGBB top-down,
 // black where nothing is drawn; StudioPictureSize gives width and height.
-// Null when the pictures are not loaded.
+// Null when it cannot be had.
 const uint32_t *StudioPosePicture(int pose)
 {
-    if (pose < 0 || pose >= POSE_COUNT || !engine.spritesLoaded)
+    if (!studio.stageOpen ||
+        !StagePosePicture(pose, &studio.picture, &studio.pictureSize[0], &studio.pictureSize[1]))
         return NULL;
-    HBITMAP picture = engine.spriteTable[POSE_PICTURES + pose];
-    int width = 0, height = 0;
-    if (!picture || !PictureSize(picture, &width, &height) || width <= 0 || height <= 0)
-        return NULL;
-    BITMAPINFO info;
-    memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    studio.picture.assign((size_t)width * height, 0);
-    HDC dc = CreateCompatibleDC(NULL);
-    int rows =
-        dc ? GetDIBits(dc, picture, 0, (UINT)height, studio.picture.data(), &info, DIB_RGB_COLORS)
-           : 0;
-    if (dc)
-        DeleteDC(dc);
-    if (rows != height)
-        return NULL;
-    for (uint32_t &pixel : studio.picture)
-        pixel &= 0xFFFFFF;
-    studio.pictureSize[0] = width;
-    studio.pictureSize[1] = height;
     return studio.picture.data();
 }
 

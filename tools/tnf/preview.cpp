@@ -265,17 +265,23 @@ static bool WriteScratchToon(const ToonBytes &toon, std::string *error)
     return true;
 }
 
+// The toon of the input in the scratch toon, the background and the window's
+// size it plays in.
+static bool PrepareToon(const std::string &input, const PreviewOptions &options,
+                        StageBackground *background, int *width, int *height, std::string *error)
+{
+    ToonBytes toon;
+    return ToonOf(input, &toon, error) && ParseBackground(options.background, background, error) &&
+           StageSize(input, toon, options, width, height, error) && WriteScratchToon(toon, error);
+}
+
 int PreviewToonFile(const std::string &input, const std::string &output,
                     const PreviewOptions &options, PreviewSummary *summary, std::string *error)
 {
     *summary = PreviewSummary();
-    ToonBytes toon;
     StageBackground background;
-    if (!ToonOf(input, &toon, error) || !ParseBackground(options.background, &background, error))
-        return TOON_CHECK_UNUSABLE;
     int width, height;
-    if (!StageSize(input, toon, options, &width, &height, error) ||
-        !WriteScratchToon(toon, error))
+    if (!PrepareToon(input, options, &background, &width, &height, error))
         return Fail(*error, error);
     int gifFile = MakeScratch(scratchGif, sizeof scratchGif, output + ".XXXXXX", 0);
     if (gifFile < 0)
@@ -343,13 +349,10 @@ int PreviewToonFile(const std::string &input, const std::string &output,
 int PreviewStillFile(const std::string &input, const std::string &output,
                      const PreviewOptions &options, int64_t at, std::string *error)
 {
-    ToonBytes toon;
     StageBackground background;
-    if (!ToonOf(input, &toon, error) || !ParseBackground(options.background, &background, error))
-        return TOON_CHECK_UNUSABLE;
     int width, height;
-    if (!StageSize(input, toon, options, &width, &height, error) ||
-        !WriteScratchToon(toon, error) || !OpenStage(width, height, background, error))
+    if (!PrepareToon(input, options, &background, &width, &height, error) ||
+        !OpenStage(width, height, background, error))
         return Fail(*error, error);
     StageView view;
     std::vector<std::string> warnings;

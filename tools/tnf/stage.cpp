@@ -285,6 +285,28 @@ std::vector<uint32_t> StageCharacterColours(void)
     return std::vector<uint32_t>(colours.begin(), colours.end());
 }
 
+bool StagePosePicture(int pose, std::vector<uint32_t> *pixels, int *width, int *height)
+{
+    static const int POSE_PICTURES = 20;  // the sprite table's index of pose 0
+    BITMAP info;
+    if (!stage.open || pose < 0 || pose > 7 || !engine.spritesLoaded)
+        return false;
+    HBITMAP picture = engine.spriteTable[POSE_PICTURES + pose];
+    if (!picture || !GetObjectA(picture, sizeof info, &info) || info.bmWidth <= 0 ||
+        info.bmHeight <= 0)
+        return false;
+    BITMAPINFO request = TopDownPicture(info.bmWidth, info.bmHeight);
+    pixels->assign((size_t)info.bmWidth * info.bmHeight, 0);
+    if (GetDIBits(stage.readDc, picture, 0, (UINT)info.bmHeight, pixels->data(), &request,
+                  DIB_RGB_COLORS) != info.bmHeight)
+        return false;
+    for (uint32_t &pixel : *pixels)
+        pixel &= 0xFFFFFF;
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    return true;
+}
+
 // Copies the written part of the window into the section.
 static StageView LookAt(int64_t time, const RECT &area)
 {

@@ -72,6 +72,11 @@ bool AdvanceStage(int64_t milliseconds, StageView *view);
 // -1 before the first walk, the frame count on the walk out.
 int StageFrame(void);
 
+// The picture of a pose (0..7), the one he closes a walk in: 0x00RRGGBB
+// top-down, width a row, black where nothing is drawn. Needs an open stage;
+// false when the pose or its picture cannot be had.
+bool StagePosePicture(int pose, std::vector<uint32_t> *pixels, int *width, int *height);
+
 // The bubble's layout of a text with the engine's own font, line breaking and
 // text area (toontext.h's BubbleLayout). Opens a stage of its own when none
 // is open.
