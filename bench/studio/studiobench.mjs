@@ -3,14 +3,19 @@
 // seek to the end of INTRO takes in the page beside tnf preview's still of
 // the same time (the native baseline, measured in the same run), and the CPU
 // time the page spends per second of real-time play.
-//   node bench/studio/studiobench.mjs   (after make studio-page and a native tnf)
+//   node bench/studio/studiobench.mjs
+// after make studio-page and a native-release tnf (cmake --build --preset
+// native-release); TNF names another.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import {
-  INTRO_SCRIPT, PAGE_DIR, TNF, scratch, openStudio, waitForState, linkFor,
+  INTRO_SCRIPT, PAGE_DIR, findTnf, scratch, openStudio, waitForState, linkFor,
 } from '../../tests/studio/browser.mjs';
+
+// the baseline is the tool as a user runs it: optimised, without sanitizers
+const TNF = findTnf(['native-release', 'native']);
 
 const RUNS = 5;
 
@@ -60,17 +65,24 @@ for (let i = 0; i < RUNS; i++) {
   await waitForState(page, 'paused');
   seeks.push(await page.evaluate(() => performance.getEntriesByName('tumbo-seek').at(-1).duration));
 }
-const natives = [];
-for (let i = 0; i < RUNS; i++) {
-  const started = process.hrtime.bigint();
-  execFileSync(TNF, ['preview', intro, path.join(scratch, 'end.png'), '--at', String(endSeconds)]);
-  natives.push(Number(process.hrtime.bigint() - started) / 1e6);
-}
+// the native still at the end and at 0 s: their difference is the play
+// itself, without the process, the compile and the PNG
+const nativeStill = (seconds) => {
+  const times = [];
+  for (let i = 0; i < RUNS; i++) {
+    const started = process.hrtime.bigint();
+    execFileSync(TNF, ['preview', intro, path.join(scratch, 'end.png'), '--at', String(seconds)]);
+    times.push(Number(process.hrtime.bigint() - started) / 1e6);
+  }
+  return median(times);
+};
 const seek = median(seeks);
-const native = median(natives);
-console.log(`seek to the end of INTRO (${endSeconds} s): page ${seek.toFixed(0)} ms, ` +
-  `native tnf preview --at ${native.toFixed(0)} ms (${path.relative(process.cwd(), TNF)}, the whole process); ` +
-  `ratio ${(seek / native).toFixed(2)}`);
+const native = nativeStill(endSeconds);
+const nativePlay = native - nativeStill(0);
+console.log(`seek to the end of INTRO (${endSeconds} s): page ${seek.toFixed(1)} ms; ` +
+  `native tnf preview --at ${native.toFixed(1)} ms for the whole process ` +
+  `(${path.relative(process.cwd(), TNF)}), ${nativePlay.toFixed(1)} ms of it the play (less --at 0); ` +
+  `page / native play ${(seek / nativePlay).toFixed(2)}`);
 
 // CPU per second of real-time play at x1
 await page.goto('about:blank');

@@ -15,13 +15,18 @@ export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const PAGE_DIR = path.join(ROOT, 'build/studio/page');
 export const INTRO_SCRIPT = fs.readFileSync(path.join(ROOT, 'host/resources/intro.txt'), 'utf8');
 
-// The native tnf: TNF, or the one the native builds made.
-export const TNF = process.env.TNF ||
-  ['build/native-release/bin/tnf', 'build/native/bin/tnf'].map((p) => path.join(ROOT, p)).find((p) => fs.existsSync(p));
+// The native tnf: TNF, or the first of the native builds' that is there.
+export function findTnf(builds) {
+  return process.env.TNF || builds.map((b) => path.join(ROOT, 'build', b, 'bin/tnf')).find((p) => fs.existsSync(p));
+}
+
+// The tests' tnf: the one make test has just built comes first.
+export const TNF = findTnf(['native', 'native-release']);
 
 export const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'studio-test-'));
 
 export function tnf(...args) {
+  if (!TNF) throw new Error('no native tnf: build the native preset first, or set TNF');
   return execFileSync(TNF, args, { stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
