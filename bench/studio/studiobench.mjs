@@ -18,6 +18,7 @@ import {
 const TNF = findTnf(['native-release', 'native']);
 
 const RUNS = 5;
+const NATIVE_RUNS = 61;  // short processes on a shared machine: the least of many
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -69,17 +70,17 @@ for (let i = 0; i < RUNS; i++) {
 // itself, without the process, the compile and the PNG
 const nativeStill = (seconds) => {
   const times = [];
-  for (let i = 0; i < RUNS; i++) {
+  for (let i = 0; i < NATIVE_RUNS; i++) {
     const started = process.hrtime.bigint();
     execFileSync(TNF, ['preview', intro, path.join(scratch, 'end.png'), '--at', String(seconds)]);
     times.push(Number(process.hrtime.bigint() - started) / 1e6);
   }
-  return median(times);
+  return Math.min(...times);
 };
-const seek = median(seeks);
+const seek = Math.min(...seeks);
 const native = nativeStill(endSeconds);
 const nativePlay = native - nativeStill(0);
-console.log(`seek to the end of INTRO (${endSeconds} s): page ${seek.toFixed(1)} ms; ` +
+console.log(`seek to the end of INTRO (${endSeconds} s), the least of ${RUNS} and ${NATIVE_RUNS} runs: page ${seek.toFixed(1)} ms; ` +
   `native tnf preview --at ${native.toFixed(1)} ms for the whole process ` +
   `(${path.relative(process.cwd(), TNF)}), ${nativePlay.toFixed(1)} ms of it the play (less --at 0); ` +
   `page / native play ${(seek / nativePlay).toFixed(2)}`);
