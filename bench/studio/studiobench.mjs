@@ -102,3 +102,4 @@ console.log(`real-time play at x1 over ${wall.toFixed(1)} s: the page's main thr
   `per second of play, of which script (the engine's steps and the canvas updates) ${perSecond('ScriptDuration')} ms`);
 
 await studio.close();
+fs.rmSync(scratch, { recursive: true, force: true });

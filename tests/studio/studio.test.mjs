@@ -23,6 +23,7 @@ before(async () => {
 
 after(async () => {
   await studio?.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
 });
 
 async function newPage() {

@@ -177,11 +177,15 @@ static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
         *error = notBmp;
         return NULL;
     }
+    // the header and its colours, 14 bytes into the file, copied to where a
+    // BITMAPINFO may lie
+    std::vector<uint32_t> header((size_t)((infoSize + table + 3) / 4));
+    memcpy(header.data(), info, (size_t)(infoSize + table));
     BITMAPINFO section = TopDownPicture(width, (int)rows);
     void *sectionBits = NULL;
     HBITMAP bitmap = CreateDIBSection(NULL, &section, DIB_RGB_COLORS, &sectionBits, NULL, 0);
     if (!bitmap || SetDIBits(NULL, bitmap, 0, (UINT)rows, bytes.data() + bitsAt,
-                             (const BITMAPINFO *)info, DIB_RGB_COLORS) != (int)rows) {
+                             (const BITMAPINFO *)header.data(), DIB_RGB_COLORS) != (int)rows) {
         if (bitmap)
             DeleteObject(bitmap);
         *error = notBmp;
