@@ -50,7 +50,13 @@ function compileScript(script, startAt = null) {
     seekTo(state.time);
     return;
   }
-  if (!showToon(bytes, startAt)) statusLine().textContent = 'The engine does not play this toon.';
+  if (showToon(bytes, startAt)) {
+    statusLine().textContent = '';
+    return;
+  }
+  // the stage is the toon's design size: a toon without one has no stage
+  statusLine().textContent = 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
+  if (!state.toon) changeState({ status: 'error' });
 }
 
 function edited(script) {
