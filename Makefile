@@ -1,6 +1,7 @@
 # Tumbo: `make demo` builds and runs the sample program, `make test` builds
 # every preset and runs every test, `make dist` makes the developer kit in
-# dist/. Each installs missing Debian packages first.
+# dist/, `make studio` builds the studio page and serves it on 127.0.0.1
+# (PORT, 8095 by default). Each installs missing Debian packages first.
 
 PACKAGES := cmake make g++ pkg-config \
 	g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
@@ -11,7 +12,10 @@ PACKAGES := cmake make g++ pkg-config \
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps native windows windows32 test demo bench dist fuzz clean
+STUDIO_PACKAGES := emscripten
+PORT ?= 8095
+
+.PHONY: all deps native windows windows32 test demo bench dist fuzz studio studio-page clean
 
 all: native windows windows32
 
@@ -34,10 +38,10 @@ native windows windows32: deps
 test: deps
 	tests/run-all.sh
 
-# The developer kit from release builds of both architectures:
-# dist/tumbo95-VERSION-windows.zip and the same folder beside it.
+# The developer kit from release builds of both architectures and the
+# studio page: dist/tumbo95-VERSION-windows.zip and the same folder beside it.
 KIT_TARGETS := TUMBO95 tumbo95_import_libraries TumboAPP tnf
-dist: deps
+dist: deps studio-page
 	for preset in windows windows32; do \
 	    cmake --preset $$preset >/dev/null && \
 	    cmake --build --preset $$preset --target $(KIT_TARGETS) || exit 1; \
@@ -84,6 +88,22 @@ fuzz:
 	    len=4096; [ $$t != character_fuzz ] || len=16384; \
 	    bin/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -print_final_stats=1 corpus/$$t || exit 1; \
 	done
+
+# The studio: the engine in WebAssembly and the page around it, bundled into
+# build/studio/page (with the self-contained tumbo-studio.html); the page's
+# npm packages come from its lock.
+studio/node_modules/.package-lock.json: studio/package-lock.json
+	cd studio && npm ci --no-audit --no-fund
+
+studio-page:
+	$(MAKE) deps EXTRA_PACKAGES="$(STUDIO_PACKAGES)"
+	command -v npm >/dev/null || $(MAKE) deps EXTRA_PACKAGES="npm"
+	$(MAKE) studio/node_modules/.package-lock.json
+	cmake --preset studio >/dev/null
+	cmake --build --preset studio
+
+studio: studio-page
+	node studio/serve.mjs build/studio/page $(PORT)
 
 clean:
 	rm -rf build out dist

@@ -4,13 +4,16 @@
 #
 #   include/tumbo95.h, lib/tumbo95.def, cmake/ (the CMake package),
 #   x64/ and x86/ (TUMBO95.DLL, libtumbo95.dll.a, tumbo95.lib, TumboAPP.exe,
-#   tnf.exe), samples/minimal/, docs/ (the README, reference pages, changes).
+#   tnf.exe), samples/minimal/, docs/ (the README, reference pages, changes),
+#   studio/tumbo-studio.html (the studio page in one file, from the studio
+#   build's page folder).
 #
-# cmake [-DBUILD64=build/windows] [-DBUILD32=build/windows32] [-DOUT=dist] -P kit/dist.cmake
+# cmake [-DBUILD64=build/windows] [-DBUILD32=build/windows32] [-DSTUDIO=build/studio/page]
+#       [-DOUT=dist] -P kit/dist.cmake
 # Relative paths count from the source tree. Prints the zip's path.
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(source "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-foreach(setting BUILD64:build/windows BUILD32:build/windows32 OUT:dist)
+foreach(setting BUILD64:build/windows BUILD32:build/windows32 STUDIO:build/studio/page OUT:dist)
   string(REPLACE ":" ";" setting ${setting})
   list(GET setting 0 name)
   list(GET setting 1 default)
@@ -50,6 +53,11 @@ foreach(arch x64:${BUILD64} x86:${BUILD32})
     file(COPY ${build}/${file} DESTINATION ${kit}/${folder})
   endforeach()
 endforeach()
+
+if(NOT EXISTS ${STUDIO}/tumbo-studio.html)
+  message(FATAL_ERROR "${STUDIO}/tumbo-studio.html is missing: build the studio page first (make studio-page)")
+endif()
+file(COPY ${STUDIO}/tumbo-studio.html DESTINATION ${kit}/studio)
 
 file(COPY ${source}/kit/Tumbo95Config.cmake DESTINATION ${kit}/cmake)
 include(CMakePackageConfigHelpers)

@@ -25,6 +25,27 @@
 
 // ---- modules ----
 
+#ifdef __EMSCRIPTEN__
+// A WebAssembly program is one module: its code, its data and its resources
+// all lie in it, and it loads no other.
+static const char programModule = 0;
+
+HMODULE ModuleOfAddress(const void *address)
+{
+    return address ? (HMODULE)&programModule : NULL;
+}
+
+HMODULE MainModule(void)
+{
+    return (HMODULE)&programModule;
+}
+
+static HMODULE ModuleOfHandle(void *handle)
+{
+    (void)handle;
+    return NULL;
+}
+#else
 HMODULE ModuleOfAddress(const void *address)
 {
     Dl_info info;
@@ -53,6 +74,7 @@ HMODULE MainModule(void)
     }
     return main;
 }
+#endif
 
 struct LoadedLibrary {
     std::string path;

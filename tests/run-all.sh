@@ -1,8 +1,8 @@
 #!/bin/bash
 # Builds the three presets and runs every test: natively under the sanitizers,
 # the Windows build under Wine inside one Xvfb, the export checks of both
-# Windows libraries and the developer kit's check. Ends with one summary line
-# over all of them.
+# Windows libraries, the studio page in Chromium and the developer kit's
+# check (the kit holds the studio page). Ends with one summary line over all of them.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -57,6 +57,27 @@ step "exports: windows32"
 ctest --test-dir build/windows32 -R exports --output-on-failure 2>&1 | tee build/windows32-tests.log
 grep -q ' 0 tests failed' build/windows32-tests.log || status=1
 count build/windows32-tests.log
+
+step "studio (the page in headless Chromium)"
+# the WebAssembly build and the page, its npm packages from the lock, and
+# Debian's Chromium; the page is compared with the native tnf's stills
+if make --no-print-directory studio-page >build/studio-build.log 2>&1 &&
+    make --no-print-directory deps EXTRA_PACKAGES=chromium >>build/studio-build.log 2>&1; then
+    node --test --test-reporter=tap tests/studio/ 2>&1 | tee build/studio-tests.log | grep -E '^(not )?ok |^# (pass|fail)'
+    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+    studio_passed=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' build/studio-tests.log)
+    studio_failed=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' build/studio-tests.log)
+    if [ -n "$studio_passed" ] && [ -n "$studio_failed" ]; then
+        passed=$((passed + studio_passed))
+        failed=$((failed + studio_failed))
+    else
+        status=1
+    fi
+else
+    tail -30 build/studio-build.log
+    echo "the studio page did not build"
+    status=1
+fi
 
 step "developer kit"
 xvfb-run -a -s "-screen 0 1024x768x24" tests/kit/check-kit.sh 2>&1 | tee build/kit-tests.log

@@ -24,6 +24,7 @@
 
 #include "engine.h"
 #include "platform_test.h"
+#include "pngimage.h"
 #include "preview.h"
 
 namespace {
@@ -279,6 +280,38 @@ TEST(Preview, AScriptAndItsToonGiveTheSameBytes)
     EXPECT_EQ(ReadFile(Folder() + "script.gif"), ReadFile(Folder() + "toon.gif"));
     EXPECT_EQ(fromScript.frames, fromToon.frames);
     EXPECT_GT(fromScript.frames, 20);
+}
+
+TEST(Preview, AStillIsTheWindowAsThePlayLeftItAtThatTime)
+{
+    ToonBytes toon;
+    std::string error;
+    ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
+    std::string toonPath = WriteFile("still.tnf", std::string(toon.begin(), toon.end()));
+    std::vector<Frame> played = Replay(toonPath, 1);
+    ASSERT_GE(played.size(), 4u);
+    int64_t end = played.back().time;
+    // before him, on a frame's own instant, a millisecond before the next,
+    // mid-play, and past the end
+    const int64_t times[] = {0, played[2].time, played[3].time - 1, end / 2, end + 5000};
+    PreviewOptions options;
+    options.background = "#336699";
+    for (int64_t at : times) {
+        std::string png = Folder() + "still.png";
+        ASSERT_EQ(PreviewStillFile(toonPath, png, options, at, &error), 0) << error;
+        PngPicture still;
+        ASSERT_TRUE(ReadPng(png, 1 << 20, &still, &error)) << error;
+        ASSERT_EQ(still.width, WIDTH);
+        ASSERT_EQ(still.height, HEIGHT);
+        const Frame *then = &played[0];
+        for (size_t i = 0; i + 1 < played.size(); i++)
+            if (played[i].time <= at)
+                then = &played[i];
+        Picture shown(still.pixels.size());
+        for (size_t i = 0; i < shown.size(); i++)
+            shown[i] = still.pixels[i] & 0xFFFFFF;
+        EXPECT_TRUE(shown == then->picture) << "at " << at << " ms";
+    }
 }
 
 bool LeftBehind(const std::string &prefix)

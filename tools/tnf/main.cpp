@@ -26,6 +26,7 @@ static int Usage(void)
     fputs(
         "usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf\n"
         "       tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
+        "       tnf preview TOON OUT.png --at SECONDS [same options]\n"
         "       tnf --help | tnf --version\n",
         stderr);
     return EXIT_UNUSABLE;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "gifmovie.h"
+#include "pngimage.h"
 #include "stage.h"
 
 static const int LARGEST_SIZE = 4096;
@@ -223,36 +224,65 @@ static int Fail(const std::string &what, std::string *error)
     return TOON_CHECK_UNUSABLE;
 }
 
+// The window's size for a toon: as given, or the toon's design size.
+static bool StageSize(const std::string &input, const ToonBytes &toon,
+                      const PreviewOptions &options, int *width, int *height, std::string *error)
+{
+    *width = options.width;
+    *height = options.height;
+    if (*width == 0 && *height == 0) {
+        *width = toon[88] | toon[89] << 8;
+        *height = toon[90] | toon[91] << 8;
+        if (*width < 1 || *height < 1 || *width > LARGEST_SIZE || *height > LARGEST_SIZE) {
+            *error = input + ": the toon's design size is " + std::to_string(*width) + " x " +
+                     std::to_string(*height) + "; give a window size with --size WxH";
+            return false;
+        }
+    }
+    if (*width < 1 || *height < 1 || *width > LARGEST_SIZE || *height > LARGEST_SIZE) {
+        *error = "the size " + std::to_string(*width) + "x" + std::to_string(*height) +
+                 " is outside 1..4096 each";
+        return false;
+    }
+    return true;
+}
+
+// Writes the toon to the scratch toon the engine plays.
+static bool WriteScratchToon(const ToonBytes &toon, std::string *error)
+{
+    std::string folder = ScratchFolder();
+    int toonFile =
+        MakeScratch(scratchToon, sizeof scratchToon, folder + "/tnf-preview-XXXXXX.tnf", 4);
+    if (toonFile < 0) {
+        *error = "cannot write a scratch toon in " + folder + ": " + strerror(errno);
+        return false;
+    }
+    bool wrote = write(toonFile, toon.data(), toon.size()) == (ssize_t)toon.size();
+    if (close(toonFile) != 0 || !wrote) {
+        *error = "cannot write a scratch toon in " + folder + ": " + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The toon of the input in the scratch toon, the background and the window's
+// size it plays in.
+static bool PrepareToon(const std::string &input, const PreviewOptions &options,
+                        StageBackground *background, int *width, int *height, std::string *error)
+{
+    ToonBytes toon;
+    return ToonOf(input, &toon, error) && ParseBackground(options.background, background, error) &&
+           StageSize(input, toon, options, width, height, error) && WriteScratchToon(toon, error);
+}
+
 int PreviewToonFile(const std::string &input, const std::string &output,
                     const PreviewOptions &options, PreviewSummary *summary, std::string *error)
 {
     *summary = PreviewSummary();
-    ToonBytes toon;
     StageBackground background;
-    if (!ToonOf(input, &toon, error) || !ParseBackground(options.background, &background, error))
-        return TOON_CHECK_UNUSABLE;
-    int width = options.width, height = options.height;
-    if (width == 0 && height == 0) {
-        width = toon[88] | toon[89] << 8;
-        height = toon[90] | toon[91] << 8;
-        if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
-            return Fail(input + ": the toon's design size is " + std::to_string(width) + " x " +
-                            std::to_string(height) + "; give a window size with --size WxH",
-                        error);
-    }
-    if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
-        return Fail("the size " + std::to_string(width) + "x" + std::to_string(height) +
-                        " is outside 1..4096 each",
-                    error);
-
-    std::string folder = ScratchFolder();
-    int toonFile =
-        MakeScratch(scratchToon, sizeof scratchToon, folder + "/tnf-preview-XXXXXX.tnf", 4);
-    if (toonFile < 0)
-        return Fail("cannot write a scratch toon in " + folder + ": " + strerror(errno), error);
-    bool wrote = write(toonFile, toon.data(), toon.size()) == (ssize_t)toon.size();
-    if (close(toonFile) != 0 || !wrote)
-        return Fail("cannot write a scratch toon in " + folder + ": " + strerror(errno), error);
+    int width, height;
+    if (!PrepareToon(input, options, &background, &width, &height, error))
+        return Fail(*error, error);
     int gifFile = MakeScratch(scratchGif, sizeof scratchGif, output + ".XXXXXX", 0);
     if (gifFile < 0)
         return Fail("cannot write " + output + ": " + strerror(errno), error);
@@ -316,6 +346,32 @@ int PreviewToonFile(const std::string &input, const std::string &output,
     return 0;
 }
 
+int PreviewStillFile(const std::string &input, const std::string &output,
+                     const PreviewOptions &options, int64_t at, std::string *error)
+{
+    StageBackground background;
+    int width, height;
+    if (!PrepareToon(input, options, &background, &width, &height, error) ||
+        !OpenStage(width, height, background, error))
+        return Fail(*error, error);
+    StageView view;
+    std::vector<std::string> warnings;
+    bool played = StartStagePlay(scratchToon, input, options.seed, &view, &warnings, error);
+    if (played)
+        AdvanceStage(at, &view);
+    for (const std::string &warning : warnings)
+        fprintf(stderr, "tnf: %s: %s\n", input.c_str(), warning.c_str());
+    std::string failure;
+    bool wrote = played && WritePng(output, view.width, view.height, view.pixels, false, &failure);
+    CloseStage();
+    if (!played)
+        return Fail(input + ": " + *error, error);
+    if (!wrote)
+        return Fail("cannot write " + output + ": " + failure, error);
+    RemoveScratch();
+    return 0;
+}
+
 static bool ParseSize(const char *text, int *width, int *height)
 {
     char *end = NULL;
@@ -335,13 +391,16 @@ static bool ParseSize(const char *text, int *width, int *height)
 int PreviewCommand(int argc, char **argv)
 {
     static const char USAGE[] =
-        "usage: tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n";
+        "usage: tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
+        "       tnf preview TOON OUT.png --at SECONDS [--size WxH] [--background ...] [--seed N]\n";
     std::vector<std::string> names;
     PreviewOptions options;
     bool sizeGiven = false;
+    int64_t at = -1;
     for (int i = 0; i < argc; i++) {
         std::string argument = argv[i];
-        bool valued = argument == "--size" || argument == "--background" || argument == "--seed";
+        bool valued = argument == "--size" || argument == "--background" || argument == "--seed" ||
+                      argument == "--at";
         if (valued && i + 1 >= argc) {
             fprintf(stderr, "tnf: %s needs a value\n%s", argument.c_str(), USAGE);
             return TOON_CHECK_UNUSABLE;
@@ -352,6 +411,15 @@ int PreviewCommand(int argc, char **argv)
                 fprintf(stderr, "tnf: the size %s is not WIDTHxHEIGHT, as in 750x500\n", argv[i]);
                 return TOON_CHECK_UNUSABLE;
             }
+        } else if (argument == "--at") {
+            char *end = NULL;
+            const char *text = argv[++i];
+            double seconds = strtod(text, &end);
+            if (end == text || *end != '\0' || !(seconds >= 0 && seconds <= 86400)) {
+                fprintf(stderr, "tnf: the time %s is not a number of seconds 0..86400\n", text);
+                return TOON_CHECK_UNUSABLE;
+            }
+            at = (int64_t)(seconds * 1000 + 0.5);
         } else if (argument == "--background") {
             options.background = argv[++i];
         } else if (argument == "--seed") {
@@ -379,9 +447,15 @@ int PreviewCommand(int argc, char **argv)
                 options.height);
         return TOON_CHECK_UNUSABLE;
     }
+    std::string error;
+    if (at >= 0) {
+        int status = PreviewStillFile(names[0], names[1], options, at, &error);
+        if (status != 0)
+            fprintf(stderr, "tnf: %s\n", error.c_str());
+        return status;
+    }
     options.progress = isatty(2) != 0;
     PreviewSummary summary;
-    std::string error;
     double start = WallSeconds();
     int status = PreviewToonFile(names[0], names[1], options, &summary, &error);
     if (status != 0) {

@@ -34,8 +34,15 @@ struct PreviewSummary {
 int PreviewToonFile(const std::string &input, const std::string &output,
                     const PreviewOptions &options, PreviewSummary *summary, std::string *error);
 
-// tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]:
-// arguments after "preview"; the exit status.
+// Writes the window at the virtual time at (milliseconds since the play
+// started; a time past its end gives the window as the play left it) to the
+// PNG output. Returns 0, or TOON_CHECK_UNUSABLE with error naming what is
+// wrong.
+int PreviewStillFile(const std::string &input, const std::string &output,
+                     const PreviewOptions &options, int64_t at, std::string *error);
+
+// tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N],
+// or OUT.png --at SECONDS for the still at that time: arguments after "preview"; the exit status.
 int PreviewCommand(int argc, char **argv);
 
 // The engine's layout of bubble texts, or null where the tool has none.

@@ -33,6 +33,8 @@ struct Stage {
     bool written;
     RECT dirty;
     bool done;
+    int64_t now;  // the virtual time of the play, milliseconds since it started
+    int frame;    // StageFrame's
 };
 
 static Stage stage;
@@ -175,11 +177,15 @@ static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
         *error = notBmp;
         return NULL;
     }
+    // the header and its colours, 14 bytes into the file, copied to where a
+    // BITMAPINFO may lie
+    std::vector<uint32_t> header((size_t)((infoSize + table + 3) / 4));
+    memcpy(header.data(), info, (size_t)(infoSize + table));
     BITMAPINFO section = TopDownPicture(width, (int)rows);
     void *sectionBits = NULL;
     HBITMAP bitmap = CreateDIBSection(NULL, &section, DIB_RGB_COLORS, &sectionBits, NULL, 0);
     if (!bitmap || SetDIBits(NULL, bitmap, 0, (UINT)rows, bytes.data() + bitsAt,
-                             (const BITMAPINFO *)info, DIB_RGB_COLORS) != (int)rows) {
+                             (const BITMAPINFO *)header.data(), DIB_RGB_COLORS) != (int)rows) {
         if (bitmap)
             DeleteObject(bitmap);
         *error = notBmp;
@@ -283,8 +289,30 @@ std::vector<uint32_t> StageCharacterColours(void)
     return std::vector<uint32_t>(colours.begin(), colours.end());
 }
 
-// Copies the written part of the window into the section and shows it.
-static bool Look(int64_t time, const RECT &area, const StageWatcher &watch)
+bool StagePosePicture(int pose, std::vector<uint32_t> *pixels, int *width, int *height)
+{
+    static const int POSE_PICTURES = 20;  // the sprite table's index of pose 0
+    BITMAP info;
+    if (!stage.open || pose < 0 || pose > 7 || !engine.spritesLoaded)
+        return false;
+    HBITMAP picture = engine.spriteTable[POSE_PICTURES + pose];
+    if (!picture || !GetObjectA(picture, sizeof info, &info) || info.bmWidth <= 0 ||
+        info.bmHeight <= 0)
+        return false;
+    BITMAPINFO request = TopDownPicture(info.bmWidth, info.bmHeight);
+    pixels->assign((size_t)info.bmWidth * info.bmHeight, 0);
+    if (GetDIBits(stage.readDc, picture, 0, (UINT)info.bmHeight, pixels->data(), &request,
+                  DIB_RGB_COLORS) != info.bmHeight)
+        return false;
+    for (uint32_t &pixel : *pixels)
+        pixel &= 0xFFFFFF;
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    return true;
+}
+
+// Copies the written part of the window into the section.
+static StageView LookAt(int64_t time, const RECT &area)
 {
     HDC windowDc = GetDC(stage.window);
     if (windowDc) {
@@ -294,7 +322,12 @@ static bool Look(int64_t time, const RECT &area, const StageWatcher &watch)
     }
     StageView view = {time,           stage.width,   stage.height,    stage.pixels,
                       (int)area.left, (int)area.top, (int)area.right, (int)area.bottom};
-    return watch(view);
+    return view;
+}
+
+static bool Look(int64_t time, const RECT &area, const StageWatcher &watch)
+{
+    return watch(LookAt(time, area));
 }
 
 static std::string Replace(std::string text, const std::string &from, const std::string &to)
@@ -305,14 +338,15 @@ static std::string Replace(std::string text, const std::string &from, const std:
     return text;
 }
 
-bool PlayOnStage(const std::string &toonPath, const std::string &shownName, uint32_t seed,
-                 const StageWatcher &watch, int64_t *length, std::vector<std::string> *warnings,
-                 std::string *error)
+bool StartStagePlay(const std::string &toonPath, const std::string &shownName, uint32_t seed,
+                    StageView *view, std::vector<std::string> *warnings, std::string *error)
 {
-    *length = 0;
     RECT whole = {0, 0, stage.width, stage.height};
     SeedRandom(seed);
     stage.done = false;
+    stage.now = 0;
+    stage.frame = -1;
+    PlatformSetWindowWriteHook(NULL, NULL);
     PlatformClearMessageBoxes();
     int started = TumboPlayToonFile(stage.window, toonPath.c_str());
     for (int i = 0; i < PlatformMessageBoxCount(); i++) {
@@ -329,29 +363,79 @@ bool PlayOnStage(const std::string &toonPath, const std::string &shownName, uint
         return false;
     }
     // he starts offstage: the first look shows what the host painted
-    if (!Look(0, whole, watch))
-        return false;
-
+    *view = LookAt(0, whole);
     PlatformSetWindowWriteHook(NoteWrite, NULL);
     stage.written = false;
-    int64_t now = 0;
-    bool going = true;
+    return true;
+}
+
+// Moves the virtual clock to the next instant a timer falls due, due
+// milliseconds on, and lets the window handle what fell due.
+static void StepClock(LONG due)
+{
+    PlatformAdvanceClock((DWORD)due);
+    stage.now += due;
+    PumpMessages();
+    if (engine.placed)
+        stage.frame = engine.nextFrameIndex - 1;
+    else if (stage.frame >= 0)
+        stage.frame = engine.frameCount;  // the walk out
+}
+
+bool AdvanceStage(int64_t milliseconds, StageView *view)
+{
+    RECT whole = {0, 0, stage.width, stage.height};
+    int64_t end = stage.now + (milliseconds > 0 ? milliseconds : 0);
+    while (!stage.done) {
+        LONG due = PlatformNextTimerDue();
+        if (due < 0 || stage.now + due > end)
+            break;
+        StepClock(due);
+    }
+    if (!stage.done && PlatformNextTimerDue() >= 0 && stage.now < end) {
+        PlatformAdvanceClock((DWORD)(end - stage.now));
+        stage.now = end;
+    }
+    RECT area = {0, 0, 0, 0};
+    if (stage.written) {
+        area = stage.dirty;
+        stage.written = false;
+        if (!IntersectRect(&area, &area, &whole))
+            SetRectEmpty(&area);
+    }
+    *view = LookAt(stage.now, area);
+    return !stage.done && PlatformNextTimerDue() >= 0;
+}
+
+int StageFrame(void)
+{
+    return stage.frame;
+}
+
+bool PlayOnStage(const std::string &toonPath, const std::string &shownName, uint32_t seed,
+                 const StageWatcher &watch, int64_t *length, std::vector<std::string> *warnings,
+                 std::string *error)
+{
+    *length = 0;
+    RECT whole = {0, 0, stage.width, stage.height};
+    StageView first;
+    if (!StartStagePlay(toonPath, shownName, seed, &first, warnings, error))
+        return false;
+    bool going = watch(first);
     while (going && !stage.done) {
         LONG due = PlatformNextTimerDue();
         if (due < 0)
             break;  // nothing more is scheduled
-        PlatformAdvanceClock((DWORD)due);
-        now += due;
-        PumpMessages();
+        StepClock(due);
         if (stage.written) {
             RECT area = stage.dirty;
             stage.written = false;
             if (IntersectRect(&area, &area, &whole))
-                going = Look(now, area, watch);
+                going = Look(stage.now, area, watch);
         }
     }
     PlatformSetWindowWriteHook(NULL, NULL);
-    *length = now;
+    *length = stage.now;
     if (!going)
         return false;
     if (!stage.done) {

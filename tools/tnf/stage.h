@@ -54,6 +54,29 @@ bool PlayOnStage(const std::string &toonPath, const std::string &shownName, uint
                  const StageWatcher &watch, int64_t *length, std::vector<std::string> *warnings,
                  std::string *error);
 
+// A play taken in steps, for a still at one time and for a page that plays
+// in real time: started, then its virtual clock moved on by so many
+// milliseconds at a time. StartStagePlay starts the toon as PlayOnStage does
+// and leaves the window as painted before the play in view (time 0, the
+// whole window).
+bool StartStagePlay(const std::string &toonPath, const std::string &shownName, uint32_t seed,
+                    StageView *view, std::vector<std::string> *warnings, std::string *error);
+
+// Runs the virtual clock on by milliseconds, firing each timer that falls due
+// on the way, or until the play ends. view then holds the window and the
+// rectangle written since the last look (empty when nothing was). Returns
+// whether the play goes on.
+bool AdvanceStage(int64_t milliseconds, StageView *view);
+
+// The frame the play is at: the index of the frame he walks to or stands at,
+// -1 before the first walk, the frame count on the walk out.
+int StageFrame(void);
+
+// The picture of a pose (0..7), the one he closes a walk in: 0x00RRGGBB
+// top-down, width a row, black where nothing is drawn. Needs an open stage;
+// false when the pose or its picture cannot be had.
+bool StagePosePicture(int pose, std::vector<uint32_t> *pixels, int *width, int *height);
+
 // The bubble's layout of a text with the engine's own font, line breaking and
 // text area (toontext.h's BubbleLayout). Opens a stage of its own when none
 // is open.

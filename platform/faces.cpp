@@ -1,0 +1,249 @@
+// faces.cpp - the faces of the native layer's text: the Liberation fonts
+// through FreeType. "MS Serif" and the other serif faces map to Liberation
+// Serif, fixed-pitch faces to Liberation Mono, everything else to Liberation
+// Sans. A negative height is the character (em) height in pixels, a positive
+// one the cell height. 8-bit text is Windows-1252.
+//
+// Sizes, metrics and pictures follow what the system gives for the same font
+// files:
+// - a cell height becomes the em height it scales to, rounded, made smaller
+//   while the font's whole height (its Windows ascent and descent) would
+//   round to more than the cell;
+// - ascent, descent, internal and external leading, average and widest
+//   character are the font's own figures scaled to the em height, each
+//   rounded on its own;
+// - a character measures its hinted width (the TrueType interpreter's
+//   version 40, normal hinting), rounded to whole pixels;
+// - its picture is the outline hinted for black and white, filled in a box
+//   of whole pixels around it that is cut at the cell's top and bottom, in
+//   two colours (dropouts that would fall outside the box land inside it),
+//   and the pen moves on by the advance of that hinting.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <string.h>
+#include <strings.h>
+
+#include <map>
+#include <string>
+
+#include "fontface.h"
+
+static const char FONT_DIRECTORY[] = "/usr/share/fonts/truetype/liberation/";
+
+struct Face {
+    FT_Face face;
+    bool tried;
+};
+
+static FT_Library library;
+static bool libraryTried;
+static Face faces[3][4];  // family x (regular, bold, italic, bold italic)
+
+static FT_Face OpenFace(FaceFamily family, int style)
+{
+    static const char *const familyNames[] = {"LiberationSans", "LiberationSerif",
+                                              "LiberationMono"};
+    static const char *const styleNames[] = {"Regular", "Bold", "Italic", "BoldItalic"};
+    if (!libraryTried) {
+        libraryTried = true;
+        if (FT_Init_FreeType(&library) != 0) {
+            library = NULL;
+        } else {
+            // the default of the system's FreeType, whatever the environment says
+            FT_UInt version = TT_INTERPRETER_VERSION_40;
+            FT_Property_Set(library, "truetype", "interpreter-version", &version);
+        }
+    }
+    if (!library)
+        return NULL;
+    Face &slot = faces[family][style];
+    if (!slot.tried) {
+        slot.tried = true;
+        std::string path =
+            std::string(FONT_DIRECTORY) + familyNames[family] + "-" + styleNames[style] + ".ttf";
+        if (FT_New_Face(library, path.c_str(), 0, &slot.face) != 0)
+            slot.face = NULL;
+    }
+    if (slot.face)
+        return slot.face;
+    if (style != 0)
+        return OpenFace(family, 0);
+    if (family != FAMILY_SANS)
+        return OpenFace(FAMILY_SANS, 0);
+    return NULL;
+}
+
+// numerator / denominator rounded to the nearest, halves away from zero
+static int RoundDiv(int64_t numerator, int64_t denominator)
+{
+    if (numerator < 0)
+        return -(int)((-numerator + denominator / 2) / denominator);
+    return (int)((numerator + denominator / 2) / denominator);
+}
+
+static const int LARGEST_EM = 1000;
+
+// The em height of a font asked for by its cell height: the one the cell
+// scales to, less while the font's whole height would round to more.
+static int EmOfCell(int cell, int unitsPerEm, int fontHeight)
+{
+    int pixels = RoundDiv((int64_t)cell * unitsPerEm, fontHeight);
+    if (pixels > LARGEST_EM)
+        pixels = LARGEST_EM;
+    while (pixels > 1 && RoundDiv((int64_t)fontHeight * pixels, unitsPerEm) > cell)
+        pixels--;
+    return pixels < 1 ? 1 : pixels;
+}
+
+bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
+{
+    memset(size, 0, sizeof *size);
+    int key = FaceKeyOf(logFont);
+    FaceFamily family = (FaceFamily)(key / 4);
+    int style = key % 4;
+    bool bold = (style & 1) != 0;
+    FT_Face face = OpenFace(family, style);
+    if (!face)
+        return false;
+    int unitsPerEm = face->units_per_EM ? face->units_per_EM : 2048;
+    int winAscent = face->ascender, winDescent = -face->descender;
+    TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+    if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+        winAscent = os2->usWinAscent;
+        winDescent = os2->usWinDescent;
+    }
+    int fontHeight = winAscent + winDescent > 0 ? winAscent + winDescent : unitsPerEm;
+    // the leading the font asks for beyond its Windows height
+    int lineGap = 0;
+    TT_HoriHeader *hhea = (TT_HoriHeader *)FT_Get_Sfnt_Table(face, FT_SFNT_HHEA);
+    if (hhea)
+        lineGap = hhea->Line_Gap - (fontHeight - (hhea->Ascender - hhea->Descender));
+    if (lineGap < 0)
+        lineGap = 0;
+    int height = logFont.lfHeight;
+    if (height == 0)
+        height = 16;
+    int pixels;
+    if (height < 0)
+        pixels = height < -LARGEST_EM ? LARGEST_EM : -height;
+    else
+        pixels = EmOfCell(height, unitsPerEm, fontHeight);
+    size->family = family;
+    size->faceKey = family * 4 + style;
+    size->pixels = pixels;
+    size->ascent = RoundDiv((int64_t)winAscent * pixels, unitsPerEm);
+    size->descent = RoundDiv((int64_t)winDescent * pixels, unitsPerEm);
+    size->internalLeading = RoundDiv((int64_t)(fontHeight - unitsPerEm) * pixels, unitsPerEm);
+    size->externalLeading = RoundDiv((int64_t)lineGap * pixels, unitsPerEm);
+    int average = os2 ? os2->xAvgCharWidth : unitsPerEm / 2;
+    size->averageWidth = RoundDiv((int64_t)average * pixels, unitsPerEm);
+    size->widestWidth = RoundDiv((int64_t)(face->bbox.xMax - face->bbox.xMin) * pixels, unitsPerEm);
+    size->weight = os2 && os2->usWeightClass ? os2->usWeightClass : (bold ? FW_BOLD : FW_NORMAL);
+    size->firstChar = os2 && os2->usFirstCharIndex >= 2 ? os2->usFirstCharIndex - 2 : 0;
+    if (size->firstChar > 0xFD)
+        size->firstChar = 0xFD;
+    size->italic = (style & 2) != 0;
+    size->underline = logFont.lfUnderline != 0;
+    size->strikeOut = logFont.lfStrikeOut != 0;
+    return true;
+}
+
+static unsigned CodePoint(unsigned char c)
+{
+    static const unsigned short high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    if (c >= 0x80 && c < 0xA0)
+        return high[c - 0x80];
+    return c;
+}
+
+// Rendered glyphs, kept for the life of the program: never destroyed.
+static std::map<uint64_t, Glyph> &GlyphCache(void)
+{
+    static std::map<uint64_t, Glyph> *cache = new std::map<uint64_t, Glyph>();
+    return *cache;
+}
+
+// Copies a rendered bitmap (black and white or grey) into a glyph's bits.
+static void TakeBits(const FT_Bitmap &bitmap, Glyph *glyph)
+{
+    glyph->width = (int)bitmap.width;
+    glyph->rows = (int)bitmap.rows;
+    glyph->bits.assign((size_t)glyph->width * glyph->rows, 0);
+    for (int y = 0; y < glyph->rows; y++) {
+        const unsigned char *row = bitmap.buffer + y * bitmap.pitch;
+        for (int x = 0; x < glyph->width; x++) {
+            int on;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+                on = (row[x / 8] >> (7 - x % 8)) & 1;
+            else
+                on = row[x] >= 128;
+            glyph->bits[(size_t)y * glyph->width + x] = (uint8_t)on;
+        }
+    }
+}
+
+const Glyph &GlyphOf(const FontSize &size, unsigned char c)
+{
+    uint64_t key = ((uint64_t)size.faceKey << 40) | ((uint64_t)size.pixels << 8) | c;
+    std::map<uint64_t, Glyph> &cache = GlyphCache();
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second;
+    Glyph &glyph = cache[key];
+    glyph.advance = glyph.drawAdvance = 0;
+    glyph.left = glyph.top = glyph.width = glyph.rows = 0;
+    FT_Face face = OpenFace(size.family, size.faceKey % 4);
+    if (!face || FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size.pixels) != 0)
+        return glyph;
+    FT_UInt index = FT_Get_Char_Index(face, CodePoint(c));
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
+        return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    glyph.advance = (int)((slot->advance.x + 32) >> 6);
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0)
+        return glyph;
+    glyph.drawAdvance = (int)((slot->advance.x + 32) >> 6);
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
+            glyph.left = slot->bitmap_left;
+            glyph.top = slot->bitmap_top;
+            TakeBits(slot->bitmap, &glyph);
+        }
+        return glyph;
+    }
+    // the box of whole pixels around the hinted outline, cut at the cell
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    int left = (int)(box.xMin >> 6), right = (int)((box.xMax + 63) >> 6);
+    int top = (int)((box.yMax + 63) >> 6), bottom = (int)(box.yMin >> 6);
+    if (top > size.ascent)
+        top = size.ascent;
+    if (bottom < -size.descent)
+        bottom = -size.descent;
+    glyph.left = left;
+    glyph.top = top;
+    if (right <= left || top <= bottom)
+        return glyph;
+    std::vector<unsigned char> buffer;
+    FT_Bitmap bitmap;
+    memset(&bitmap, 0, sizeof bitmap);
+    bitmap.width = (unsigned)(right - left);
+    bitmap.rows = (unsigned)(top - bottom);
+    bitmap.pitch = (int)((bitmap.width + 7) / 8);
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    bitmap.num_grays = 2;
+    buffer.assign((size_t)bitmap.pitch * bitmap.rows, 0);
+    bitmap.buffer = buffer.data();
+    FT_Outline_Translate(&slot->outline, -(FT_Pos)left * 64, -(FT_Pos)bottom * 64);
+    if (FT_Outline_Get_Bitmap(library, &slot->outline, &bitmap) == 0)
+        TakeBits(bitmap, &glyph);
+    return glyph;
+}

@@ -1,0 +1,99 @@
+// fontface.h - the faces text is drawn in, behind text.cpp's layout and
+// drawing: a font resolved to a face and a pixel size with its metrics, and
+// the pictures of its characters. faces.cpp renders them from the Liberation
+// fonts through FreeType; facetable.cpp, for builds without FreeType, reads
+// them from a table that makefacetable.cpp bakes with faces.cpp, so both give
+// the same glyphs and the same pixels for the fonts in the table.
+#ifndef TUMBO_PLATFORM_FONTFACE_H
+#define TUMBO_PLATFORM_FONTFACE_H
+
+#include <windows.h>
+
+#include <stdint.h>
+#include <strings.h>
+
+#include <vector>
+
+enum FaceFamily { FAMILY_SANS, FAMILY_SERIF, FAMILY_MONO };
+
+// A font resolved to a face and a pixel size, with its metrics.
+struct FontSize {
+    FaceFamily family;
+    int faceKey;  // family * 4 + style (regular, bold, italic, bold italic)
+    int pixels;   // em height
+    int ascent;
+    int descent;
+    int internalLeading;
+    int externalLeading;
+    int averageWidth;
+    int widestWidth;
+    int weight;
+    int firstChar;  // as the font reports it: two below its first character
+    bool italic;
+    bool underline;
+    bool strikeOut;
+};
+
+struct Glyph {
+    int advance;      // what measuring counts
+    int drawAdvance;  // how far the pen moves when the line is drawn
+    int left;         // from the pen to the first column
+    int top;          // from the baseline up to the first row
+    int width;
+    int rows;
+    std::vector<uint8_t> bits;  // one byte per pixel, 0 or 1
+};
+
+// The family a face name maps to, and the face key of a font description.
+inline FaceFamily FamilyOf(const char *name)
+{
+    static const char *const serif[] = {"MS Serif", "Times New Roman",  "Times",  "Tms Rmn",
+                                        "Serif",    "Liberation Serif", "Georgia"};
+    static const char *const mono[] = {"Courier",         "Courier New",    "Fixedsys", "Terminal",
+                                       "Liberation Mono", "Lucida Console", "Consolas"};
+    for (const char *candidate : serif)
+        if (strcasecmp(name, candidate) == 0)
+            return FAMILY_SERIF;
+    for (const char *candidate : mono)
+        if (strcasecmp(name, candidate) == 0)
+            return FAMILY_MONO;
+    return FAMILY_SANS;
+}
+
+inline int FaceKeyOf(const LOGFONTA &logFont)
+{
+    bool bold = logFont.lfWeight >= 600;
+    return FamilyOf(logFont.lfFaceName) * 4 + (bold ? 1 : 0) + (logFont.lfItalic ? 2 : 0);
+}
+
+// Resolves a font description; false when no face can be had.
+bool ResolveFont(const LOGFONTA &logFont, FontSize *size);
+
+// The picture of a Windows-1252 character in a resolved font. The glyph
+// lives as long as the program.
+const Glyph &GlyphOf(const FontSize &size, unsigned char c);
+
+// ---- the baked table ----
+//
+// A font in the table: the face key and height it is asked for by, its
+// metrics, and its 256 characters, whose pictures are rows of bits in
+// bakedBits (the first pixel in the top bit, each picture from a byte of its
+// own).
+
+struct BakedGlyph {
+    int16_t advance, drawAdvance, left, top, width, rows;
+    uint32_t bitsAt;  // bakedBits' byte where the picture begins
+};
+
+struct BakedFont {
+    int faceKey;
+    int height;  // lfHeight as asked for
+    FontSize size;
+    BakedGlyph glyphs[256];
+};
+
+extern const BakedFont bakedFonts[];
+extern const int bakedFontCount;
+extern const uint8_t bakedBits[];
+
+#endif  // TUMBO_PLATFORM_FONTFACE_H

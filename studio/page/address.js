@@ -1,0 +1,80 @@
+// address.js - the work kept: the script in the address as #s= and the
+// base64url of its raw-deflated UTF-8 text, with &t= the seconds a paused
+// play stands at, so a link reproduces a toon exactly; and every edit in
+// the browser's storage, so a reload brings the work back.
+const STORAGE_KEY = 'tumbo-studio-script';
+
+function toBase64Url(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+function fromBase64Url(code) {
+  const text = atob(code.replace(/-/g, '+').replace(/_/g, '/'));
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+async function pipe(bytes, transform) {
+  const stream = new Blob([bytes]).stream().pipeThrough(transform);
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+export async function encodeScript(script) {
+  return toBase64Url(await pipe(new TextEncoder().encode(script), new CompressionStream('deflate-raw')));
+}
+
+export async function decodeScript(code) {
+  return new TextDecoder().decode(await pipe(fromBase64Url(code), new DecompressionStream('deflate-raw')));
+}
+
+// What the address holds: { script, at } (at in seconds), each null when
+// missing or unreadable.
+export async function readAddress() {
+  const fields = new URLSearchParams(location.hash.slice(1));
+  let script = null;
+  if (fields.get('s')) {
+    try {
+      script = await decodeScript(fields.get('s'));
+    } catch {
+      script = null;
+    }
+  }
+  const at = Number.parseFloat(fields.get('t'));
+  return { script, at: Number.isFinite(at) && at >= 0 ? at : null };
+}
+
+// The link to a script, paused at the seconds given when they are.
+export async function linkTo(script, at = null) {
+  let hash = `#s=${await encodeScript(script)}`;
+  if (at !== null) hash += `&t=${Number(at.toFixed(3))}`;
+  return `${location.href.split('#')[0]}${hash}`;
+}
+
+let writing = Promise.resolve();
+
+// Puts the script (and the time) in the address without a new history entry.
+export function writeAddress(script, at = null) {
+  writing = writing.then(async () => {
+    history.replaceState(null, '', await linkTo(script, at));
+  });
+  return writing;
+}
+
+export function storedScript() {
+  try {
+    return localStorage.getItem(STORAGE_KEY);
+  } catch {
+    return null;
+  }
+}
+
+export function storeScript(script) {
+  try {
+    localStorage.setItem(STORAGE_KEY, script);
+  } catch {
+    // storage refused (a private window, file://): the address still holds it
+  }
+}

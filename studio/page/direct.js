@@ -1,0 +1,135 @@
+// direct.js - directing him: dragged on the stage while he stands at a
+// frame, that frame's 'at' follows; the palette of the eight poses, drawn
+// from his own pictures, sets the pose of the frame the play is at, and the
+// blink box its blink. Each change is one undo step in the editor, and the
+// play then stands at that frame again.
+import * as engine from './engine.js';
+import { state, changeState, watchState } from './state.js';
+import { frameField, setFrameField } from './editor.js';
+import { drawStage, stageCanvas, windowPoint } from './stage.js';
+
+const POSE_COUNT = 8;
+
+let dragging = null;  // { frame, from: {x, y}, box, at: [x, y], moved: {x, y} }
+let palette = null;
+
+// The frame the palette and the blink box change: the one he stands at or
+// walks to.
+function directedFrame() {
+  return state.frame >= 0 && state.frame < state.frames.length ? state.frame : -1;
+}
+
+function changeFrame(frame, field, text) {
+  if (setFrameField(frame, field, text)) changeState({ holdFrame: frame });
+}
+
+// The palette is drawn once the engine has its pictures: when the first
+// toon is on the stage.
+function buildPalette() {
+  for (let pose = 0; pose < POSE_COUNT; pose++) {
+    const picture = engine.posePicture(pose);
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.pose = pose;
+    button.title = `pose ${pose}`;
+    if (picture) {
+      const canvas = document.createElement('canvas');
+      canvas.width = picture.width;
+      canvas.height = picture.height;
+      const context = canvas.getContext('2d');
+      const image = context.createImageData(picture.width, picture.height);
+      const rgba = new Uint32Array(image.data.buffer);
+      picture.pixels.forEach((p, i) => {
+        // black is where nothing is drawn
+        rgba[i] = p === 0 ? 0 : 0xFF000000 | (p & 0xFF) << 16 | (p & 0xFF00) | (p >>> 16 & 0xFF);
+      });
+      context.putImageData(image, 0, 0);
+      button.append(canvas);
+    } else {
+      button.textContent = pose;
+    }
+    button.addEventListener('click', () => {
+      const frame = directedFrame();
+      if (frame >= 0) changeFrame(frame, 'pose', `pose ${pose}`);
+    });
+    palette.append(button);
+  }
+}
+
+let shownFor = null;
+
+function showFrameFields(s) {
+  if (!palette.children.length && s.toon) buildPalette();
+  if (shownFor && shownFor.frame === s.frame && shownFor.script === s.script) return;
+  shownFor = { frame: s.frame, script: s.script };
+  const frame = s.frame >= 0 && s.frame < s.frames.length ? s.frame : -1;
+  const pose = frame >= 0 ? Number(frameField(frame, 'pose') ?? 0) : -1;
+  for (const button of palette.children) {
+    button.classList.toggle('current', Number(button.dataset.pose) === pose);
+    button.disabled = frame < 0;
+  }
+  const blink = document.getElementById('blink');
+  blink.disabled = frame < 0;
+  blink.checked = frame >= 0 && Number(frameField(frame, 'blink') ?? 0) !== 0;
+}
+
+function inside(point, box) {
+  return point.x >= box.left && point.x < box.right && point.y >= box.top && point.y < box.bottom;
+}
+
+function startDrag(event) {
+  if (state.status === 'playing' || event.button !== 0) return;
+  const frame = engine.standing();
+  const box = engine.character();
+  const point = windowPoint(event);
+  if (frame < 0 || !inside(point, box)) return;
+  const at = (frameField(frame, 'at') ?? '0 0').split(/\s+/).map(Number);
+  dragging = { frame, from: point, box, at, moved: { x: 0, y: 0 } };
+  stageCanvas().setPointerCapture(event.pointerId);
+  stageCanvas().classList.add('dragging');
+  event.preventDefault();
+}
+
+function moveDrag(event) {
+  const canvas = stageCanvas();
+  if (!dragging) {
+    const frame = state.status === 'playing' ? -1 : engine.standing();
+    canvas.classList.toggle('draggable', frame >= 0 && inside(windowPoint(event), engine.character()));
+    return;
+  }
+  const point = windowPoint(event);
+  dragging.moved = { x: point.x - dragging.from.x, y: point.y - dragging.from.y };
+  // his box where he would stand, over the stage as it is
+  drawStage(true);
+  const context = canvas.getContext('2d');
+  const { box, moved } = dragging;
+  context.strokeStyle = '#b4232a';
+  context.lineWidth = 2;
+  context.setLineDash([6, 4]);
+  context.strokeRect(box.left + moved.x + 1, box.top + moved.y + 1, box.right - box.left - 2, box.bottom - box.top - 2);
+}
+
+function endDrag(event) {
+  if (!dragging) return;
+  const { frame, at, moved } = dragging;
+  dragging = null;
+  stageCanvas().releasePointerCapture(event.pointerId);
+  stageCanvas().classList.remove('dragging');
+  drawStage(true);
+  if (moved.x === 0 && moved.y === 0) return;
+  changeFrame(frame, 'at', `at ${at[0] + moved.x} ${at[1] + moved.y}`);
+}
+
+export function initDirect() {
+  palette = document.getElementById('poses');
+  const canvas = stageCanvas();
+  canvas.addEventListener('pointerdown', startDrag);
+  canvas.addEventListener('pointermove', moveDrag);
+  canvas.addEventListener('pointerup', endDrag);
+  canvas.addEventListener('pointercancel', endDrag);
+  document.getElementById('blink').addEventListener('change', (event) => {
+    const frame = directedFrame();
+    if (frame >= 0) changeFrame(frame, 'blink', `blink ${event.target.checked ? 1 : 0}`);
+  });
+  watchState(showFrameFields);
+}

@@ -1,0 +1,70 @@
+// files.js - files in and out: open a script or a .tnf (shown as its
+// script), save the script, download the toon as tnf compile writes it,
+// and pictures for the background.
+import * as engine from './engine.js';
+import { state } from './state.js';
+
+export function download(name, bytes, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+let baseName = 'toon';
+
+export function saveScript(script) {
+  download(`${baseName}.txt`, script, 'text/plain;charset=utf-8');
+}
+
+export function downloadToon() {
+  if (state.toon) download(`${baseName}.tnf`, engine.toonBytes(), 'application/octet-stream');
+}
+
+const TOON_MAGIC = 'Tumbo Toon Frame File';
+
+// A file's script: its text, or a toon's dump. { script } or { reason }.
+export async function readScriptFile(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  baseName = file.name.replace(/\.[^.]*$/, '') || 'toon';
+  const head = new TextDecoder('latin1').decode(bytes.subarray(0, TOON_MAGIC.length));
+  if (/\.tnf$/i.test(file.name) || head === TOON_MAGIC) {
+    const dumped = engine.dumpToon(bytes);
+    return dumped.script !== null ? { script: dumped.script } : { reason: `${file.name}: ${dumped.reason}` };
+  }
+  return { script: new TextDecoder().decode(bytes) };
+}
+
+// A picture file as BMP bytes the stage reads: a BMP as it is, anything the
+// browser decodes (PNG) as a 32-bit top-down BMP of its pixels.
+export async function pictureAsBmp(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (bytes[0] === 0x42 && bytes[1] === 0x4D) return bytes;
+  const bitmap = await createImageBitmap(new Blob([bytes]));
+  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+  const context = canvas.getContext('2d');
+  context.drawImage(bitmap, 0, 0);
+  const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  const header = 14 + 40;
+  const bmp = new Uint8Array(header + rgba.length);
+  const fields = new DataView(bmp.buffer);
+  bmp[0] = 0x42;
+  bmp[1] = 0x4D;
+  fields.setUint32(2, bmp.length, true);
+  fields.setUint32(10, header, true);
+  fields.setUint32(14, 40, true);
+  fields.setInt32(18, bitmap.width, true);
+  fields.setInt32(22, -bitmap.height, true);
+  fields.setUint16(26, 1, true);
+  fields.setUint16(28, 32, true);
+  for (let i = 0; i < rgba.length; i += 4) {
+    bmp[header + i] = rgba[i + 2];
+    bmp[header + i + 1] = rgba[i + 1];
+    bmp[header + i + 2] = rgba[i];
+  }
+  return bmp;
+}

@@ -1,0 +1,170 @@
+// main.js - the page put together: the script from the address, the
+// browser's storage or the sample toon; each edit compiled as it is typed,
+// its findings shown, and the toon put on the stage when it compiles.
+import introScript from '../../host/resources/intro.txt';
+import * as engine from './engine.js';
+import { state, changeState, watchState } from './state.js';
+import { createEditor, scriptText, setScript, showDiagnostics, revealLine } from './editor.js';
+import { initStage, showToon, togglePlay, seekTo } from './stage.js';
+import { initTimeline } from './timeline.js';
+import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './address.js';
+import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
+import { initDirect } from './direct.js';
+
+const COMPILE_DELAY = 150;
+
+let compileTimer = 0;
+const statusLine = () => document.getElementById('status');
+
+function sameBytes(a, b) {
+  if (!a || !b || a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+function listProblems(marks) {
+  const list = document.getElementById('problems');
+  list.replaceChildren(...marks.map((m) => {
+    const item = document.createElement('li');
+    item.className = m.severity;
+    item.dataset.line = m.line;
+    item.textContent = `line ${m.line}: ${m.severity}: ${m.message}`;
+    item.addEventListener('click', () => revealLine(m.line));
+    return item;
+  }));
+}
+
+// Compiles the script; a toon that compiled, and differs from the one
+// playing, goes on the stage. One that does not leaves the play as it is.
+function compileScript(script, startAt = null) {
+  const result = engine.compile(script);
+  listProblems(showDiagnostics(result.diagnostics));
+  changeState({ script, diagnostics: result.diagnostics, compiled: result.ok });
+  if (!result.ok) {
+    if (!state.toon) changeState({ status: 'error' });
+    return;
+  }
+  const bytes = engine.toonBytes();
+  if (sameBytes(bytes, state.toon)) {
+    // the check's stage may have been taken for the layout: back where it was
+    seekTo(state.time);
+    return;
+  }
+  if (showToon(bytes, startAt)) {
+    statusLine().textContent = '';
+    return;
+  }
+  // the stage is the toon's design size: a toon without one has no stage
+  statusLine().textContent = 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
+  if (!state.toon) changeState({ status: 'error' });
+}
+
+function edited(script) {
+  storeScript(script);
+  writeAddress(script, state.status === 'paused' ? state.time / 1000 : null);
+  clearTimeout(compileTimer);
+  compileTimer = setTimeout(() => compileScript(script), COMPILE_DELAY);
+}
+
+function bindFiles() {
+  document.getElementById('save').addEventListener('click', () => saveScript(scriptText()));
+  document.getElementById('download-tnf').addEventListener('click', downloadToon);
+  document.getElementById('open').addEventListener('change', async (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (!file) return;
+    const read = await readScriptFile(file);
+    if (read.script === undefined) statusLine().textContent = read.reason;
+    else setScript(read.script);
+  });
+  document.getElementById('share').addEventListener('click', async () => {
+    const link = await linkTo(scriptText(), state.status === 'paused' ? state.time / 1000 : null);
+    history.replaceState(null, '', link);
+    try {
+      await navigator.clipboard.writeText(link);
+      statusLine().textContent = 'The link is copied.';
+    } catch {
+      statusLine().textContent = 'The link is in the address bar.';
+    }
+  });
+}
+
+function bindBackgrounds() {
+  const colour = document.getElementById('background-colour');
+  let picture = null;  // the last picture chosen, as BMP bytes
+  const apply = async (kind, value) => {
+    if (!engine.setBackground(kind, value)) {
+      statusLine().textContent = 'That picture cannot be read.';
+      return;
+    }
+    // the play again over the new background, where it was
+    if (state.toon) showToon(state.toon);
+  };
+  for (const input of document.querySelectorAll('input[name=background]')) {
+    input.addEventListener('change', () => {
+      if (input.value === 'colour') apply('colour', parseInt(colour.value.slice(1), 16));
+      else if (input.value === 'picture') apply('picture', picture);
+      else apply('texture');
+    });
+  }
+  colour.addEventListener('input', () => {
+    document.querySelector('input[name=background][value=colour]').checked = true;
+    apply('colour', parseInt(colour.value.slice(1), 16));
+  });
+  document.getElementById('background-picture').addEventListener('change', async (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (!file) return;
+    picture = await pictureAsBmp(file);
+    const choice = document.querySelector('input[name=background][value=picture]');
+    choice.disabled = false;
+    choice.checked = true;
+    apply('picture', picture);
+  });
+}
+
+function bindKeys() {
+  document.addEventListener('keydown', (event) => {
+    if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's') {
+      event.preventDefault();
+      saveScript(scriptText());
+      return;
+    }
+    const inField = event.target.closest && event.target.closest('.cm-editor, input, textarea, select, button, label');
+    if (event.key === ' ' && !inField) {
+      event.preventDefault();
+      togglePlay();
+    }
+  });
+}
+
+async function main() {
+  initStage();
+  initTimeline();
+  const address = await readAddress();
+  const script = address.script ?? storedScript() ?? introScript;
+  createEditor(document.getElementById('editor'), script, edited, () => saveScript(scriptText()));
+  bindFiles();
+  bindBackgrounds();
+  bindKeys();
+  // the address holds the time while the play stands paused, and only then
+  let addressTime = null;
+  watchState((s) => {
+    const at = s.status === 'paused' ? s.time / 1000 : null;
+    if (at === addressTime) return;
+    addressTime = at;
+    writeAddress(s.script, at);
+  });
+  try {
+    await engine.loadEngine();
+  } catch (error) {
+    changeState({ status: 'error' });
+    statusLine().textContent = `The engine could not start: ${error.message}`;
+    return;
+  }
+  initDirect();
+  changeState({ status: 'ready' });
+  compileScript(script, address.at);
+}
+
+main();

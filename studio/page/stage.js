@@ -1,0 +1,182 @@
+// stage.js - the stage: the window's pixels on the canvas at the toon's
+// design size, the play run in real time on the virtual clock, and the
+// buttons that start, pause and stop it. The canvas carries the play's state
+// in data-state; the first frame drawn and each seek leave performance
+// entries (tumbo-first-frame, tumbo-seek) for the figures.
+import * as engine from './engine.js';
+import { state, changeState, watchState } from './state.js';
+
+// The most a single step moves the play on: a page that was hidden for a
+// while goes on from where it was.
+const LONGEST_STEP = 250;
+
+let canvas = null;
+let context = null;
+let image = null;
+let image32 = null;
+let lastTick = 0;
+let carried = 0;
+let ticking = 0;
+
+// Copies the window's changed part (or all of it) onto the canvas.
+export function drawStage(whole) {
+  const view = engine.view();
+  if (!view.pixels) return;
+  if (!image || image.width !== view.width || image.height !== view.height) {
+    canvas.width = view.width;
+    canvas.height = view.height;
+    image = context.createImageData(view.width, view.height);
+    image32 = new Uint32Array(image.data.buffer);
+    whole = true;
+  }
+  const [left, top, right, bottom] = whole ? [0, 0, view.width, view.height] : view.changed;
+  if (right <= left || bottom <= top) return;
+  const pixels = view.pixels;
+  for (let y = top; y < bottom; y++) {
+    let at = y * view.width + left;
+    const end = y * view.width + right;
+    for (; at < end; at++) {
+      const p = pixels[at];
+      // 0x00RRGGBB to the canvas's bytes R, G, B, A
+      image32[at] = 0xFF000000 | (p & 0xFF) << 16 | (p & 0xFF00) | (p >>> 16 & 0xFF);
+    }
+  }
+  context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+  if (!performance.getEntriesByName('tumbo-first-frame').length) performance.mark('tumbo-first-frame');
+}
+
+function noteClock(going) {
+  changeState({ time: engine.time(), frame: engine.frame(), ...(going === false && state.status === 'playing' ? { status: 'stopped' } : {}) });
+}
+
+function tick(now) {
+  ticking = 0;
+  if (state.status !== 'playing') return;
+  const elapsed = Math.min((now - lastTick) * state.speed + carried, LONGEST_STEP * state.speed);
+  lastTick = now;
+  const whole = Math.floor(elapsed);
+  carried = elapsed - whole;
+  const going = engine.advance(whole);
+  drawStage(false);
+  noteClock(going);
+  if (going) ticking = requestAnimationFrame(tick);
+}
+
+function run() {
+  lastTick = performance.now();
+  carried = 0;
+  if (!ticking) ticking = requestAnimationFrame(tick);
+}
+
+// Runs the play again from the start to the time given, in the status
+// given (the present one when none).
+export function seekTo(milliseconds, status = state.status) {
+  if (!state.toon) return;
+  const started = performance.now();
+  const going = engine.seek(milliseconds);
+  performance.measure('tumbo-seek', { start: started, detail: milliseconds });
+  drawStage(true);
+  const next = status === 'playing' && !going ? 'stopped' : status;
+  changeState({ status: next, time: engine.time(), frame: engine.frame() });
+  if (next === 'playing') run();
+}
+
+// Puts a toon that has just compiled on the stage. The play goes on from
+// the time it was at; a first toon starts playing, or stands paused at
+// startAt when that is given.
+export function showToon(bytes, startAt = null) {
+  const plan = engine.play();
+  if (!plan) return false;
+  const first = !state.toon;
+  const held = plan.frames.find((f) => f.frame === state.holdFrame);
+  changeState({ toon: bytes, frames: plan.frames, length: plan.length, holdFrame: null });
+  if (held) {
+    // a frame just directed: he stands there again
+    seekTo(held.stand, 'paused');
+  } else if (first) {
+    if (startAt !== null) seekTo(startAt * 1000, 'paused');
+    else seekTo(0, 'playing');
+  } else {
+    seekTo(state.time, state.status === 'ready' ? 'playing' : state.status);
+  }
+  return true;
+}
+
+export function play() {
+  if (state.status === 'paused') return carryOn();
+  seekTo(0, 'playing');
+}
+
+export function pause() {
+  if (state.status === 'playing') changeState({ status: 'paused' });
+}
+
+export function carryOn() {
+  if (state.status !== 'paused') return;
+  changeState({ status: 'playing' });
+  run();
+}
+
+export function stop() {
+  seekTo(0, 'stopped');
+}
+
+export function restart() {
+  seekTo(0, 'playing');
+}
+
+export function togglePlay() {
+  if (state.status === 'playing') pause();
+  else if (state.status === 'paused') carryOn();
+  else if (state.status === 'stopped' || state.status === 'ready') play();
+}
+
+// Where a point of the canvas's box lies in the window's pixels.
+export function windowPoint(event) {
+  const box = canvas.getBoundingClientRect();
+  return {
+    x: Math.floor((event.clientX - box.left) * canvas.width / box.width),
+    y: Math.floor((event.clientY - box.top) * canvas.height / box.height),
+  };
+}
+
+export function stageCanvas() {
+  return canvas;
+}
+
+export function initStage() {
+  canvas = document.getElementById('stage');
+  context = canvas.getContext('2d', { willReadFrequently: true });
+  const buttons = {
+    play: document.getElementById('play'),
+    pause: document.getElementById('pause'),
+    continue: document.getElementById('continue'),
+    stop: document.getElementById('stop'),
+    restart: document.getElementById('restart'),
+  };
+  buttons.play.addEventListener('click', play);
+  buttons.pause.addEventListener('click', pause);
+  buttons.continue.addEventListener('click', carryOn);
+  buttons.stop.addEventListener('click', stop);
+  buttons.restart.addEventListener('click', restart);
+  for (const input of document.querySelectorAll('input[name=speed]')) {
+    input.addEventListener('change', () => changeState({ speed: Number(input.value) }));
+  }
+  const clock = document.getElementById('clock');
+  let shown = '';
+  watchState((s) => {
+    // only what changes is touched: the play changes the state every frame
+    const clockText = `${(s.time / 1000).toFixed(1)} s`;
+    const key = `${s.status} ${!!s.toon} ${clockText}`;
+    if (key === shown) return;
+    shown = key;
+    canvas.dataset.state = s.status;
+    const loaded = s.status !== 'loading' && s.status !== 'error' && s.toon;
+    buttons.play.disabled = !loaded || s.status === 'playing' || s.status === 'paused';
+    buttons.pause.disabled = s.status !== 'playing';
+    buttons.continue.disabled = s.status !== 'paused';
+    buttons.stop.disabled = s.status !== 'playing' && s.status !== 'paused';
+    buttons.restart.disabled = !loaded;
+    clock.textContent = clockText;
+  });
+}

@@ -1,0 +1,29 @@
+// state.js - the one state of the page, read and changed by its modules
+// through these plain functions. Each group names the module that writes it.
+export const state = {
+  // the script (editor.js, files.js, address.js)
+  script: '',
+  diagnostics: [],
+  compiled: false,     // the script as it stands compiled
+  // the play (stage.js)
+  toon: null,          // the bytes of the last toon that compiled, playing on the stage
+  frames: [],          // [{ frame, start, stand }]
+  length: 0,           // milliseconds
+  status: 'loading',   // loading, ready, playing, paused, stopped, error
+  speed: 1,
+  time: 0,             // the play's virtual time, milliseconds
+  frame: -1,
+  holdFrame: null,     // a frame just directed, to stand at again (direct.js)
+};
+
+const listeners = [];
+
+// Calls listener with the state after every change.
+export function watchState(listener) {
+  listeners.push(listener);
+}
+
+export function changeState(changes) {
+  Object.assign(state, changes);
+  for (const listener of listeners) listener(state);
+}

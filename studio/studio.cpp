@@ -1,0 +1,436 @@
+// studio.cpp - the studio page's way into the engine: the toon compiler and
+// the tool's stage (tools/tnf) built into one WebAssembly module with the
+// engine and the portable layer. The page compiles a script, plays the last
+// toon that compiled a step of the virtual clock at a time, seeks by playing
+// again from the start, and reads the window's pixels; the results of the
+// last call are kept here for it to read. Texts go both ways as UTF-8,
+// structured results as JSON.
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "platform_test.h"
+#include "stage.h"
+#include "toontext.h"
+
+static const char TOON_PATH[] = "/studio.tnf";
+static const char BACKGROUND_PATH[] = "/background.bmp";
+static const char SHOWN_NAME[] = "the toon";
+static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them by default
+static const int LARGEST_SIZE = 4096;
+static const int64_t LONGEST_SURVEY = 60 * 60 * 1000;      // milliseconds of play
+static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;  // a window the bubble fits in
+// Static data placed below 64 KiB would read as integer resource names.
+static const uintptr_t LOWEST_DATA = 65536;
+
+struct FrameStart {
+    int frame;
+    int64_t start;  // the walk to it begins
+    int64_t stand;  // he stands there: the walk has ended
+};
+
+// What the page reads after each call.
+struct Studio {
+    bool started;
+    std::string diagnostics;  // JSON
+    std::string text;         // a dumped script
+    std::string framesJson;
+    ToonBytes toon;     // the last toon that compiled
+    ToonBytes playing;  // the toon on the stage
+    StageBackground background;
+    bool stageOpen;
+    bool going;
+    StageView view;
+    int changed[4];
+    std::vector<FrameStart> frames;
+    int64_t length;
+    int character[4];               // where he is drawn: left, top, right, bottom
+    std::vector<uint32_t> picture;  // a pose's picture, for StudioPosePicture
+    int pictureSize[2];
+};
+
+static Studio studio;
+
+static std::string Quote(const std::string &text)
+{
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += (char)c;
+        } else if (c < 0x20) {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\u%04x", c);
+            quoted += escape;
+        } else {
+            quoted += (char)c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// One diagnostic as JSON. line: the script's line, 0 for none; frame: the
+// toon's frame, -1 for none.
+static std::string Diagnostic(const char *severity, int line, int frame, const std::string &message)
+{
+    return "{\"severity\":" + Quote(severity) + ",\"line\":" + std::to_string(line) +
+           ",\"frame\":" + std::to_string(frame) + ",\"message\":" + Quote(message) + "}";
+}
+
+// The check's report as diagnostics: its problems and warnings, each with
+// the frame it names.
+static void AddCheckReport(const std::string &report, std::vector<std::string> *found)
+{
+    size_t at = 0;
+    while (at < report.size()) {
+        size_t end = report.find('\n', at);
+        if (end == std::string::npos)
+            end = report.size();
+        std::string line = report.substr(at, end - at);
+        at = end + 1;
+        const char *severity = NULL;
+        if (line.compare(0, 9, "problem: ") == 0)
+            severity = "error";
+        else if (line.compare(0, 9, "warning: ") == 0)
+            severity = "warning";
+        if (!severity)
+            continue;
+        std::string rest = line.substr(9);
+        int frame = -1;
+        unsigned number = 0;
+        int used = 0;
+        if (sscanf(rest.c_str(), "frame %u: %n", &number, &used) == 1 && used > 0) {
+            frame = (int)number;
+            rest = rest.substr((size_t)used);
+        }
+        found->push_back(Diagnostic(severity, 0, frame, rest));
+    }
+}
+
+static void CloseStudioStage(void)
+{
+    if (studio.stageOpen)
+        CloseStage();
+    studio.stageOpen = false;
+    studio.going = false;
+}
+
+// Opens the stage at the toon's design size and starts its play, the
+// window as painted before it in view.
+static bool StartPlay(void)
+{
+    CloseStudioStage();
+    const ToonBytes &toon = studio.playing;
+    int width = toon[88] | toon[89] << 8, height = toon[90] | toon[91] << 8;
+    if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
+        return false;
+    std::string error;
+    if (!OpenStage(width, height, studio.background, &error))
+        return false;
+    studio.stageOpen = true;
+    std::vector<std::string> warnings;
+    if (!StartStagePlay(TOON_PATH, SHOWN_NAME, SEED, &studio.view, &warnings, &error)) {
+        CloseStudioStage();
+        return false;
+    }
+    studio.going = true;
+    studio.changed[0] = studio.changed[1] = 0;
+    studio.changed[2] = width;
+    studio.changed[3] = height;
+    return true;
+}
+
+static void Advance(int64_t milliseconds)
+{
+    if (!studio.stageOpen)
+        return;
+    StageView view;
+    studio.going = AdvanceStage(milliseconds, &view);
+    // what this step wrote joins the rectangle the page reads
+    int left = studio.changed[0], top = studio.changed[1];
+    int right = studio.changed[2], bottom = studio.changed[3];
+    bool before = right > left && bottom > top;
+    if (view.right > view.left && view.bottom > view.top) {
+        if (!before || view.left < left)
+            left = view.left;
+        if (!before || view.top < top)
+            top = view.top;
+        if (!before || view.right > right)
+            right = view.right;
+        if (!before || view.bottom > bottom)
+            bottom = view.bottom;
+    }
+    studio.changed[0] = left;
+    studio.changed[1] = top;
+    studio.changed[2] = right;
+    studio.changed[3] = bottom;
+    studio.view = view;
+}
+
+// Plays the toon once through to find where each frame begins and how long
+// the play is, or the frames of its first hour when it is longer.
+static void FindFrames(void)
+{
+    studio.frames.clear();
+    studio.length = 0;
+    if (!StartPlay())
+        return;
+    int last = -1;
+    while (studio.going && studio.length < LONGEST_SURVEY) {
+        LONG due = PlatformNextTimerDue();
+        if (due < 0)
+            break;
+        StageView view;
+        studio.going = AdvanceStage(due, &view);
+        int frame = StageFrame();
+        if (frame != last && frame >= 0 && frame < engine.frameCount)
+            studio.frames.push_back(FrameStart{frame, view.time, -1});
+        last = frame;
+        if (!studio.frames.empty() && studio.frames.back().stand < 0 && !engine.walking)
+            studio.frames.back().stand = view.time;
+        studio.length = view.time;
+    }
+    studio.framesJson = "{\"length\":" + std::to_string(studio.length) + ",\"frames\":[";
+    for (size_t i = 0; i < studio.frames.size(); i++) {
+        const FrameStart &f = studio.frames[i];
+        studio.framesJson += (i ? "," : "") + std::string("{\"frame\":") + std::to_string(f.frame) +
+                             ",\"start\":" + std::to_string(f.start) +
+                             ",\"stand\":" + std::to_string(f.stand < 0 ? f.start : f.stand) + "}";
+    }
+    studio.framesJson += "]}";
+}
+
+static bool WriteBytes(const char *path, const unsigned char *bytes, size_t size)
+{
+    FILE *file = fopen(path, "wb");
+    if (!file)
+        return false;
+    bool wrote = fwrite(bytes, 1, size, file) == size;
+    return fclose(file) == 0 && wrote;
+}
+
+extern "C" {
+
+// Checks that the module's data lies where no integer resource name can be
+// mistaken for it. Returns 1, or 0 when the module was linked wrongly.
+int StudioStart(void)
+{
+    static const char probe[] = "BACKGR";
+    studio.started = (uintptr_t)probe >= LOWEST_DATA && (uintptr_t)&studio >= LOWEST_DATA &&
+                     (uintptr_t)SHOWN_NAME >= LOWEST_DATA;
+    return studio.started;
+}
+
+// Compiles a script (UTF-8, zero-terminated) and checks the toon. Returns 1
+// when it compiled: the toon is then the one StudioPlay plays. The
+// diagnostics are left for StudioDiagnostics either way.
+int StudioCompile(const char *script)
+{
+    std::vector<std::string> found;
+    ToonBytes toon;
+    std::string error;
+    bool compiled = CompileToonText(script ? script : "", &toon, &error);
+    if (!compiled) {
+        int line = 0;
+        int used = 0;
+        std::string message = error;
+        if (sscanf(error.c_str(), "line %d: %n", &line, &used) == 1 && used > 0)
+            message = error.substr((size_t)used);
+        found.push_back(Diagnostic("error", line, -1, message));
+    } else {
+        // the bubble's layout needs a stage to itself: the play starts again
+        // afterwards. The stage is opened here, not by the layout, which
+        // would leave it open to the end of the program.
+        CloseStudioStage();
+        std::string report, refused;
+        if (OpenStage(LAYOUT_WIDTH, LAYOUT_HEIGHT, StageBackground(), &refused)) {
+            CheckToon(toon, &report, StageBubbleLayout);
+            CloseStage();
+        } else {
+            CheckToon(toon, &report);
+        }
+        AddCheckReport(report, &found);
+        studio.toon = toon;
+    }
+    studio.diagnostics = "[";
+    for (size_t i = 0; i < found.size(); i++)
+        studio.diagnostics += (i ? "," : "") + found[i];
+    studio.diagnostics += "]";
+    return compiled;
+}
+
+// [{"severity":"error"|"warning","line":N,"frame":K,"message":...}, ...]
+const char *StudioDiagnostics(void)
+{
+    return studio.diagnostics.c_str();
+}
+
+// The last toon that compiled, as tnf compile writes it.
+const unsigned char *StudioToon(void)
+{
+    return studio.toon.data();
+}
+
+int StudioToonSize(void)
+{
+    return (int)studio.toon.size();
+}
+
+// Turns a toon's bytes into its script, for StudioText. Returns 1, or 0
+// when the bytes hold no toon.
+int StudioDump(const unsigned char *bytes, int size)
+{
+    ToonBytes toon(bytes, bytes + (size > 0 ? size : 0));
+    std::string error;
+    std::string report;
+    if (size <= 0 || CheckToon(toon, &report) == TOON_CHECK_UNUSABLE ||
+        !DumpToonText(toon, &studio.text, &error)) {
+        studio.text = report.empty() ? error : report;
+        return 0;
+    }
+    return 1;
+}
+
+const char *StudioText(void)
+{
+    return studio.text.c_str();
+}
+
+// The background of the plays that start from now: 0 the sample program's
+// texture, 1 the colour 0xRRGGBB, 2 a BMP picture's bytes, tiled. Returns 1,
+// or 0 when the picture cannot be had.
+int StudioSetBackground(int kind, uint32_t colour, const unsigned char *bytes, int size)
+{
+    StageBackground background;
+    if (kind == 1) {
+        background.plain = true;
+        background.colour = colour & 0xFFFFFF;
+    } else if (kind == 2) {
+        if (size <= 0 || !WriteBytes(BACKGROUND_PATH, bytes, (size_t)size))
+            return 0;
+        background.file = BACKGROUND_PATH;
+    }
+    studio.background = background;
+    return 1;
+}
+
+// Puts the last toon that compiled on the stage and starts its play at time
+// 0, after playing it through once for StudioFrames. Returns 1, or 0 when it
+// cannot be played.
+int StudioPlay(void)
+{
+    if (studio.toon.empty() || !WriteBytes(TOON_PATH, studio.toon.data(), studio.toon.size()))
+        return 0;
+    studio.playing = studio.toon;
+    FindFrames();
+    return StartPlay();
+}
+
+// Moves the play's virtual clock on. Returns 1 while the play goes on.
+int StudioAdvance(int milliseconds)
+{
+    studio.changed[0] = studio.changed[1] = studio.changed[2] = studio.changed[3] = 0;
+    Advance(milliseconds);
+    return studio.going;
+}
+
+// Starts the play again and runs it to the time given. Returns 1 while the
+// play goes on.
+int StudioSeek(int milliseconds)
+{
+    if (studio.playing.empty() || !StartPlay())
+        return 0;
+    if (milliseconds > 0)
+        Advance(milliseconds);
+    else
+        studio.changed[2] = studio.changed[3] = 0;
+    studio.changed[0] = studio.changed[1] = 0;
+    studio.changed[2] = studio.view.width;
+    studio.changed[3] = studio.view.height;
+    return studio.going;
+}
+
+// The window's pixels, 0x00RRGGBB, top-down; its size; the rectangle the
+// last advance or seek changed (left, top, right, bottom); the play's
+// virtual time in milliseconds and the frame it is at.
+const uint32_t *StudioPixels(void)
+{
+    return studio.stageOpen ? studio.view.pixels : NULL;
+}
+
+int StudioWidth(void)
+{
+    return studio.stageOpen ? studio.view.width : 0;
+}
+
+int StudioHeight(void)
+{
+    return studio.stageOpen ? studio.view.height : 0;
+}
+
+const int *StudioChanged(void)
+{
+    return studio.changed;
+}
+
+double StudioTime(void)
+{
+    return studio.stageOpen ? (double)studio.view.time : 0;
+}
+
+int StudioFrame(void)
+{
+    return studio.stageOpen ? StageFrame() : -1;
+}
+
+// The frame he stands at, his walk to it over, or -1 while he walks, is
+// offstage or no play is on.
+int StudioStanding(void)
+{
+    int frame = studio.stageOpen ? StageFrame() : -1;
+    if (!studio.stageOpen || !engine.placed || engine.walking || frame < 0 ||
+        frame >= engine.frameCount)
+        return -1;
+    return frame;
+}
+
+// Where he is drawn in the window: left, top, right, bottom; all 0 when he
+// is not.
+const int *StudioCharacter(void)
+{
+    const Sprite &him = engine.character;
+    bool shown = studio.stageOpen && engine.placed && him.width > 0;
+    studio.character[0] = shown ? him.drawnX : 0;
+    studio.character[1] = shown ? him.drawnY : 0;
+    studio.character[2] = shown ? him.drawnX + him.width : 0;
+    studio.character[3] = shown ? him.drawnY + him.height : 0;
+    return studio.character;
+}
+
+// The picture of a pose (0..7) he closes a walk in, 0x00RRGGBB top-down,
+// black where nothing is drawn; StudioPictureSize gives width and height.
+// Null when it cannot be had.
+const uint32_t *StudioPosePicture(int pose)
+{
+    if (!studio.stageOpen ||
+        !StagePosePicture(pose, &studio.picture, &studio.pictureSize[0], &studio.pictureSize[1]))
+        return NULL;
+    return studio.picture.data();
+}
+
+const int *StudioPictureSize(void)
+{
+    return studio.pictureSize;
+}
+
+// {"length":MS,"frames":[{"frame":K,"start":MS,"stand":MS}, ...]}
+const char *StudioFrames(void)
+{
+    return studio.framesJson.c_str();
+}
+
+}  // extern "C"

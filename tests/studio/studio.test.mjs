@@ -1,0 +1,286 @@
+// studio.test.mjs - the studio page in Debian's Chromium, driven as a person
+// would: typing, clicking, following links. Its stage is compared pixel for
+// pixel with tnf preview's stills of the same play, and its .tnf with tnf
+// compile's bytes.
+//   node --test tests/studio/   (after make studio-page and a native tnf)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  INTRO_SCRIPT, PAGE_DIR, scratch, tnf, openStudio, waitForState, stagePixels,
+  previewStill, differences, linkFor, typeScript, pictureFiles,
+} from './browser.mjs';
+
+let studio;
+let introFile;
+
+before(async () => {
+  studio = await openStudio();
+  introFile = path.join(scratch, 'intro.txt');
+  fs.writeFileSync(introFile, INTRO_SCRIPT);
+});
+
+after(async () => {
+  await studio?.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+async function newPage() {
+  const page = await studio.context.newPage();
+  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  return page;
+}
+
+// The frames of the play on the page's time line: [{ frame, start, stand }].
+async function timeline(page) {
+  return page.$$eval('#timeline li', (items) => items.map((item) => ({
+    frame: Number(item.dataset.frame), start: Number(item.dataset.start), stand: Number(item.dataset.stand),
+  })));
+}
+
+function assertSamePixels(shown, expected, what) {
+  const found = differences(shown, expected);
+  assert.equal(found.count, 0, `${what}: ${found.count} pixels differ, the first at ${JSON.stringify(found.first)}`);
+}
+
+test('a script with an error shows it at its line and keeps the last play; fixing it plays', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  const broken = 'design 320 200\nspeed 3\nframe\n  at 100\n  pose 3\n  seconds 1\n  text "Hi"\n';
+  await typeScript(page, broken);
+  const error = page.locator('#problems li.error');
+  await error.waitFor();
+  assert.equal(await error.getAttribute('data-line'), '4');
+  assert.equal(await page.locator('.cm-lint-marker-error').count(), 1);
+  // INTRO goes on playing
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'playing');
+  assert.equal((await timeline(page)).length, 11);
+  assert.deepEqual([await page.$eval('#stage', (c) => c.width), await page.$eval('#stage', (c) => c.height)], [750, 500]);
+
+  await page.click('.cm-line:nth-child(4)');
+  await page.keyboard.press('End');
+  await page.keyboard.type(' 120');
+  await page.waitForFunction(() => document.querySelectorAll('#problems li.error').length === 0);
+  await page.waitForFunction(() => document.getElementById('stage').width === 320);
+  assert.equal((await timeline(page)).length, 1);
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'playing');
+
+  // tnf check's warning for a word wider than the bubble, at its frame
+  await page.click('.cm-line:nth-child(7)');
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.type(', Supercalifragilisticexpialidocious!');
+  const warning = page.locator('#problems li.warning');
+  await warning.waitFor();
+  assert.equal(await warning.getAttribute('data-line'), '3');
+  const fixed = path.join(scratch, 'fixed.txt');
+  fs.writeFileSync(fixed, broken.replace('at 100', 'at 100 120').replace('"Hi"', '"Hi, Supercalifragilisticexpialidocious!"'));
+  tnf('compile', fixed, `${fixed}.tnf`);
+  const checked = (() => {
+    try {
+      return tnf('check', `${fixed}.tnf`).toString();
+    } catch (failed) {
+      return failed.stdout.toString();
+    }
+  })();
+  const word = checked.split('\n').find((line) => line.startsWith('warning: frame 0: the word'));
+  assert.ok(word, checked);
+  assert.equal(await warning.textContent(), `line 3: ${word.replace(/^warning: frame 0: /, 'warning: ')}`);
+
+  // a header field's warning at its statement
+  await page.click('.cm-line:nth-child(2)');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('9');
+  await page.locator('#problems li.warning[data-line="2"]').waitFor();
+  await page.close();
+});
+
+test('the stage at a virtual time is tnf preview --at of the same play, pixel for pixel', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
+  await waitForState(page, 'paused');
+  const frames = await timeline(page);
+  assert.equal(frames.length, 11);
+  const third = frames[2];
+  // walking in, talking with the bubble, on the instant a walk starts and
+  // the millisecond before it, standing at a frame
+  const times = [1.2, 5, third.start / 1000, (third.start - 1) / 1000, third.stand / 1000 + 0.5];
+  const served = studio.address;
+  const onDisk = `file://${path.join(PAGE_DIR, 'tumbo-studio.html')}`;
+  for (const [where, seconds] of [...times.map((t) => [served, t]), [onDisk, 5]]) {
+    await page.goto('about:blank');
+    await page.goto(where + await linkFor(page, INTRO_SCRIPT, seconds));
+    await waitForState(page, 'paused');
+    assertSamePixels(await stagePixels(page), previewStill(introFile, seconds), `${where} at ${seconds} s`);
+  }
+
+  // every printable character of the bubble's code page, a frame at a time
+  const glyphsFile = path.join(path.dirname(new URL(import.meta.url).pathname), 'glyphs.txt');
+  const glyphs = fs.readFileSync(glyphsFile, 'utf8');
+  await page.goto('about:blank');
+  await page.goto(studio.address + await linkFor(page, glyphs, 0));
+  await waitForState(page, 'paused');
+  for (const { frame, stand } of await timeline(page)) {
+    const seconds = stand / 1000 + 1;
+    await page.goto('about:blank');
+    await page.goto(studio.address + await linkFor(page, glyphs, seconds));
+    await waitForState(page, 'paused');
+    assertSamePixels(await stagePixels(page), previewStill(glyphsFile, seconds), `glyphs, frame ${frame}`);
+  }
+  await page.close();
+});
+
+test('Space pauses real-time play where --at stands; a frame clicked seeks to where he stands; the buttons', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  await page.click('input[name=speed][value="4"]');
+  await page.waitForTimeout(700);
+  await page.click('#bar h1');
+  await page.keyboard.press('Space');
+  await waitForState(page, 'paused');
+  await page.waitForFunction(() => /[&#]t=/.test(location.hash));
+  const pausedAt = Number(await page.evaluate(() => new URLSearchParams(location.hash.slice(1)).get('t')));
+  assert.ok(pausedAt > 1, `paused at ${pausedAt} s`);
+  assertSamePixels(await stagePixels(page), previewStill(introFile, pausedAt), `paused at ${pausedAt} s`);
+
+  const fifth = (await timeline(page))[4];
+  await page.click('#timeline li[data-frame="4"] button');
+  await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '4');
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
+  assertSamePixels(await stagePixels(page), previewStill(introFile, fifth.stand / 1000), 'frame 4');
+
+  // the buttons, each from the state the one before left
+  for (const [button, state] of [['continue', 'playing'], ['pause', 'paused'], ['stop', 'stopped'],
+    ['play', 'playing'], ['stop', 'stopped'], ['restart', 'playing']]) {
+    await page.click(`#${button}`);
+    await waitForState(page, state);
+  }
+  await page.click('#stop');
+  await waitForState(page, 'stopped');
+  assertSamePixels(await stagePixels(page), previewStill(introFile, 0), 'stopped');
+  await page.close();
+});
+
+test('the downloaded .tnf is tnf compile\'s bytes', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
+  await waitForState(page, 'paused');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-tnf')]);
+  const saved = path.join(scratch, 'page.tnf');
+  await download.saveAs(saved);
+  const compiled = path.join(scratch, 'compiled.tnf');
+  tnf('compile', introFile, compiled);
+  assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(compiled)));
+
+  // opened again, the toon shows as its script: tnf dump's
+  await typeScript(page, '# nothing yet\n');
+  await page.setInputFiles('#open', saved);
+  await page.waitForFunction(() => document.getElementById('timeline').children.length === 11);
+  const [script] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  const opened = path.join(scratch, 'opened.txt');
+  await script.saveAs(opened);
+  assert.equal(fs.readFileSync(opened, 'utf8'), tnf('dump', compiled).toString('utf8'));
+  await page.close();
+});
+
+test('the stage over a colour, a BMP and a PNG is tnf preview over the same background', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 5));
+  await waitForState(page, 'paused');
+  const picture = pictureFiles('stripes', 37, 23, (x, y) => (x * 6) << 16 | (y * 11) << 8 | ((x + y) % 2 ? 0xC0 : 0x40));
+  const cases = [
+    { choose: () => page.click('input[name=background][value=colour]'), option: '#336699' },
+    { choose: () => page.setInputFiles('#background-picture', picture.bmp), option: picture.bmp },
+    { choose: () => page.setInputFiles('#background-picture', picture.png), option: picture.bmp },
+  ];
+  const corner = () => page.evaluate(() => document.getElementById('stage').getContext('2d').getImageData(0, 0, 1, 1).data.join());
+  for (const { choose, option } of cases) {
+    await page.click('input[name=background][value=texture]');
+    await page.waitForFunction((texture) => document.getElementById('stage').getContext('2d')
+      .getImageData(0, 0, 1, 1).data.join() === texture, await corner());
+    const texture = await corner();
+    await choose();
+    await page.waitForFunction((old) => document.getElementById('stage').getContext('2d')
+      .getImageData(0, 0, 1, 1).data.join() !== old, texture);
+    assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
+    assertSamePixels(await stagePixels(page), previewStill(introFile, 5, '--background', option), option);
+  }
+  await page.close();
+});
+
+test('a reload keeps the script; a link of it shows what the typed script shows', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  const script = 'title "kept"\ndesign 400 300\nspeed 5\nframe\n  at 120 120\n  pose 5\n  seconds 2\n  text "Still here after a reload."\nframe\n  at 300 150\n  pose 2\n  seconds 1\n  text "And over here."\n';
+  await typeScript(page, script);
+  await page.waitForFunction(() => document.getElementById('stage').width === 400);
+  await page.click('#timeline li[data-frame="1"] button');
+  await page.click('#pause').catch(() => {});
+  await waitForState(page, 'paused');
+  await page.waitForFunction(() => /[&#]t=/.test(location.hash));
+  const typed = await stagePixels(page);
+  const link = await page.evaluate(() => location.href);
+
+  // the storage, not the address, brings it back
+  await page.goto('about:blank');
+  await page.goto(studio.address);
+  await waitForState(page, 'playing', 'paused', 'stopped');
+  assert.equal(await page.evaluate(() => document.querySelector('.cm-content').innerText.replace(/\n+$/, '')),
+    script.replace(/\n+$/, ''));
+
+  await page.goto('about:blank');
+  await page.goto(link);
+  await waitForState(page, 'paused');
+  assertSamePixels(await stagePixels(page), typed, 'the link');
+  await page.close();
+});
+
+test('directing him: a drag sets his frame\'s at in one undo step, the palette its pose, the box its blink', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
+  await waitForState(page, 'paused');
+  await page.click('#timeline li[data-frame="1"] button');
+  await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '1');
+  const scriptLine = (n) => page.evaluate((k) => document.querySelectorAll('.cm-line')[k - 1].textContent.trim(), n);
+  const frameOne = { at: 15, pose: 16, blink: 18 };  // its lines in INTRO's script
+  assert.equal(await scriptLine(frameOne.at), 'at 658 137');
+
+  // he stands centred on his point: take him there and move him 100 left, 50 down
+  const box = await page.$eval('#stage', (c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, scale: r.width / c.width };
+  });
+  const grab = { x: box.x + 658 * box.scale, y: box.y + 137 * box.scale };
+  await page.mouse.move(grab.x, grab.y);
+  await page.mouse.down();
+  await page.mouse.move(grab.x - 100 * box.scale, grab.y + 50 * box.scale, { steps: 6 });
+  await page.mouse.up();
+  await page.waitForFunction(() => !/at 658 137/.test(document.querySelectorAll('.cm-line')[14].textContent));
+  const [x, y] = (await scriptLine(frameOne.at)).split(' ').slice(1).map(Number);
+  assert.ok(Math.abs(x - 558) <= 1 && Math.abs(y - 187) <= 1, `at ${x} ${y}`);
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => /at 658 137/.test(document.querySelectorAll('.cm-line')[14].textContent));
+
+  await page.click('#poses button[data-pose="2"]');
+  await page.waitForFunction(() => document.querySelectorAll('.cm-line')[15].textContent.trim() === 'pose 2');
+  await page.click('#blink');
+  await page.waitForFunction(() => document.querySelectorAll('.cm-line')[17].textContent.trim() === 'blink 1');
+  await waitForState(page, 'paused');
+  assert.equal(await page.$eval('#timeline li.current', (item) => item.dataset.frame), '1');
+
+  // the stage shows the directed script as tnf preview does: saved with Ctrl+S
+  await page.waitForFunction(() => document.querySelector('#poses button.current')?.dataset.pose === '2');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+s')]);
+  const directed = path.join(scratch, 'directed.txt');
+  await download.saveAs(directed);
+  assert.match(fs.readFileSync(directed, 'utf8'), /frame 1\n  at 658 137\n  pose 2\n  seconds 5\n  blink 1\n/);
+  const stand = (await timeline(page))[1].stand;
+  assertSamePixels(await stagePixels(page), previewStill(directed, stand / 1000), 'the directed frame');
+  await page.close();
+});
