@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "charactertool.h"
 #include "gifmovie.h"
 #include "stage.h"
 
@@ -261,7 +262,9 @@ int PreviewToonFile(const std::string &input, const std::string &output,
     umask(mask);
     fchmod(gifFile, 0666 & ~mask);
 
-    if (!OpenStage(width, height, background, error)) {
+    if (!OpenStage(width, height, background, error) ||
+        (!options.character.empty() && !UsePreviewCharacter(options.character, error))) {
+        CloseStage();
         close(gifFile);
         return Fail(*error, error);
     }
@@ -335,13 +338,15 @@ static bool ParseSize(const char *text, int *width, int *height)
 int PreviewCommand(int argc, char **argv)
 {
     static const char USAGE[] =
-        "usage: tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n";
+        "usage: tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
+        "                   [--character PACK.tch]\n";
     std::vector<std::string> names;
     PreviewOptions options;
     bool sizeGiven = false;
     for (int i = 0; i < argc; i++) {
         std::string argument = argv[i];
-        bool valued = argument == "--size" || argument == "--background" || argument == "--seed";
+        bool valued = argument == "--size" || argument == "--background" || argument == "--seed" ||
+                      argument == "--character";
         if (valued && i + 1 >= argc) {
             fprintf(stderr, "tnf: %s needs a value\n%s", argument.c_str(), USAGE);
             return TOON_CHECK_UNUSABLE;
@@ -354,6 +359,8 @@ int PreviewCommand(int argc, char **argv)
             }
         } else if (argument == "--background") {
             options.background = argv[++i];
+        } else if (argument == "--character") {
+            options.character = argv[++i];
         } else if (argument == "--seed") {
             char *end = NULL;
             const char *text = argv[++i];

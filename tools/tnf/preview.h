@@ -15,6 +15,7 @@ struct PreviewOptions {
     int width = 0, height = 0;  // the window; 0 x 0: the toon's design size
     std::string background;     // empty: the sample program's texture; FILE.bmp; or #RRGGBB
     uint32_t seed = 1;          // the mouth's random shapes
+    std::string character;      // empty: the built-in Tumbo; else a pack file
     bool progress = false;      // a line on standard error that updates
 };
 
@@ -34,7 +35,8 @@ struct PreviewSummary {
 int PreviewToonFile(const std::string &input, const std::string &output,
                     const PreviewOptions &options, PreviewSummary *summary, std::string *error);
 
-// tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]:
+// tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]
+// [--character PACK.tch]:
 // arguments after "preview"; the exit status.
 int PreviewCommand(int argc, char **argv);
 
