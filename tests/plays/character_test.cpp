@@ -2,7 +2,9 @@
 // a play with a pack's character showing his own pixels and leaving no trace,
 // switching between plays, loads refused during a play and from inside the
 // library's message boxes, and detach leaving nothing. The packs are made
-// here from the built-in pictures of the test program's resources.
+// here from the built-in pictures of the test program's resources; the
+// second character, Rivet, is the repository's own pack, a resource of the
+// test program.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
@@ -260,6 +262,37 @@ TEST_F(Characters, APacksCharacterPlaysInHisOwnPixelsAndSwitchesBetweenPlays)
     EXPECT_STREQ(engine.characterName, "Tumbo");
     ExpectStandingIn(builtIn, "Tumbo again");
     EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+// Rivet from his resource: the window shows his own pose picture, read from
+// his pack here, and nothing of him after the play; Tumbo's frame tables are
+// not his.
+TEST_F(Characters, TheSecondCharacterPlaysInHisPixelsAndLeavesNoTrace)
+{
+    HRSRC found = FindResourceA(TestModule(), "RIVET", "CHARACTER");
+    HGLOBAL loaded = found ? LoadResource(TestModule(), found) : NULL;
+    const unsigned char *bytes = loaded ? (const unsigned char *)LockResource(loaded) : NULL;
+    ASSERT_NE(bytes, (const unsigned char *)NULL);
+    static PackContents contents;
+    char reason[160];
+    ASSERT_EQ(CheckCharacterPack(bytes, SizeofResource(TestModule(), found), &contents, reason,
+                                 sizeof reason),
+              1)
+        << reason;
+    Picture pose;  // pose 2: the frame play's pose 3
+    pose.width = pose.height = CHARACTER_SIZE;
+    for (int y = 0; y < CHARACTER_SIZE; y++)
+        for (int x = 0; x < CHARACTER_SIZE; x++)
+            pose.pixels.push_back(PackPixel(&contents.pictures[22], x, y));
+    Picture tumbo = ReadBitmap(engine.spriteTable[22]);
+    ASSERT_NE(Difference(pose, tumbo), "");
+
+    ASSERT_EQ(TumboLoadCharacterResource(TestModule(), "RIVET"), 1);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_STREQ(engine.characterName, "Rivet");
+    ExpectStandingIn(pose, "Rivet");
+    ASSERT_EQ(TumboLoadCharacterResource(TestModule(), NULL), 1);
+    ExpectStandingIn(tumbo, "Tumbo after Rivet");
 }
 
 // Where he stands at the end of a play, a new character takes his place: the
