@@ -531,7 +531,9 @@ TEST_F(HostWindow, CharacterCommandsAndStopPlayback)
     std::string pack = TestFolder() + "mascot.tch";
     CloseHandle(CreateFileA(pack.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
     onBox = [&](HWND box) {
-        SetDlgItemTextA(box, 0x480, pack.c_str());  // the dialog's file name field
+        // the file name field: of the Explorer-style dialog, and of the older one
+        SetDlgItemTextA(box, 0x47C, pack.c_str());
+        SetDlgItemTextA(box, 0x480, pack.c_str());
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     };
     Command(IDM_CHARACTERFILE);
