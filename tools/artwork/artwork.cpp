@@ -6,6 +6,9 @@
 //   artwork --rivet <file>    writes Rivet's pack (his 28 frames and his
 //                             expression sheet; he speaks in the library's
 //                             bubbles)
+//   artwork --rivet-bitmaps <folder>
+//                             writes the same pictures as <name>.bmp in his
+//                             colours, for the pictures of the documentation
 //
 // The output depends on nothing but this program, so running it again
 // gives the same bytes.
@@ -139,23 +142,35 @@ bool WriteRivet(const std::string &path)
 
 }  // namespace
 
+static bool WriteBitmaps(const std::vector<Picture> &pictures, const std::string &folder,
+                         const uint8_t (*palette)[3])
+{
+    for (const Picture &p : pictures) {
+        std::string path = folder + "/" + p.name + ".bmp";
+        if (!WriteFile(path, EncodeBmp(p.canvas, palette))) {
+            std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--rivet")
         return WriteRivet(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--rivet-bitmaps") {
+        std::vector<Picture> rivet;
+        return DrawCharacter(kRivet, rivet) && WriteBitmaps(rivet, argv[2], rivetPaletteRgb) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: artwork <folder> | artwork --rivet <file>\n");
+        std::fprintf(stderr,
+                     "usage: artwork <folder> | artwork --rivet <file> | "
+                     "artwork --rivet-bitmaps <folder>\n");
         return 2;
     }
     std::vector<Picture> pictures;
     if (!DrawAll(pictures))
         return 1;
-    for (const Picture &p : pictures) {
-        std::string path = std::string(argv[1]) + "/" + p.name + ".bmp";
-        if (!WriteFile(path, EncodeBmp(p.canvas))) {
-            std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return WriteBitmaps(pictures, argv[1], paletteRgb) ? 0 : 1;
 }
