@@ -107,8 +107,7 @@ static HBITMAP MakePackPicture(const PackPicture *picture)
     }
     uint32_t *out = (uint32_t *)bits;
     for (int y = 0; y < picture->height; y++)
-        for (int x = 0; x < picture->width; x++)
-            out[(size_t)y * picture->width + x] = PackPixel(picture, x, y);
+        PackRow(picture, y, out + (size_t)y * picture->width);
     return section;
 }
 

@@ -192,16 +192,22 @@ int CheckCharacterPack(const unsigned char *bytes, size_t size, PackContents *co
     return 1;
 }
 
-uint32_t PackPixel(const PackPicture *picture, int x, int y)
+void PackRow(const PackPicture *picture, int y, uint32_t *colours)
 {
     int stored = picture->topDown ? y : picture->height - 1 - y;
     const unsigned char *row = picture->rows + picture->rowBytes * (size_t)stored;
-    const unsigned char *colour;
-    if (picture->bits == 24)
-        colour = row + 3 * x;
-    else if (picture->bits == 8)
-        colour = picture->palette + 4 * (size_t)row[x];
-    else
-        colour = picture->palette + 4 * (size_t)((row[x / 2] >> (x % 2 ? 0 : 4)) & 15);
-    return (uint32_t)colour[2] << 16 | (uint32_t)colour[1] << 8 | colour[0];
+    // the palette's colours once, then one look-up a pixel
+    uint32_t table[256];
+    for (uint32_t i = 0; i < picture->colours; i++) {
+        const unsigned char *entry = picture->palette + 4 * (size_t)i;
+        table[i] = (uint32_t)entry[2] << 16 | (uint32_t)entry[1] << 8 | entry[0];
+    }
+    for (int x = 0; x < picture->width; x++) {
+        if (picture->bits == 24)
+            colours[x] = (uint32_t)row[3 * x + 2] << 16 | (uint32_t)row[3 * x + 1] << 8 | row[3 * x];
+        else if (picture->bits == 8)
+            colours[x] = table[row[x]];
+        else
+            colours[x] = table[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
+    }
 }

@@ -70,7 +70,7 @@ struct PackContents {
 int CheckCharacterPack(const unsigned char *bytes, size_t size, PackContents *contents,
                        char *reason, size_t reasonSize);
 
-// The colour of a checked picture's pixel, 0x00RRGGBB; (0, 0) is its top left.
-uint32_t PackPixel(const PackPicture *picture, int x, int y);
+// Row y of a checked picture (0 the top row) as width colours 0x00RRGGBB.
+void PackRow(const PackPicture *picture, int y, uint32_t *colours);
 
 #endif  // TUMBO_PACK_H

@@ -281,9 +281,9 @@ TEST_F(Characters, TheSecondCharacterPlaysInHisPixelsAndLeavesNoTrace)
         << reason;
     Picture pose;  // pose 2: the frame play's pose 3
     pose.width = pose.height = CHARACTER_SIZE;
+    pose.pixels.resize((size_t)CHARACTER_SIZE * CHARACTER_SIZE);
     for (int y = 0; y < CHARACTER_SIZE; y++)
-        for (int x = 0; x < CHARACTER_SIZE; x++)
-            pose.pixels.push_back(PackPixel(&contents.pictures[22], x, y));
+        PackRow(&contents.pictures[22], y, &pose.pixels[(size_t)y * CHARACTER_SIZE]);
     Picture tumbo = ReadBitmap(engine.spriteTable[22]);
     ASSERT_NE(Difference(pose, tumbo), "");
 

@@ -477,9 +477,9 @@ bool DecodePack(const unsigned char *bytes, size_t size, Character *character, s
         CharacterPicture picture;
         picture.width = checked.width;
         picture.height = checked.height;
+        picture.pixels.resize((size_t)checked.width * checked.height);
         for (int y = 0; y < checked.height; y++)
-            for (int x = 0; x < checked.width; x++)
-                picture.pixels.push_back(PackPixel(&checked, x, y));
+            PackRow(&checked, y, &picture.pixels[(size_t)y * checked.width]);
         character->pictures.push_back(picture);
     }
     return true;
