@@ -35,7 +35,7 @@ static const char USAGE[] =
 static std::vector<unsigned char> BuiltInPicture(const char *name)
 {
     HMODULE module = GetModuleHandleA(NULL);
-    HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(2));  // a bitmap
+    HRSRC found = FindResourceA(module, name, RT_BITMAP);
     HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
     const unsigned char *bytes = loaded ? (const unsigned char *)LockResource(loaded) : NULL;
     DWORD size = found ? SizeofResource(module, found) : 0;
@@ -200,7 +200,11 @@ int CharacterCommand(int argc, char **argv)
     std::string name;
     bool named = false;
     for (int i = 0; i < argc; i++) {
-        if (strcmp(argv[i], "--name") == 0 && i + 1 < argc) {
+        if (strcmp(argv[i], "--name") == 0) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "tnf: --name needs a value\n%s", USAGE);
+                return EXIT_UNUSABLE;
+            }
             name = argv[++i];
             named = true;
         } else if (strncmp(argv[i], "--", 2) == 0) {
