@@ -5,11 +5,11 @@
 //
 // A pack is read like a toon (pack.cpp): from a buffer of known length,
 // through small reads that check every offset and size against the bytes
-// that are there before anything is made. The whole pack is checked first, its pictures are
-// made next, and only when all of them are there does the character in use
-// give way: a refused pack changes nothing. One character's pictures are
-// held at a time; the drawing resources are made again from the new ones
-// when he is next drawn.
+// that are there before anything is made. The whole pack is checked first,
+// its pictures are made next, and only when all of them are there does the
+// character in use give way: a refused pack changes nothing. One character's
+// pictures are held at a time; the drawing resources are made again from the
+// new ones when he is next drawn.
 #include <stdio.h>
 #include <string.h>
 

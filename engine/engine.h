@@ -81,6 +81,7 @@ const int PICTURE_COUNT = SPRITE_COUNT + 2;
 static_assert(SPRITE_COUNT == PACK_FRAME_COUNT, "a pack holds every frame");
 const int KEPT_BITMAP_COUNT = 8;
 const int CHARACTER_SIZE = 130;
+static_assert(CHARACTER_SIZE == PACK_FRAME_SIZE, "a pack's frames are the character's size");
 const int HALF_CHARACTER = 65;
 
 // The band the character's points are kept in: far beyond any screen, and far

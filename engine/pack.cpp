@@ -1,7 +1,8 @@
 // pack.cpp - the character pack read from a buffer of known length, through
 // small reads that check every offset and size against the bytes that are
 // there: the header, the name, the directory and every picture, before
-// anything is made from them.
+// anything is made from them; the names and sizes of its pictures and where
+// the face cells lie in each pose.
 #include "pack.h"
 
 #include <stdio.h>
@@ -32,7 +33,7 @@ const char *PackPictureName(int index)
 void PackPictureSize(int index, int *width, int *height)
 {
     if (index < PACK_FRAME_COUNT) {
-        *width = *height = 130;
+        *width = *height = PACK_FRAME_SIZE;
     } else if (index == PACK_SHEET) {
         *width = 54;
         *height = 87;

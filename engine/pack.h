@@ -12,6 +12,7 @@
 // expression sheet, then optionally the bubble with its tail on the left and
 // the one with its tail on the right.
 const int PACK_FRAME_COUNT = 28;
+const int PACK_FRAME_SIZE = 130;  // each frame is that wide and that high
 const int PACK_SHEET = PACK_FRAME_COUNT;
 const int PACK_BUBBLE_LEFT = PACK_FRAME_COUNT + 1;
 const int PACK_BUBBLE_RIGHT = PACK_FRAME_COUNT + 2;

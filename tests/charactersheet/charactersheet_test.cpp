@@ -5,6 +5,7 @@
 // nothing left behind on a refusal; check and preview with a pack.
 #include <dirent.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,7 +80,6 @@ ToolRun Tnf(const std::string &arguments)
 // each .bmp file without its 14-byte file header, one after another.
 Bytes BuiltInPack(void)
 {
-    Character character;
     Bytes pack(PACK_HEADER_SIZE + PACK_ENTRY_SIZE * PACK_MAX_PICTURES, 0);
     memcpy(pack.data(), "TumboChr", 8);
     pack[8] = 1;
