@@ -290,6 +290,11 @@ TEST(CharacterSheet, ASheetIsRefusedOrWarnedAboutNamingTheCellAndARefusalLeavesN
         EXPECT_EQ(run.err.compare(0, input.start.size(), input.start), 0) << input.arguments << ": " << run.err;
         EXPECT_TRUE(FilesInFolder() == before) << input.arguments;
     }
+
+    // a pack the library takes plays the toon in his place
+    ASSERT_EQ(Tnf("preview nothing.txt tumbo.gif").status, 0);
+    ASSERT_EQ(Tnf("preview nothing.txt rivet.gif --character " RIVET_PACK).status, 0);
+    EXPECT_FALSE(ReadBytes(Folder() + "rivet.gif") == ReadBytes(Folder() + "tumbo.gif"));
 }
 
 }  // namespace
