@@ -188,8 +188,11 @@ static int LoadCharacterFile(const char *path)
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return ShowCharacterMessage(path, "the file cannot be opened");
-    DWORD size = GetFileSize(file, NULL);
-    if (size == INVALID_FILE_SIZE || size > MAX_PACK_SIZE) {
+    // the high part too: a file of 4 GiB and more gives only its low part
+    // back without it, and a pack's length would hide in that
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    if (size == INVALID_FILE_SIZE || high != 0 || size > MAX_PACK_SIZE) {
         CloseHandle(file);
         return ShowCharacterMessage(path, "the file is larger than any pack");
     }

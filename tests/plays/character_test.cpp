@@ -19,6 +19,8 @@
 #include "testhost.h"
 
 #ifndef _WIN32
+#include <unistd.h>
+
 #include "platform_test.h"
 #endif
 
@@ -107,6 +109,26 @@ std::string WritePack(const std::string &name, const Bytes &pack)
     std::string path = ScratchPath(name + ".tch");
     WriteFileBytes(path, pack);
     return path;
+}
+
+// Makes the file at path length bytes long, the bytes added zero; sparse
+// where the file system allows it.
+bool Lengthen(const std::string &path, uint64_t length)
+{
+#ifdef _WIN32
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LONG high = (LONG)(length >> 32);
+    bool lengthened = (SetFilePointer(file, (LONG)(uint32_t)length, &high, FILE_BEGIN) !=
+                           INVALID_SET_FILE_POINTER ||
+                       GetLastError() == NO_ERROR) &&
+                      SetEndOfFile(file);
+    CloseHandle(file);
+    return lengthened;
+#else
+    return truncate(path.c_str(), (off_t)length) == 0;
+#endif
 }
 
 // The pictures now in use, to tell that a refusal changed nothing.
@@ -210,6 +232,22 @@ TEST_F(Characters, EveryBadPackIsRefusedWithItsReasonAndTheCharacterStays)
         EXPECT_EQ(boxes[0].icon, (UINT)MB_ICONERROR) << refusal.name;
         EXPECT_TRUE(PicturesInUse() == inUse) << refusal.name << ": the character in use stays";
         EXPECT_STREQ(engine.characterName, "Tumbo") << refusal.name;
+    }
+
+    // files larger than any pack: one just over, and one whose length is a
+    // pack's and 4 GiB more, read as the pack it starts with if only the
+    // low part of its length were asked
+    Bytes pack = MakePack(BuiltInPictures(PACK_MIN_PICTURES));
+    const uint64_t lengths[] = {MAX_PACK_SIZE + 1ull, (1ull << 32) + pack.size()};
+    for (uint64_t length : lengths) {
+        std::string path = WritePack("large", pack);
+        ASSERT_TRUE(Lengthen(path, length)) << length;
+        EXPECT_EQ(TumboLoadCharacterFile(path.c_str()), 0) << length;
+        remove(path.c_str());
+        std::vector<CapturedBox> boxes = TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << length;
+        EXPECT_EQ(boxes[0].text, path + " - Character Pack Refused: the file is larger than any pack.");
+        EXPECT_TRUE(PicturesInUse() == inUse) << length;
     }
 
     // files and resources that are not there, and a resource that is no pack
@@ -417,3 +455,4 @@ TEST_F(Characters, OneCharactersPicturesAtATimeAndDetachLeavesNothing)
 #endif
 
 }  // namespace
+
