@@ -139,11 +139,21 @@ static void UseCharacterPictures(CharacterPictures *made, const char *name)
 }
 
 // Tells the host's user why a pack is refused, in a box owned by the window
-// he is in (if any). Always 0, the refusal.
+// he is in (if any). A name too long for the box keeps its end, the file's
+// own name, behind "...", so that the reason is always there in full.
+// Always 0, the refusal.
 static int ShowCharacterMessage(const char *shown, const char *reason)
 {
-    snprintf(engine.messageText, sizeof engine.messageText, "%s - Character Pack Refused: %s.",
-             shown, reason);
+    static const char REFUSED[] = " - Character Pack Refused: ";
+    size_t room = sizeof engine.messageText - sizeof REFUSED - strlen(reason) - 1;
+    size_t length = strlen(shown);
+    const char *cut = "";
+    if (length > room) {
+        cut = "...";
+        shown += length - (room - 3);
+    }
+    snprintf(engine.messageText, sizeof engine.messageText, "%s%s%s%s.", cut, shown, REFUSED,
+             reason);
     HWND owner = engine.playWindow && IsWindow(engine.playWindow) ? engine.playWindow : NULL;
     MessageBoxA(owner, engine.messageText, NULL, MB_OK | MB_ICONERROR);
     return 0;

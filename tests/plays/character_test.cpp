@@ -269,6 +269,19 @@ TEST_F(Characters, EveryBadPackIsRefusedWithItsReasonAndTheCharacterStays)
         EXPECT_EQ(boxes[0].text, m.text);
         EXPECT_TRUE(PicturesInUse() == inUse) << m.text;
     }
+
+    // a path too long for the box: its end is shown, and the reason in full
+    std::string longPath = ScratchPath(std::string(200, 'n') + ".tch");
+    const std::string refused = " - Character Pack Refused: the file cannot be opened.";
+    EXPECT_EQ(TumboLoadCharacterFile(longPath.c_str()), 0);
+    std::vector<CapturedBox> boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string &text = boxes[0].text;
+    ASSERT_GT(text.size(), refused.size() + 3) << text;
+    EXPECT_EQ(text.substr(text.size() - refused.size()), refused) << text;
+    std::string shown = text.substr(0, text.size() - refused.size());
+    EXPECT_EQ(shown.substr(0, 3), "...") << text;
+    EXPECT_EQ(longPath.substr(longPath.size() - (shown.size() - 3)), shown.substr(3)) << text;
 }
 
 TEST_F(Characters, APacksCharacterPlaysInHisOwnPixelsAndSwitchesBetweenPlays)
