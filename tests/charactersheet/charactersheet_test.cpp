@@ -279,6 +279,8 @@ TEST(CharacterSheet, ASheetIsRefusedOrWarnedAboutNamingTheCellAndARefusalLeavesN
          "tnf: cut.tch: refused: picture 30 (bubright) lies beyond the end of the pack\n"},
         {"character check cut.tch", 1, "tnf: cut.tch: refused: picture 30 (bubright) lies beyond the end"},
         {"character check absent.tch", 2, "tnf: cannot read absent.tch: "},
+        {"character check /dev/zero", 1, "tnf: /dev/zero: refused: the file is larger than any pack\n"},
+        {"character unpack /dev/zero out.png", 1, "tnf: /dev/zero: refused: the file is larger than any pack\n"},
         {"preview nothing.txt out.gif --character cut.tch", 2,
          "tnf: cut.tch - Character Pack Refused: picture 30 (bubright) lies beyond the end of the pack."},
     };

@@ -130,11 +130,27 @@ static bool WriteBytes(const std::string &path, const std::vector<unsigned char>
     return written;
 }
 
+// A pack file's bytes, at most one more than the largest pack holds: a
+// larger file, or one without end, is refused without being read through.
+static bool ReadPackBytes(const std::string &path, std::string *bytes)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes->resize((size_t)MAX_PACK_SIZE + 1);
+    bytes->resize(fread(&(*bytes)[0], 1, bytes->size(), file));
+    bool read = !ferror(file);
+    int readErrno = errno;
+    fclose(file);
+    errno = readErrno;
+    return read;
+}
+
 // A pack file's character; the exit status when it cannot be had.
 static int ReadPack(const std::string &path, Character *character)
 {
     std::string bytes;
-    if (!ReadWholeFile(path.c_str(), &bytes)) {
+    if (!ReadPackBytes(path, &bytes)) {
         fprintf(stderr, "tnf: cannot read %s: %s\n", path.c_str(), strerror(errno));
         return EXIT_UNUSABLE;
     }
