@@ -66,8 +66,9 @@ bench: deps
 	build/native-release/bin/layerbench
 
 # Runs each fuzz target for FUZZ_SECONDS, starting from the sample toon, the
-# hand-made call sequences, packs of the built-in character and the inputs of
-# past findings; the corpora grow in build/fuzz/corpus.
+# hand-made call sequences, packs of the built-in character and the second
+# character's pack, and the inputs of past findings; the corpora grow in
+# build/fuzz/corpus.
 FUZZ_TARGETS := toonstore_fuzz toonfile_fuzz protocol_fuzz toontext_fuzz character_fuzz
 
 fuzz:
@@ -79,7 +80,7 @@ fuzz:
 	cp host/resources/INTRO.tnf build/fuzz/corpus/toonfile_fuzz/
 	cp tools/fuzz/seeds/protocol/* build/fuzz/corpus/protocol_fuzz/
 	cp tests/toonstore/*.txt build/fuzz/corpus/toontext_fuzz/
-	cp build/fuzz/tools/fuzz/character-seeds/*.tch build/fuzz/corpus/character_fuzz/
+	cp build/fuzz/tools/fuzz/character-seeds/*.tch characters/*.tch build/fuzz/corpus/character_fuzz/
 	for t in $(FUZZ_TARGETS); do \
 	    if [ -d tools/fuzz/findings/$$t ]; then cp tools/fuzz/findings/$$t/* build/fuzz/corpus/$$t/; fi; \
 	done

@@ -9,6 +9,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "pack.h"
 #include "tumbo95.h"
 
 // The toon header: the first 104 bytes of every toon, little-endian.
@@ -77,13 +78,10 @@ const int WALK_PATH_SIZE = 255;
 const int SPRITE_COUNT = 28;
 // the 28 frames, then the bubble with its tail on the right and the one on the left
 const int PICTURE_COUNT = SPRITE_COUNT + 2;
-// A character pack holds the frames and the expression sheet, and may hold
-// the two bubbles besides.
-const int PACK_MIN_PICTURES = SPRITE_COUNT + 1;
-const int PACK_MAX_PICTURES = SPRITE_COUNT + 3;
-const int CHARACTER_NAME_SIZE = 32;  // the name and its terminator
+static_assert(SPRITE_COUNT == PACK_FRAME_COUNT, "a pack holds every frame");
 const int KEPT_BITMAP_COUNT = 8;
 const int CHARACTER_SIZE = 130;
+static_assert(CHARACTER_SIZE == PACK_FRAME_SIZE, "a pack's frames are the character's size");
 const int HALF_CHARACTER = 65;
 
 // The band the character's points are kept in: far beyond any screen, and far

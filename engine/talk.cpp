@@ -21,21 +21,12 @@ static const long long LONGEST_TIMER_MS = 0x7FFFFFFF;
 
 static const int CELL_SIZE = 10;
 static const int CELL_PITCH = 11;
-static const int POSE_COUNT = 8;
 
 static const int SHAPE_EYE_CLOSED = 1;
 static const int SHAPE_EYE_OPEN = 2;
 static const int SHAPE_MOUTH_FIRST = 3;
 static const int SHAPE_MOUTH_REST = 5;
 
-// Where the eye cell (shapes 1 and 2) and the mouth cell (shapes 3 to 5) lie
-// inside the 130 x 130 picture of each pose.
-static const POINT eyeOffsets[POSE_COUNT] = {
-    {53, 17}, {58, 14}, {56, 16}, {59, 14}, {55, 15}, {63, 16}, {57, 17}, {64, 15},
-};
-static const POINT mouthOffsets[POSE_COUNT] = {
-    {57, 32}, {62, 34}, {56, 32}, {55, 34}, {55, 32}, {59, 31}, {60, 32}, {64, 31},
-};
 
 static const ToonFrame *PlayedFrame(void)
 {
@@ -97,7 +88,8 @@ int DrawExpression(HWND window, int shape)
     int eye = shape <= SHAPE_EYE_OPEN;
     if (eye && !PlayedFrame()->blink)
         return 0;
-    const POINT &offset = (eye ? eyeOffsets : mouthOffsets)[FramePose()];
+    // the eye cell takes shapes 1 and 2, the mouth cell shapes 3 to 5
+    const PackPoint &offset = (eye ? FACE_EYE_CELLS : FACE_MOUTH_CELLS)[FramePose()];
     return DrawFaceCell(window, offset.x, offset.y, shape);
 }
 

@@ -1,5 +1,5 @@
 // binding.cpp - loads TUMBO95.DLL by file name when the main window is created,
-// binds its eleven entry points by name and releases it when the window goes.
+// binds the thirteen entry points it uses by name and releases it when the window goes.
 // Every caller checks its slot: a library that is missing, or offers only some
 // of the names, leaves the rest of the program working.
 #include "tumboapp.h"
@@ -38,6 +38,8 @@ void BindEngine(HWND window)
     BindEntryPoint(library.isPlaying, "IsTumboPlaying");
     BindEntryPoint(library.pausePlayback, "PauseTumboPlayback");
     BindEntryPoint(library.continuePlayback, "ContinueTumboPlayback");
+    BindEntryPoint(library.stopPlayback, "TumboStopPlayback");
+    BindEntryPoint(library.loadCharacterFile, "TumboLoadCharacterFile");
     EnableCommands(window, 1);
 }
 
@@ -58,6 +60,8 @@ void UnbindEngine(HWND window)
     library.isPlaying = NULL;
     library.pausePlayback = NULL;
     library.continuePlayback = NULL;
+    library.stopPlayback = NULL;
+    library.loadCharacterFile = NULL;
     EnableCommands(window, 0);
     library.module = NULL;
 }

@@ -12,6 +12,7 @@ int poseCounter;
 
 static OPENFILENAMEA openDialog;
 static char toonFileName[256];
+static char characterFileName[256];
 
 static int PlayTextFrame(HWND window)
 {
@@ -26,25 +27,58 @@ static int PlayTextFrame(HWND window)
                                  "Tumbo's animations provided by Dorvo Software!");
 }
 
-// Asks for a toon file; its name lands in toonFileName.
-static int PromptToonFile(HWND window)
+// Asks for a file of the kind filter names; its name lands in fileName.
+static int PromptFile(HWND window, const char *filter, const char *title, char *fileName,
+                      DWORD fileNameSize)
 {
-    toonFileName[0] = '\0';
+    fileName[0] = '\0';
     ZeroMemory(&openDialog, sizeof openDialog);
     // The settings record of the original Open dialog, without the later
     // members: 76 bytes on 32-bit Windows, and the same layout on 64-bit.
     openDialog.lStructSize =
         offsetof(OPENFILENAMEA, lpTemplateName) + sizeof openDialog.lpTemplateName;
     openDialog.hwndOwner = window;
-    openDialog.lpstrFilter = "Tumbo Toon Files (*.tnf)\0*.tnf\0\0";
+    openDialog.lpstrFilter = filter;
     openDialog.lpstrCustomFilter = NULL;
     openDialog.nFilterIndex = 1;
-    openDialog.lpstrFile = toonFileName;
-    openDialog.nMaxFile = sizeof toonFileName;
+    openDialog.lpstrFile = fileName;
+    openDialog.nMaxFile = fileNameSize;
     openDialog.lpstrInitialDir = NULL;
-    openDialog.lpstrTitle = "Open Toon File";
+    openDialog.lpstrTitle = title;
     openDialog.Flags = OFN_FILEMUSTEXIST;
     return GetOpenFileNameA(&openDialog);
+}
+
+static int PromptToonFile(HWND window)
+{
+    return PromptFile(window, "Tumbo Toon Files (*.tnf)\0*.tnf\0\0", "Open Toon File",
+                      toonFileName, sizeof toonFileName);
+}
+
+// A pack the library refuses leaves the character in use as it was: the
+// library says why in its own box.
+static void LoadCharacterPack(HWND window)
+{
+    if (library.loadCharacterFile == NULL) {
+        return;
+    }
+    if (PromptFile(window, "Tumbo Character Packs (*.tch)\0*.tch\0\0", "Open Character Pack",
+                   characterFileName, sizeof characterFileName)) {
+        library.loadCharacterFile(characterFileName);
+    }
+}
+
+// The library sends no WM_TOON_DONE for a play it is told to stop: the
+// commands come back here, and Pause reads Pause again.
+static void StopPlayback(HWND window)
+{
+    if (library.stopPlayback == NULL) {
+        return;
+    }
+    library.stopPlayback(window);
+    ModifyMenuA(GetMenu(window), IDM_PAUSE, MF_BYCOMMAND | MF_STRING, IDM_PAUSE,
+                "&Pause Playback");
+    EnableCommands(window, 1);
 }
 
 static void TogglePause(HWND window)
@@ -95,6 +129,17 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
         break;
     case IDM_PAUSE:
         TogglePause(window);
+        break;
+    case IDM_CHARACTERFILE:
+        LoadCharacterPack(window);
+        break;
+    case IDM_TUMBO:
+        if (library.loadCharacterFile != NULL) {
+            library.loadCharacterFile(NULL);
+        }
+        break;
+    case IDM_STOP:
+        StopPlayback(window);
         break;
     default:
         break;

@@ -12,6 +12,9 @@
 #define IDM_ABOUT 104
 #define IDM_EXIT 105
 #define IDM_PAUSE 106
+#define IDM_CHARACTERFILE 107
+#define IDM_TUMBO 108
+#define IDM_STOP 109
 
 #ifndef RC_INVOKED
 
@@ -29,6 +32,8 @@ typedef decltype(&TumboPlayToonResource) TumboPlayToonResourceProc;
 typedef decltype(&IsTumboPlaying) IsTumboPlayingProc;
 typedef decltype(&PauseTumboPlayback) PauseTumboPlaybackProc;
 typedef decltype(&ContinueTumboPlayback) ContinueTumboPlaybackProc;
+typedef decltype(&TumboStopPlayback) TumboStopPlaybackProc;
+typedef decltype(&TumboLoadCharacterFile) TumboLoadCharacterFileProc;
 
 /* The loaded library and its bound entry points; a null slot is not bound. */
 struct LibraryBinding {
@@ -44,6 +49,8 @@ struct LibraryBinding {
     IsTumboPlayingProc isPlaying;
     PauseTumboPlaybackProc pausePlayback;
     ContinueTumboPlaybackProc continuePlayback;
+    TumboStopPlaybackProc stopPlayback;
+    TumboLoadCharacterFileProc loadCharacterFile;
 };
 
 extern LibraryBinding library;

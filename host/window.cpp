@@ -127,19 +127,25 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
 }
 
 // Commands on is the idle state, off a play in progress. IDM_EXIT stays as it is.
+// The character commands and Stop stay grayed without their entry point.
 void EnableCommands(HWND window, int on)
 {
     static const UINT popupCommands[] = {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE,
                                          IDM_ABOUT};
     const UINT enabled = MF_BYCOMMAND | MF_ENABLED;
     const UINT grayed = MF_BYCOMMAND | MF_GRAYED | MF_DISABLED;
+    int characters = on && library.loadCharacterFile != NULL;
+    int stop = !on && library.stopPlayback != NULL;
 
     HMENU bar = GetMenu(window);
     HMENU options = GetSubMenu(bar, 0);
     EnableMenuItem(bar, IDM_PAUSE, on ? grayed : enabled);
+    EnableMenuItem(bar, IDM_STOP, stop ? enabled : grayed);
     for (UINT command : popupCommands) {
         EnableMenuItem(options, command, on ? enabled : grayed);
     }
+    EnableMenuItem(options, IDM_CHARACTERFILE, characters ? enabled : grayed);
+    EnableMenuItem(options, IDM_TUMBO, characters ? enabled : grayed);
     DrawMenuBar(window);
 }
 

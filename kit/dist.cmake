@@ -4,9 +4,9 @@
 #
 #   include/tumbo95.h, lib/tumbo95.def, cmake/ (the CMake package),
 #   x64/ and x86/ (TUMBO95.DLL, libtumbo95.dll.a, tumbo95.lib, TumboAPP.exe,
-#   tnf.exe), samples/minimal/, docs/ (the README, reference pages, changes),
-#   studio/tumbo-studio.html (the studio page in one file, from the studio
-#   build's page folder).
+#   tnf.exe), samples/minimal/, characters/ (the second character's pack),
+#   docs/ (the README, reference pages, changes), studio/tumbo-studio.html
+#   (the studio page in one file, from the studio build's page folder).
 #
 # cmake [-DBUILD64=build/windows] [-DBUILD32=build/windows32] [-DSTUDIO=build/studio/page]
 #       [-DOUT=dist] -P kit/dist.cmake
@@ -65,6 +65,7 @@ write_basic_package_version_file(${kit}/cmake/Tumbo95ConfigVersion.cmake
   VERSION ${version} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 
 file(COPY ${source}/samples/minimal DESTINATION ${kit}/samples)
+file(COPY ${source}/characters/rivet.tch DESTINATION ${kit}/characters)
 
 # The README sits in docs/ beside its pictures.
 file(COPY ${source}/docs/ DESTINATION ${kit}/docs)

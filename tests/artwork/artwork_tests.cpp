@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "charactersheet.h"
 #include "faces.h"
+#include "pack.h"
 
 namespace {
 
@@ -277,6 +279,36 @@ TEST(ArtworkGenerator, ReproducesTheCommittedPicturesByteForByte) {
     EXPECT_TRUE(made == committed) << e.name << " differs from what the generator draws";
   }
   if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+}
+
+// Rivet: the generator makes the committed pack byte for byte; the library
+// takes it; his face cells drop into his poses; he stands on Tumbo's ground
+// row; and none of Tumbo's skin, shirt or trouser colours is his.
+TEST(ArtworkRivet, ReproducesTheCommittedPackOfAFigureInHisOwnColours) {
+  const std::string made = ::testing::TempDir() + "rivet_" + std::to_string(::getpid()) + ".tch";
+  ASSERT_EQ(std::system(("'" + std::string(ARTWORK_GENERATOR) + "' --rivet '" + made + "'").c_str()), 0);
+  std::vector<uint8_t> pack = ReadBytes(made);
+  std::remove(made.c_str());
+  EXPECT_TRUE(pack == ReadBytes(RIVET_PACK)) << "characters/rivet.tch differs from what the generator draws";
+
+  Character rivet;
+  std::string refusal;
+  ASSERT_TRUE(DecodePack(pack.data(), pack.size(), &rivet, &refusal)) << refusal;
+  EXPECT_EQ(rivet.name, "Rivet");
+  EXPECT_EQ(rivet.pictures.size(), size_t(PACK_MIN_PICTURES)) << "he speaks in the library's bubbles";
+  EXPECT_TRUE(FaceCellWarnings(rivet.pictures).empty());
+  for (int i = 0; i < PACK_FRAME_COUNT; ++i) {
+    const CharacterPicture& frame = rivet.pictures[i];
+    int lowest = -1;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x) {
+        uint32_t colour = frame.pixels[size_t(y) * frame.width + x];
+        if (colour != 0) lowest = y;
+        EXPECT_TRUE(colour != 0xFFFF00 && colour != 0xFF0000 && colour != 0x0000FF)
+            << PackPictureName(i) << " at " << x << ", " << y;
+      }
+    EXPECT_EQ(lowest, 126) << PackPictureName(i);
+  }
 }
 
 }  // namespace

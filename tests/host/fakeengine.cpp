@@ -112,3 +112,18 @@ int WINAPI ContinueTumboPlayback(HWND window)
     record.continueCalls++;
     return 1;
 }
+
+int WINAPI TumboStopPlayback(HWND window)
+{
+    record.window = window;
+    record.stopCalls++;
+    return 1;
+}
+
+int WINAPI TumboLoadCharacterFile(LPCSTR path)
+{
+    record.characterCalls++;
+    record.characterNull = path == NULL;
+    CopyText(record.characterPath, sizeof record.characterPath, path);
+    return 1;
+}

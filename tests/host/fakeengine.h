@@ -27,6 +27,10 @@ struct FakeEngineRecord {
     int playingCalls;
     int pauseCalls;
     int continueCalls;
+    int stopCalls;
+    int characterCalls;
+    int characterNull;         // the latest load named no file: Tumbo again
+    char characterPath[260];
     HWND window;  // the window of the latest call that takes one
 };
 

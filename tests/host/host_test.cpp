@@ -176,6 +176,9 @@ const MenuItem menuItems[] = {
     {IDM_ABOUT, "&About this Sample.."},
     {IDM_EXIT, "E&xit"},
     {IDM_PAUSE, "&Pause Playback"},
+    {IDM_CHARACTERFILE, "Character..."},
+    {IDM_TUMBO, "Tumbo"},
+    {IDM_STOP, "Stop Playback"},
 };
 
 bool Grayed(HWND window, UINT id)
@@ -183,8 +186,9 @@ bool Grayed(HWND window, UINT id)
     return (GetMenuState(GetMenu(window), id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
 }
 
-// Commands on: 101..104 enabled, Pause grayed; off: the other way round.
-// Exit is enabled in both.
+// Commands on: 101..104 and the character commands enabled, Pause and Stop
+// grayed; off: the other way round. Exit is enabled in both. The character
+// commands and Stop stay grayed without their entry points.
 void ExpectCommands(HWND window, bool on)
 {
     for (UINT id : {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE, IDM_ABOUT}) {
@@ -192,6 +196,10 @@ void ExpectCommands(HWND window, bool on)
     }
     EXPECT_EQ(on, Grayed(window, IDM_PAUSE));
     EXPECT_FALSE(Grayed(window, IDM_EXIT));
+    bool characters = on && library.loadCharacterFile != NULL;
+    EXPECT_EQ(!characters, Grayed(window, IDM_CHARACTERFILE));
+    EXPECT_EQ(!characters, Grayed(window, IDM_TUMBO));
+    EXPECT_EQ(on || library.stopPlayback == NULL, Grayed(window, IDM_STOP));
 }
 
 std::string PauseText(HWND window)
@@ -262,17 +270,24 @@ TEST_F(HostWindow, ClassTitleAndMenuAfterBinding)
     EXPECT_STREQ("Tumbo Sample Application", title);
 
     HMENU bar = GetMenu(window);
-    ASSERT_EQ(2, GetMenuItemCount(bar));
+    ASSERT_EQ(3, GetMenuItemCount(bar));
     char text[64] = "";
     GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ("&Options", text);
     HMENU options = GetSubMenu(bar, 0);
-    ASSERT_EQ(6, GetMenuItemCount(options));
+    ASSERT_EQ(9, GetMenuItemCount(options));
     EXPECT_NE(0u, GetMenuState(options, 3, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_NE(0u, GetMenuState(options, 6, MF_BYPOSITION) & MF_SEPARATOR);
     EXPECT_EQ(IDM_PAUSE, GetMenuItemID(bar, 1));
-    const int positions[] = {0, 1, 2, 4, 5};  // of 101..105 in the popup
-    for (int i = 0; i < 5; i++) {
-        EXPECT_EQ(menuItems[i].id, GetMenuItemID(options, positions[i]));
+    EXPECT_EQ(IDM_STOP, GetMenuItemID(bar, 2));
+    const struct {
+        UINT id;
+        int position;
+    } popup[] = {{IDM_TEXTFRAMEWALK, 0}, {IDM_PLAYRESOURCE, 1}, {IDM_PLAYFILE, 2},
+                 {IDM_CHARACTERFILE, 4}, {IDM_TUMBO, 5},      {IDM_ABOUT, 7},
+                 {IDM_EXIT, 8}};
+    for (const auto &item : popup) {
+        EXPECT_EQ(item.id, GetMenuItemID(options, item.position));
     }
     for (const MenuItem &item : menuItems) {
         GetMenuStringA(bar, item.id, text, sizeof text, MF_BYCOMMAND);
@@ -280,12 +295,12 @@ TEST_F(HostWindow, ClassTitleAndMenuAfterBinding)
     }
     ExpectCommands(window, true);
 
-    // The resource itself holds the same state: only Pause grayed.
+    // The resource itself holds the same state: only Pause and Stop grayed.
     HMENU resource = LoadMenuA(GetModuleHandleA(NULL), "MENU");
     ASSERT_NE(nullptr, resource);
     for (const MenuItem &item : menuItems) {
         bool grayed = (GetMenuState(resource, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0;
-        EXPECT_EQ(item.id == IDM_PAUSE, grayed) << "command " << item.id;
+        EXPECT_EQ(item.id == IDM_PAUSE || item.id == IDM_STOP, grayed) << "command " << item.id;
     }
     DestroyMenu(resource);
 }
@@ -310,6 +325,7 @@ TEST_F(HostWindow, MissingLibraryIsReportedOnceAndLeavesTheCommandsOff)
         {WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200)}, {WM_TIMER, IDT_WALK, 0}, {WM_TOON_ENDFRAME, 0, 0},
         {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10)}, {WM_COMMAND, IDM_PAUSE, 0},
         {WM_COMMAND, IDM_TEXTFRAMEWALK, 0}, {WM_COMMAND, IDM_PLAYRESOURCE, 0}, {WM_COMMAND, IDM_PLAYFILE, 0},
+        {WM_COMMAND, IDM_CHARACTERFILE, 0}, {WM_COMMAND, IDM_TUMBO, 0}, {WM_COMMAND, IDM_STOP, 0},
     };
     for (const Message &m : swallowed) {
         EXPECT_EQ(0, SendMessageA(window, m.message, m.wParam, m.lParam)) << "message " << m.message;
@@ -348,6 +364,8 @@ TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
         {"IsTumboPlaying", library.isPlaying != NULL},
         {"PauseTumboPlayback", library.pausePlayback != NULL},
         {"ContinueTumboPlayback", library.continuePlayback != NULL},
+        {"TumboStopPlayback", library.stopPlayback != NULL},
+        {"TumboLoadCharacterFile", library.loadCharacterFile != NULL},
     };
     for (const Slot &slot : slots) {
         bool offered = GetProcAddress(library.module, slot.name) != NULL;
@@ -355,6 +373,8 @@ TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
     }
     EXPECT_EQ(nullptr, library.pausePlayback);  // the stand-in leaves these out
     EXPECT_EQ(nullptr, library.playToonStep);
+    EXPECT_EQ(nullptr, library.stopPlayback);
+    EXPECT_EQ(nullptr, library.loadCharacterFile);
     ExpectCommands(window, true);
 
     // What needs a missing name does nothing: clicks, the resource toon, Pause.
@@ -372,6 +392,8 @@ TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
     // What is there works.
     Command(IDM_TEXTFRAMEWALK);
     EXPECT_EQ(1, record->frameCalls);
+    ExpectCommands(window, false);
+    Command(IDM_STOP);
     ExpectCommands(window, false);
 }
 
@@ -495,6 +517,45 @@ TEST_F(HostWindow, CancelledOpenDialogDoesNothing)
     ASSERT_EQ(1u, seenBoxes.size());
     EXPECT_EQ("Open Toon File", seenBoxes[0].caption);
     EXPECT_EQ(0, record->fileCalls);
+    ExpectCommands(window, true);
+}
+
+// Character... loads the pack chosen in the open dialog, Tumbo the built-in
+// character; both wait while a play runs, and Stop ends it: the commands are
+// on again and Pause reads Pause, though no WM_TOON_DONE comes.
+TEST_F(HostWindow, CharacterCommandsAndStopPlayback)
+{
+    Open(fakeFolder);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    std::string pack = TestFolder() + "mascot.tch";
+    CloseHandle(CreateFileA(pack.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
+    onBox = [&](HWND box) {
+        // the file name field: of the Explorer-style dialog, and of the older one
+        SetDlgItemTextA(box, 0x47C, pack.c_str());
+        SetDlgItemTextA(box, 0x480, pack.c_str());
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    };
+    Command(IDM_CHARACTERFILE);
+    ASSERT_EQ(1u, seenBoxes.size());
+    EXPECT_EQ("Open Character Pack", seenBoxes[0].caption);
+    EXPECT_EQ(1, record->characterCalls);
+    EXPECT_EQ(0, record->characterNull);
+    EXPECT_STREQ(pack.c_str(), record->characterPath);
+    Command(IDM_TUMBO);
+    EXPECT_EQ(2, record->characterCalls);
+    EXPECT_EQ(1, record->characterNull);
+    DeleteFileA(pack.c_str());
+
+    Command(IDM_TEXTFRAMEWALK);
+    ExpectCommands(window, false);
+    record->playing = 1;
+    Command(IDM_PAUSE);
+    EXPECT_EQ("&Continue Playback", PauseText(window));
+    Command(IDM_STOP);
+    EXPECT_EQ(1, record->stopCalls);
+    EXPECT_EQ(window, record->window);
+    EXPECT_EQ("&Pause Playback", PauseText(window));
     ExpectCommands(window, true);
 }
 

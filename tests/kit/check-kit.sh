@@ -54,7 +54,7 @@ version=${version%-windows}
 
 missing=""
 for file in include/tumbo95.h lib/tumbo95.def cmake/Tumbo95Config.cmake cmake/Tumbo95ConfigVersion.cmake \
-        samples/minimal/minimal.c samples/minimal/CMakeLists.txt studio/tumbo-studio.html \
+        samples/minimal/minimal.c samples/minimal/CMakeLists.txt studio/tumbo-studio.html characters/rivet.tch \
         docs/README.md docs/host-protocol.md docs/toon-format.md docs/character-format.md docs/changes.md \
         {x64,x86}/{TUMBO95.DLL,libtumbo95.dll.a,tumbo95.lib,TumboAPP.exe,tnf.exe}; do
     [ -f "$kit/$file" ] || missing="$missing $file"

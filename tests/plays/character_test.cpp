@@ -2,7 +2,9 @@
 // a play with a pack's character showing his own pixels and leaving no trace,
 // switching between plays, loads refused during a play and from inside the
 // library's message boxes, and detach leaving nothing. The packs are made
-// here from the built-in pictures of the test program's resources.
+// here from the built-in pictures of the test program's resources; the
+// second character, Rivet, is the repository's own pack, a resource of the
+// test program.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
@@ -17,6 +19,8 @@
 #include "testhost.h"
 
 #ifndef _WIN32
+#include <unistd.h>
+
 #include "platform_test.h"
 #endif
 
@@ -105,6 +109,26 @@ std::string WritePack(const std::string &name, const Bytes &pack)
     std::string path = ScratchPath(name + ".tch");
     WriteFileBytes(path, pack);
     return path;
+}
+
+// Makes the file at path length bytes long, the bytes added zero; sparse
+// where the file system allows it.
+bool Lengthen(const std::string &path, uint64_t length)
+{
+#ifdef _WIN32
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LONG high = (LONG)(length >> 32);
+    bool lengthened = (SetFilePointer(file, (LONG)(uint32_t)length, &high, FILE_BEGIN) !=
+                           INVALID_SET_FILE_POINTER ||
+                       GetLastError() == NO_ERROR) &&
+                      SetEndOfFile(file);
+    CloseHandle(file);
+    return lengthened;
+#else
+    return truncate(path.c_str(), (off_t)length) == 0;
+#endif
 }
 
 // The pictures now in use, to tell that a refusal changed nothing.
@@ -210,6 +234,22 @@ TEST_F(Characters, EveryBadPackIsRefusedWithItsReasonAndTheCharacterStays)
         EXPECT_STREQ(engine.characterName, "Tumbo") << refusal.name;
     }
 
+    // files larger than any pack: one just over, and one whose length is a
+    // pack's and 4 GiB more, read as the pack it starts with if only the
+    // low part of its length were asked
+    Bytes pack = MakePack(BuiltInPictures(PACK_MIN_PICTURES));
+    const uint64_t lengths[] = {MAX_PACK_SIZE + 1ull, (1ull << 32) + pack.size()};
+    for (uint64_t length : lengths) {
+        std::string path = WritePack("large", pack);
+        ASSERT_TRUE(Lengthen(path, length)) << length;
+        EXPECT_EQ(TumboLoadCharacterFile(path.c_str()), 0) << length;
+        remove(path.c_str());
+        std::vector<CapturedBox> boxes = TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << length;
+        EXPECT_EQ(boxes[0].text, path + " - Character Pack Refused: the file is larger than any pack.");
+        EXPECT_TRUE(PicturesInUse() == inUse) << length;
+    }
+
     // files and resources that are not there, and a resource that is no pack
     struct Missing {
         std::function<int()> load;
@@ -229,6 +269,19 @@ TEST_F(Characters, EveryBadPackIsRefusedWithItsReasonAndTheCharacterStays)
         EXPECT_EQ(boxes[0].text, m.text);
         EXPECT_TRUE(PicturesInUse() == inUse) << m.text;
     }
+
+    // a path too long for the box: its end is shown, and the reason in full
+    std::string longPath = ScratchPath(std::string(200, 'n') + ".tch");
+    const std::string refused = " - Character Pack Refused: the file cannot be opened.";
+    EXPECT_EQ(TumboLoadCharacterFile(longPath.c_str()), 0);
+    std::vector<CapturedBox> boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string &text = boxes[0].text;
+    ASSERT_GT(text.size(), refused.size() + 3) << text;
+    EXPECT_EQ(text.substr(text.size() - refused.size()), refused) << text;
+    std::string shown = text.substr(0, text.size() - refused.size());
+    EXPECT_EQ(shown.substr(0, 3), "...") << text;
+    EXPECT_EQ(longPath.substr(longPath.size() - (shown.size() - 3)), shown.substr(3)) << text;
 }
 
 TEST_F(Characters, APacksCharacterPlaysInHisOwnPixelsAndSwitchesBetweenPlays)
@@ -260,6 +313,37 @@ TEST_F(Characters, APacksCharacterPlaysInHisOwnPixelsAndSwitchesBetweenPlays)
     EXPECT_STREQ(engine.characterName, "Tumbo");
     ExpectStandingIn(builtIn, "Tumbo again");
     EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+// Rivet from his resource: the window shows his own pose picture, read from
+// his pack here, and nothing of him after the play; Tumbo's frame tables are
+// not his.
+TEST_F(Characters, TheSecondCharacterPlaysInHisPixelsAndLeavesNoTrace)
+{
+    HRSRC found = FindResourceA(TestModule(), "RIVET", "CHARACTER");
+    HGLOBAL loaded = found ? LoadResource(TestModule(), found) : NULL;
+    const unsigned char *bytes = loaded ? (const unsigned char *)LockResource(loaded) : NULL;
+    ASSERT_NE(bytes, (const unsigned char *)NULL);
+    static PackContents contents;
+    char reason[160];
+    ASSERT_EQ(CheckCharacterPack(bytes, SizeofResource(TestModule(), found), &contents, reason,
+                                 sizeof reason),
+              1)
+        << reason;
+    Picture pose;  // pose 2: the frame play's pose 3
+    pose.width = pose.height = CHARACTER_SIZE;
+    pose.pixels.resize((size_t)CHARACTER_SIZE * CHARACTER_SIZE);
+    for (int y = 0; y < CHARACTER_SIZE; y++)
+        PackRow(&contents.pictures[22], y, &pose.pixels[(size_t)y * CHARACTER_SIZE]);
+    Picture tumbo = ReadBitmap(engine.spriteTable[22]);
+    ASSERT_NE(Difference(pose, tumbo), "");
+
+    ASSERT_EQ(TumboLoadCharacterResource(TestModule(), "RIVET"), 1);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_STREQ(engine.characterName, "Rivet");
+    ExpectStandingIn(pose, "Rivet");
+    ASSERT_EQ(TumboLoadCharacterResource(TestModule(), NULL), 1);
+    ExpectStandingIn(tumbo, "Tumbo after Rivet");
 }
 
 // Where he stands at the end of a play, a new character takes his place: the
@@ -384,3 +468,4 @@ TEST_F(Characters, OneCharactersPicturesAtATimeAndDetachLeavesNothing)
 #endif
 
 }  // namespace
+

@@ -1,7 +1,14 @@
-// artwork: draws the library's pictures and writes them as 4-bit bitmaps.
+// artwork: draws the library's pictures and writes them as 4-bit bitmaps,
+// and draws the second character, Rivet, as a character pack.
 //
-//   artwork <folder>   writes the 28 character frames, "bubleft",
-//                      "bubright" and "expresns" as <name>.bmp
+//   artwork <folder>          writes the 28 character frames, "bubleft",
+//                             "bubright" and "expresns" as <name>.bmp
+//   artwork --rivet <file>    writes Rivet's pack (his 28 frames and his
+//                             expression sheet; he speaks in the library's
+//                             bubbles)
+//   artwork --rivet-bitmaps <folder>
+//                             writes the same pictures as <name>.bmp in his
+//                             colours, for the pictures of the documentation
 //
 // The output depends on nothing but this program, so running it again
 // gives the same bytes.
@@ -11,8 +18,11 @@
 
 #include "bubbles.h"
 #include "canvas.h"
+#include "charactersheet.h"
 #include "faces.h"
 #include "figure.h"
+#include "pack.h"
+#include "rivet.h"
 
 using namespace art;
 
@@ -42,21 +52,32 @@ bool TakeCell(const Canvas &pose, const Canvas &variant, CellPoint at, Canvas &c
     return true;
 }
 
-bool DrawAll(std::vector<Picture> &out)
+// How one character is drawn.
+struct Drawing {
+    Canvas (*walkRight)(int frame);
+    Canvas (*turnFromRight)(int step);
+    Canvas (*pose)(int pose, EyeShape eye, MouthShape mouth);
+};
+
+const Drawing kTumbo = {DrawWalkRight, DrawTurnFromRight, DrawPose};
+const Drawing kRivet = {DrawRivetWalkRight, DrawRivetTurnFromRight, DrawRivetPose};
+
+// The 28 frames and the expression sheet of a character.
+bool DrawCharacter(const Drawing &draw, std::vector<Picture> &out)
 {
     for (int i = 0; i < 8; ++i)
-        out.push_back({"tul2r" + std::to_string(i + 1), DrawWalkRight(i)});
+        out.push_back({"tul2r" + std::to_string(i + 1), draw.walkRight(i)});
     for (int i = 0; i < 8; ++i)
-        out.push_back({"tur2l" + std::to_string(i + 1), Mirrored(DrawWalkRight(i))});
-    out.push_back({"tultn1", DrawTurnFromRight(0)});
-    out.push_back({"tultn2", DrawTurnFromRight(1)});
-    out.push_back({"turtn1", Mirrored(DrawTurnFromRight(0))});
-    out.push_back({"turtn2", Mirrored(DrawTurnFromRight(1))});
+        out.push_back({"tur2l" + std::to_string(i + 1), Mirrored(draw.walkRight(i))});
+    out.push_back({"tultn1", draw.turnFromRight(0)});
+    out.push_back({"tultn2", draw.turnFromRight(1)});
+    out.push_back({"turtn1", Mirrored(draw.turnFromRight(0))});
+    out.push_back({"turtn2", Mirrored(draw.turnFromRight(1))});
 
     Canvas sheet(kShapeCount * kCellPitch - 1, kPoseCount * kCellPitch - 1);
     sheet.pixels.assign(sheet.pixels.size(), WHITE);
     for (int pose = 0; pose < kPoseCount; ++pose) {
-        Canvas base = DrawPose(pose, EYE_OPEN, MOUTH_REST);
+        Canvas base = draw.pose(pose, EYE_OPEN, MOUTH_REST);
         out.push_back({"pose0" + std::to_string(pose + 1), base});
         const struct {
             EyeShape eye;
@@ -68,7 +89,7 @@ bool DrawAll(std::vector<Picture> &out)
             {EYE_OPEN, MOUTH_REST, false},
         };
         for (int s = 0; s < kShapeCount; ++s) {
-            Canvas variant = DrawPose(pose, shapes[s].eye, shapes[s].mouth);
+            Canvas variant = draw.pose(pose, shapes[s].eye, shapes[s].mouth);
             Canvas cell;
             if (!TakeCell(base, variant, shapes[s].isEye ? eyeOffsets[pose] : mouthOffsets[pose],
                           cell))
@@ -76,29 +97,80 @@ bool DrawAll(std::vector<Picture> &out)
             Blit(sheet, cell, s * kCellPitch, pose * kCellPitch);
         }
     }
+    out.push_back({"expresns", sheet});
+    return true;
+}
+
+bool DrawAll(std::vector<Picture> &out)
+{
+    if (!DrawCharacter(kTumbo, out))
+        return false;
     out.push_back({"bubleft", DrawBubbleLeft()});
     out.push_back({"bubright", DrawBubbleRight()});
-    out.push_back({"expresns", sheet});
+    return true;
+}
+
+// Rivet's pictures in the order of a pack, each pixel in his own colours.
+bool WriteRivet(const std::string &path)
+{
+    std::vector<Picture> drawn;
+    if (!DrawCharacter(kRivet, drawn))
+        return false;
+    Character rivet;
+    rivet.name = "Rivet";
+    for (int index = 0; index < PACK_MIN_PICTURES; ++index) {
+        for (const Picture &p : drawn) {
+            if (p.name != PackPictureName(index))
+                continue;
+            CharacterPicture picture;
+            picture.width = p.canvas.width;
+            picture.height = p.canvas.height;
+            for (uint8_t colour : p.canvas.pixels) {
+                const uint8_t *rgb = rivetPaletteRgb[colour & 15];
+                picture.pixels.push_back(uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]);
+            }
+            rivet.pictures.push_back(picture);
+        }
+    }
+    std::vector<unsigned char> pack = EncodePack(rivet);
+    if (!WriteFile(path, std::vector<uint8_t>(pack.begin(), pack.end()))) {
+        std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
+        return false;
+    }
     return true;
 }
 
 }  // namespace
 
+static bool WriteBitmaps(const std::vector<Picture> &pictures, const std::string &folder,
+                         const uint8_t (*palette)[3])
+{
+    for (const Picture &p : pictures) {
+        std::string path = folder + "/" + p.name + ".bmp";
+        if (!WriteFile(path, EncodeBmp(p.canvas, palette))) {
+            std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--rivet")
+        return WriteRivet(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--rivet-bitmaps") {
+        std::vector<Picture> rivet;
+        return DrawCharacter(kRivet, rivet) && WriteBitmaps(rivet, argv[2], rivetPaletteRgb) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: artwork <folder>\n");
+        std::fprintf(stderr,
+                     "usage: artwork <folder> | artwork --rivet <file> | "
+                     "artwork --rivet-bitmaps <folder>\n");
         return 2;
     }
     std::vector<Picture> pictures;
     if (!DrawAll(pictures))
         return 1;
-    for (const Picture &p : pictures) {
-        std::string path = std::string(argv[1]) + "/" + p.name + ".bmp";
-        if (!WriteFile(path, EncodeBmp(p.canvas))) {
-            std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return WriteBitmaps(pictures, argv[1], paletteRgb) ? 0 : 1;
 }

@@ -258,7 +258,7 @@ static void Put32(std::vector<uint8_t> &b, uint32_t v)
     Put16(b, v >> 16);
 }
 
-std::vector<uint8_t> EncodeBmp(const Canvas &c)
+std::vector<uint8_t> EncodeBmp(const Canvas &c, const uint8_t (*palette)[3])
 {
     const uint32_t rowBytes = ((uint32_t(c.width) * 4 + 31) / 32) * 4;
     const uint32_t imageBytes = rowBytes * uint32_t(c.height);
@@ -283,10 +283,10 @@ std::vector<uint8_t> EncodeBmp(const Canvas &c)
     Put32(b, 2835);
     Put32(b, 16);
     Put32(b, 16);
-    for (const auto &rgb : paletteRgb) {
-        b.push_back(rgb[2]);
-        b.push_back(rgb[1]);
-        b.push_back(rgb[0]);
+    for (int i = 0; i < 16; ++i) {
+        b.push_back(palette[i][2]);
+        b.push_back(palette[i][1]);
+        b.push_back(palette[i][0]);
         b.push_back(0);
     }
     // rows bottom-up, two pixels a byte, the left one in the high nibble

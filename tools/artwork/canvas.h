@@ -103,8 +103,9 @@ Canvas Mirrored(const Canvas &c);
 Canvas Crop(const Canvas &c, int x, int y, int w, int h);
 void Blit(Canvas &dst, const Canvas &src, int x, int y);
 
-// The file bytes of an uncompressed 4-bit bitmap with the sixteen colours.
-std::vector<uint8_t> EncodeBmp(const Canvas &c);
+// The file bytes of an uncompressed 4-bit bitmap with the sixteen colours,
+// or with another palette of sixteen.
+std::vector<uint8_t> EncodeBmp(const Canvas &c, const uint8_t (*palette)[3] = paletteRgb);
 bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes);
 
 }  // namespace art

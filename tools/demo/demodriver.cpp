@@ -4,7 +4,7 @@
 // clicks would, and saves the window's part of the screen as BMP files in the
 // folder it is given (run-demo.sh turns them into PNG).
 //
-// usage: demodriver <output folder>
+// usage: demodriver <output folder> [character pack]
 #include <windows.h>
 
 #include <stdio.h>
@@ -17,6 +17,7 @@
 namespace {
 
 std::string outputFolder;
+std::string characterPack;  // chosen in the Character... dialog
 HWND hostWindow;
 DWORD hostProcess;
 
@@ -116,8 +117,26 @@ void CloseDialog(const char *caption)
     }
 }
 
+// Types the pack's name into the open dialog of Character... and opens it.
+void ChooseCharacter(void)
+{
+    HWND dialog = NULL;
+    for (int waited = 0; dialog == NULL && waited < 10000; waited += 100) {
+        Sleep(100);
+        dialog = FindDialog("Open Character Pack");
+    }
+    if (dialog == NULL) {
+        fprintf(stderr, "demodriver: no Open Character Pack dialog appeared\n");
+        return;
+    }
+    // the file name field: of the Explorer-style dialog, and of the older one
+    SetDlgItemTextA(dialog, 0x47C, characterPack.c_str());
+    SetDlgItemTextA(dialog, 0x480, characterPack.c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
 // The tour: what to do, how long to let it run, and the picture to take then.
-enum Action { NOTHING, COMMAND, CLICK, CLOSE_ABOUT };
+enum Action { NOTHING, COMMAND, CLICK, CLOSE_ABOUT, CHOOSE_CHARACTER };
 
 struct Scene {
     Action action;
@@ -143,6 +162,11 @@ const Scene scenes[] = {
     {COMMAND, IDM_PLAYRESOURCE, 0, 0, 6000, "06-toon"},
     {COMMAND, IDM_PAUSE, 0, 0, 1500, "07-paused"},
     {COMMAND, IDM_PAUSE, 0, 0, 12000, "08-toon"},
+    {COMMAND, IDM_STOP, 0, 0, 1000, NULL},
+    {CHOOSE_CHARACTER, IDM_CHARACTERFILE, 0, 0, 1500, NULL},
+    {COMMAND, IDM_TEXTFRAMEWALK, 0, 0, 5500, "09-second-character"},
+    {NOTHING, 0, 0, 0, 10000, NULL},
+    {COMMAND, IDM_TUMBO, 0, 0, 500, NULL},
     {COMMAND, IDM_EXIT, 0, 0, 1000, NULL},
 };
 
@@ -150,11 +174,12 @@ const Scene scenes[] = {
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: demodriver <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: demodriver <output folder> [character pack]\n");
         return 2;
     }
     outputFolder = argv[1];
+    characterPack = argc == 3 ? argv[2] : "";
     CreateDirectoryA(outputFolder.c_str(), NULL);
 
     for (int waited = 0; hostWindow == NULL; waited += 100) {
@@ -188,6 +213,13 @@ int main(int argc, char **argv)
             break;
         case CLOSE_ABOUT:
             CloseDialog("About this Sample..");
+            break;
+        case CHOOSE_CHARACTER:
+            if (characterPack.empty()) {
+                continue;
+            }
+            Command(scene.command);
+            ChooseCharacter();
             break;
         case NOTHING:
             break;

@@ -27,11 +27,13 @@ fi
 
 mkdir -p out
 rm -f out/*.bmp
+# the second character, named as Wine sees the file
+pack="Z:$(printf '%s' "$root/characters/rivet.tch" | tr / '\\')"
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c "
     trap tests/wine-stop.sh EXIT; trap 'exit 1' INT TERM HUP
     tests/wine-prefix.sh || true
     tests/wine-run.sh '$bin/TumboAPP.exe' &
-    tests/wine-run.sh '$bin/demodriver.exe' out >/dev/null
+    tests/wine-run.sh '$bin/demodriver.exe' out '$pack' >/dev/null
     wait
 "
 for bmp in out/*.bmp; do

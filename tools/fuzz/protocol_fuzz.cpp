@@ -9,7 +9,9 @@
 // After every call the library's promises are checked against a model of what
 // plays: no sanitizer report; a play starts only when none is in progress, and
 // ends with one WM_TOON_DONE, a stop or its window's end; IsTumboPlaying never
-// reports a play that is not there; a play in progress always has something
+// reports a play that is not there; a character loads only while no play is
+// in progress, and then whole (the built-in one for a null name) or not at
+// all, taking him out of any window; a play in progress always has something
 // scheduled unless it is paused or waits for the host's answer; a refused
 // call changes nothing and sends nothing; no device context but the library's
 // kept memory contexts outlives a call; and the live GDI objects are those of
@@ -205,6 +207,73 @@ static void WriteToon(CallReader &in, const std::string &path)
     WriteFuzzFile(path, toon, 104 + 92 * (size_t)frames - cut);
 }
 
+// The highest call codes load characters; the rest name the other calls.
+static const uint8_t CHARACTER_CODES = 244;
+
+// The second character's pack, a resource of this program.
+static std::vector<uint8_t> GoodPack(void)
+{
+    HRSRC found = FindResourceA(NULL, "RIVET", "CHARACTER");
+    HGLOBAL loaded = found ? LoadResource(NULL, found) : NULL;
+    const uint8_t *bytes = loaded ? (const uint8_t *)LockResource(loaded) : NULL;
+    if (!bytes)
+        Fail("the good pack is not among the resources");
+    return std::vector<uint8_t>(bytes, bytes + SizeofResource(NULL, found));
+}
+
+// A pack from a file (good, cut short or with a byte changed, or none) or a
+// resource (good, no pack, or none): refused with nothing changed during a
+// play, else the whole character in use or the one before left as it was.
+static bool LoadCharacterCall(CallReader &in, bool *refused)
+{
+    static const std::vector<uint8_t> good = GoodPack();
+    // a play, or another load whose message box runs this call
+    bool busy = model.inProgress || engine.playClaimed;
+    std::vector<HBITMAP> before(engine.spriteTable, engine.spriteTable + SPRITE_COUNT);
+    before.push_back(engine.expressionSheet);
+    uint8_t choice = in.Byte() % 6;
+    // what each choice loads: Rivet, a changed pack, Tumbo; then the same from resources
+    const char *const expected[6] = {"Rivet", NULL, "Tumbo", "Rivet", NULL, "Tumbo"};
+    int used;
+    if (choice < 3) {
+        const std::string &path = FuzzScratchPath(".tch");
+        std::vector<uint8_t> pack = good;
+        if (choice == 1) {
+            size_t at = (size_t)(in.Byte() | in.Byte() << 8) * 4 % pack.size();
+            if (in.Byte() % 2)
+                pack.resize(at);
+            else
+                pack[at] ^= (uint8_t)(in.Byte() | 1);
+        }
+        WriteFuzzFile(path, pack.data(), pack.size());
+        used = TumboLoadCharacterFile(choice == 2 ? NULL : path.c_str());
+    } else {
+        const char *names[] = {"RIVET", MAKEINTRESOURCEA(77), NULL};
+        used = TumboLoadCharacterResource(NULL, names[choice - 3]);
+    }
+    PlatformClearMessageBoxes();
+    if (used != 0 && used != 1)
+        Fail("a character load returned neither 1 nor 0");
+    if (busy) {
+        if (used)
+            Fail("a character loaded during a play or another load");
+        *refused = true;
+        return true;
+    }
+    std::vector<HBITMAP> after(engine.spriteTable, engine.spriteTable + SPRITE_COUNT);
+    after.push_back(engine.expressionSheet);
+    // a changed byte may lie where nothing is checked, and a failure of the
+    // system may refuse any pack
+    if (used && choice == 4)
+        Fail("a resource that is no pack was taken");
+    if (used && ((expected[choice] && strcmp(engine.characterName, expected[choice]) != 0) ||
+                 engine.character.source || HeldObjects() != 0))
+        Fail("a character in use is not the one loaded, or the one before stayed in the window");
+    if (!used && ((expected[choice] && !failureArmed) || after != before))
+        Fail("a good pack was refused, or a refused one changed the character in use");
+    return true;
+}
+
 static const char *const FAILING_CALLS[] = {
     "SetTimer",         "GetDC",       "CreateCompatibleDC", "CreateCompatibleBitmap",
     "CreateDIBSection", "CreateFontA", "GlobalAlloc",        "OpenFile"};
@@ -213,7 +282,10 @@ static const char *const FAILING_CALLS[] = {
 static bool Call(CallReader &in, bool *refused)
 {
     *refused = false;
-    uint8_t op = in.Byte() % 20;
+    uint8_t code = in.Byte();
+    if (code >= CHARACTER_CODES)
+        return LoadCharacterCall(in, refused);
+    uint8_t op = code % 20;
     bool wasInProgress = model.inProgress;
     switch (op) {
     case 0: {

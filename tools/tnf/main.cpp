@@ -1,5 +1,5 @@
 // tnf - the toon tool: compile a toon script, dump a toon as a script, check
-// a toon, preview it as an animated GIF. The text form is toontext.cpp's, the
+// a toon, preview it as an animated GIF, make and check character packs. The text form is toontext.cpp's, the
 // preview and the bubble's layout preview.cpp's; this file reads and writes
 // files.
 #include <stdio.h>
@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "charactertool.h"
 #include "preview.h"
 #include "toontext.h"
 
@@ -26,7 +27,10 @@ static int Usage(void)
     fputs(
         "usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf\n"
         "       tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
+        "                   [--character PACK.tch]\n"
         "       tnf preview TOON OUT.png --at SECONDS [same options]\n"
+        "       tnf character template OUT.png | tnf character pack SHEET.png OUT.tch --name NAME\n"
+        "       tnf character unpack PACK.tch OUT.png | tnf character check PACK.tch\n"
         "       tnf --help | tnf --version\n",
         stderr);
     return EXIT_UNUSABLE;
@@ -44,6 +48,8 @@ int main(int argc, char **argv)
     }
     if (argc >= 2 && strcmp(argv[1], "preview") == 0)
         return PreviewCommand(argc - 2, argv + 2);
+    if (argc >= 2 && strcmp(argv[1], "character") == 0)
+        return CharacterCommand(argc - 2, argv + 2);
     if (argc < 3)
         return Usage();
     const char *command = argv[1];

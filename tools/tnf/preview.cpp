@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "charactertool.h"
 #include "gifmovie.h"
 #include "pngimage.h"
 #include "stage.h"
@@ -275,6 +276,17 @@ static bool PrepareToon(const std::string &input, const PreviewOptions &options,
            StageSize(input, toon, options, width, height, error) && WriteScratchToon(toon, error);
 }
 
+// Opens the stage with the character the options name, or closes it again.
+static bool OpenPreviewStage(int width, int height, const StageBackground &background,
+                             const PreviewOptions &options, std::string *error)
+{
+    if (OpenStage(width, height, background, error) &&
+        (options.character.empty() || UsePreviewCharacter(options.character, error)))
+        return true;
+    CloseStage();
+    return false;
+}
+
 int PreviewToonFile(const std::string &input, const std::string &output,
                     const PreviewOptions &options, PreviewSummary *summary, std::string *error)
 {
@@ -291,7 +303,7 @@ int PreviewToonFile(const std::string &input, const std::string &output,
     umask(mask);
     fchmod(gifFile, 0666 & ~mask);
 
-    if (!OpenStage(width, height, background, error)) {
+    if (!OpenPreviewStage(width, height, background, options, error)) {
         close(gifFile);
         return Fail(*error, error);
     }
@@ -352,7 +364,7 @@ int PreviewStillFile(const std::string &input, const std::string &output,
     StageBackground background;
     int width, height;
     if (!PrepareToon(input, options, &background, &width, &height, error) ||
-        !OpenStage(width, height, background, error))
+        !OpenPreviewStage(width, height, background, options, error))
         return Fail(*error, error);
     StageView view;
     std::vector<std::string> warnings;
@@ -392,7 +404,8 @@ int PreviewCommand(int argc, char **argv)
 {
     static const char USAGE[] =
         "usage: tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
-        "       tnf preview TOON OUT.png --at SECONDS [--size WxH] [--background ...] [--seed N]\n";
+        "                   [--character PACK.tch]\n"
+        "       tnf preview TOON OUT.png --at SECONDS [same options]\n";
     std::vector<std::string> names;
     PreviewOptions options;
     bool sizeGiven = false;
@@ -400,7 +413,7 @@ int PreviewCommand(int argc, char **argv)
     for (int i = 0; i < argc; i++) {
         std::string argument = argv[i];
         bool valued = argument == "--size" || argument == "--background" || argument == "--seed" ||
-                      argument == "--at";
+                      argument == "--at" || argument == "--character";
         if (valued && i + 1 >= argc) {
             fprintf(stderr, "tnf: %s needs a value\n%s", argument.c_str(), USAGE);
             return TOON_CHECK_UNUSABLE;
@@ -422,6 +435,8 @@ int PreviewCommand(int argc, char **argv)
             at = (int64_t)(seconds * 1000 + 0.5);
         } else if (argument == "--background") {
             options.background = argv[++i];
+        } else if (argument == "--character") {
+            options.character = argv[++i];
         } else if (argument == "--seed") {
             char *end = NULL;
             const char *text = argv[++i];

@@ -15,6 +15,7 @@ struct PreviewOptions {
     int width = 0, height = 0;  // the window; 0 x 0: the toon's design size
     std::string background;     // empty: the sample program's texture; FILE.bmp; or #RRGGBB
     uint32_t seed = 1;          // the mouth's random shapes
+    std::string character;      // empty: the built-in Tumbo; else a pack file
     bool progress = false;      // a line on standard error that updates
 };
 
@@ -41,8 +42,9 @@ int PreviewToonFile(const std::string &input, const std::string &output,
 int PreviewStillFile(const std::string &input, const std::string &output,
                      const PreviewOptions &options, int64_t at, std::string *error);
 
-// tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N],
-// or OUT.png --at SECONDS for the still at that time: arguments after "preview"; the exit status.
+// tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]
+// [--character PACK.tch], or OUT.png --at SECONDS for the still at that time:
+// arguments after "preview"; the exit status.
 int PreviewCommand(int argc, char **argv);
 
 // The engine's layout of bubble texts, or null where the tool has none.

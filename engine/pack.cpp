@@ -1,0 +1,214 @@
+// pack.cpp - the character pack read from a buffer of known length, through
+// small reads that check every offset and size against the bytes that are
+// there: the header, the name, the directory and every picture, before
+// anything is made from them; the names and sizes of its pictures and where
+// the face cells lie in each pose.
+#include "pack.h"
+
+#include <stdio.h>
+#include <string.h>
+
+const unsigned char PACK_MAGIC[8] = {'T', 'u', 'm', 'b', 'o', 'C', 'h', 'r'};
+
+const PackPoint FACE_EYE_CELLS[POSE_COUNT] = {
+    {53, 17}, {58, 14}, {56, 16}, {59, 14}, {55, 15}, {63, 16}, {57, 17}, {64, 15},
+};
+const PackPoint FACE_MOUTH_CELLS[POSE_COUNT] = {
+    {57, 32}, {62, 34}, {56, 32}, {55, 34}, {55, 32}, {59, 31}, {60, 32}, {64, 31},
+};
+
+static const char *const FRAME_NAMES[PACK_FRAME_COUNT] = {
+    "tul2r1", "tul2r2", "tul2r3", "tul2r4", "tul2r5", "tul2r6", "tul2r7",
+    "tul2r8", "tur2l1", "tur2l2", "tur2l3", "tur2l4", "tur2l5", "tur2l6",
+    "tur2l7", "tur2l8", "tultn1", "tultn2", "turtn1", "turtn2", "pose01",
+    "pose02", "pose03", "pose04", "pose05", "pose06", "pose07", "pose08"};
+
+const char *PackPictureName(int index)
+{
+    if (index < PACK_FRAME_COUNT)
+        return FRAME_NAMES[index];
+    return index == PACK_SHEET ? "expresns" : index == PACK_BUBBLE_LEFT ? "bubleft" : "bubright";
+}
+
+void PackPictureSize(int index, int *width, int *height)
+{
+    if (index < PACK_FRAME_COUNT) {
+        *width = *height = PACK_FRAME_SIZE;
+    } else if (index == PACK_SHEET) {
+        *width = 54;
+        *height = 87;
+    } else {
+        *width = 160;
+        *height = 95;
+    }
+}
+
+// A buffer of known length; every read is checked against it.
+struct PackBytes {
+    const unsigned char *bytes;
+    size_t size;
+};
+
+static const unsigned char *BytesAt(const PackBytes *pack, size_t offset, size_t count)
+{
+    if (offset > pack->size || count > pack->size - offset)
+        return NULL;
+    return pack->bytes + offset;
+}
+
+static int U32At(const PackBytes *pack, size_t offset, uint32_t *value)
+{
+    const unsigned char *p = BytesAt(pack, offset, 4);
+    if (!p)
+        return 0;
+    *value = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+    return 1;
+}
+
+static int U16At(const PackBytes *pack, size_t offset, uint16_t *value)
+{
+    const unsigned char *p = BytesAt(pack, offset, 2);
+    if (!p)
+        return 0;
+    *value = (uint16_t)(p[0] | p[1] << 8);
+    return 1;
+}
+
+// The reason of a refused picture: format with its index and name put in.
+static int Refuse(char *reason, size_t size, const char *format, int index)
+{
+    snprintf(reason, size, format, index, PackPictureName(index));
+    return 0;
+}
+
+// Checks picture index of the pack against its directory entry; the reason of
+// a refusal goes into reason.
+static int CheckPackPicture(const PackBytes *pack, int index, PackPicture *picture, char *reason,
+                            size_t reasonSize)
+{
+    uint32_t offset = 0, size = 0;
+    size_t entry = PACK_HEADER_SIZE + (size_t)index * PACK_ENTRY_SIZE;
+    U32At(pack, entry, &offset);
+    U32At(pack, entry + 4, &size);
+    if (size == 0)
+        return Refuse(reason, reasonSize, "picture %d (%s) is missing", index);
+    const unsigned char *start = BytesAt(pack, offset, size);
+    if (!start)
+        return Refuse(reason, reasonSize, "picture %d (%s) lies beyond the end of the pack", index);
+    PackBytes dib = {start, size};
+    uint32_t headerSize = 0, width = 0, height = 0, compression = 0, sizeImage = 0, used = 0;
+    uint16_t planes = 0, bits = 0;
+    if (!U32At(&dib, 0, &headerSize) || headerSize != PACK_DIB_HEADER_SIZE || size < PACK_DIB_HEADER_SIZE)
+        return Refuse(reason, reasonSize, "picture %d (%s) has no bitmap header of 40 bytes",
+                      index);
+    U32At(&dib, 4, &width);
+    U32At(&dib, 8, &height);
+    U16At(&dib, 12, &planes);
+    U16At(&dib, 14, &bits);
+    U32At(&dib, 16, &compression);
+    U32At(&dib, 20, &sizeImage);
+    U32At(&dib, 32, &used);
+    int wantWidth, wantHeight;
+    PackPictureSize(index, &wantWidth, &wantHeight);
+    int topDown = height == (uint32_t)-wantHeight;
+    if (width != (uint32_t)wantWidth || (height != (uint32_t)wantHeight && !topDown)) {
+        char format[96];
+        snprintf(format, sizeof format, "picture %%d (%%s) is not %d x %d pixels", wantWidth,
+                 wantHeight);
+        return Refuse(reason, reasonSize, format, index);
+    }
+    if (planes != 1 || (bits != 4 && bits != 8 && bits != 24) || compression != 0)
+        return Refuse(reason, reasonSize,
+                      "picture %d (%s) is not an uncompressed bitmap of 4, 8 or 24 bits", index);
+    uint32_t most = bits == 24 ? 0 : 1u << bits;
+    if (used > most)
+        return Refuse(reason, reasonSize,
+                      "picture %d (%s) has a palette larger than its bits allow", index);
+    uint32_t colours = bits == 24 ? 0 : used ? used : most;
+    size_t rowBytes = ((size_t)wantWidth * bits + 31) / 32 * 4;
+    size_t imageBytes = rowBytes * (size_t)wantHeight;
+    if (sizeImage != 0 && sizeImage != imageBytes)
+        return Refuse(reason, reasonSize, "the header of picture %d (%s) lies about its size",
+                      index);
+    if ((size_t)size != PACK_DIB_HEADER_SIZE + 4 * (size_t)colours + imageBytes)
+        return Refuse(reason, reasonSize, "picture %d (%s) is not as long as its header says",
+                      index);
+    picture->width = wantWidth;
+    picture->height = wantHeight;
+    picture->bits = bits;
+    picture->topDown = topDown;
+    picture->colours = colours;
+    picture->palette = BytesAt(&dib, PACK_DIB_HEADER_SIZE, 4 * (size_t)colours);
+    picture->rows = BytesAt(&dib, PACK_DIB_HEADER_SIZE + 4 * (size_t)colours, imageBytes);
+    picture->rowBytes = rowBytes;
+    // a pixel must name a colour of the palette
+    if (bits != 24 && colours < most)
+        for (int y = 0; y < wantHeight; y++)
+            for (int x = 0; x < wantWidth; x++) {
+                const unsigned char *row = picture->rows + rowBytes * (size_t)y;
+                uint32_t value =
+                    bits == 8 ? row[x] : (uint32_t)(row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+                if (value >= colours)
+                    return Refuse(reason, reasonSize,
+                                  "picture %d (%s) has a pixel outside its palette", index);
+            }
+    return 1;
+}
+
+int CheckCharacterPack(const unsigned char *bytes, size_t size, PackContents *contents,
+                              char *reason, size_t reasonSize)
+{
+    PackBytes pack = {bytes, size};
+    const unsigned char *magic = BytesAt(&pack, 0, sizeof PACK_MAGIC);
+    uint32_t version = 0, count = 0;
+    reason[0] = '\0';
+    if (!magic || memcmp(magic, PACK_MAGIC, sizeof PACK_MAGIC) != 0)
+        snprintf(reason, reasonSize, "it is no character pack");
+    else if (!U32At(&pack, 8, &version) || !U32At(&pack, 12, &count) ||
+             !BytesAt(&pack, PACK_NAME_OFFSET, CHARACTER_NAME_SIZE))
+        snprintf(reason, reasonSize, "its header is cut short");
+    else if (version != PACK_VERSION)
+        snprintf(reason, reasonSize, "its version %u is not %u", (unsigned)version,
+                 (unsigned)PACK_VERSION);
+    else if (count != (uint32_t)PACK_MIN_PICTURES && count != (uint32_t)PACK_MAX_PICTURES)
+        snprintf(reason, reasonSize, "it holds %u pictures, not %d or %d", (unsigned)count,
+                 PACK_MIN_PICTURES, PACK_MAX_PICTURES);
+    if (reason[0])
+        return 0;
+    const char *name = (const char *)bytes + PACK_NAME_OFFSET;
+    size_t nameLength = strnlen(name, CHARACTER_NAME_SIZE);
+    if (nameLength == 0 || nameLength == (size_t)CHARACTER_NAME_SIZE) {
+        snprintf(reason, reasonSize, "its name is empty or has no terminator");
+        return 0;
+    }
+    if (!BytesAt(&pack, PACK_HEADER_SIZE, PACK_ENTRY_SIZE * count)) {
+        snprintf(reason, reasonSize, "its directory is cut short");
+        return 0;
+    }
+    memcpy(contents->name, name, nameLength + 1);
+    contents->pictureCount = (int)count;
+    for (int i = 0; i < (int)count; i++)
+        if (!CheckPackPicture(&pack, i, &contents->pictures[i], reason, reasonSize))
+            return 0;
+    return 1;
+}
+
+void PackRow(const PackPicture *picture, int y, uint32_t *colours)
+{
+    int stored = picture->topDown ? y : picture->height - 1 - y;
+    const unsigned char *row = picture->rows + picture->rowBytes * (size_t)stored;
+    // the palette's colours once, then one look-up a pixel
+    uint32_t table[256];
+    for (uint32_t i = 0; i < picture->colours; i++) {
+        const unsigned char *entry = picture->palette + 4 * (size_t)i;
+        table[i] = (uint32_t)entry[2] << 16 | (uint32_t)entry[1] << 8 | entry[0];
+    }
+    for (int x = 0; x < picture->width; x++) {
+        if (picture->bits == 24)
+            colours[x] = (uint32_t)row[3 * x + 2] << 16 | (uint32_t)row[3 * x + 1] << 8 | row[3 * x];
+        else if (picture->bits == 8)
+            colours[x] = table[row[x]];
+        else
+            colours[x] = table[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
+    }
+}

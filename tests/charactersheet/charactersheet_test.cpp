@@ -1,0 +1,302 @@
+// charactersheet_test.cpp - tnf character through the tool itself: the
+// template packs to exactly the built-in pictures and a sheet survives
+// unpack and pack byte for byte, at each depth its colours need; what a sheet
+// is refused for and warned about, naming the cell, with its exit status and
+// nothing left behind on a refusal; check and preview with a pack.
+#include <dirent.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "charactersheet.h"
+#include "pack.h"
+#include "pngimage.h"
+#include "toontext.h"
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+std::string Folder(void)
+{
+    static std::string folder;
+    if (folder.empty()) {
+        char name[] = "/tmp/charactersheet-test-XXXXXX";
+        folder = mkdtemp(name) ? name : "/tmp";
+    }
+    return folder + "/";
+}
+
+Bytes ReadBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> FilesInFolder(void)
+{
+    std::set<std::string> names;
+    DIR *folder = opendir(Folder().c_str());
+    while (struct dirent *entry = folder ? readdir(folder) : NULL)
+        if (entry->d_name[0] != '.')
+            names.insert(entry->d_name);
+    if (folder)
+        closedir(folder);
+    return names;
+}
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+// The tool with arguments (names in the test's folder), its exit status and
+// what it wrote.
+ToolRun Tnf(const std::string &arguments)
+{
+    std::string out = Folder() + "stdout.txt", err = Folder() + "stderr.txt";
+    std::string command = "cd " + Folder() + " && " + TNF_PROGRAM + " " + arguments + " >" + out +
+                          " 2>" + err;
+    int status = system(command.c_str());
+    ToolRun run = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ""};
+    ReadWholeFile(out.c_str(), &run.out);
+    ReadWholeFile(err.c_str(), &run.err);
+    remove(out.c_str());
+    remove(err.c_str());
+    return run;
+}
+
+// The pack of the built-in pictures as the library's resources hold them:
+// each .bmp file without its 14-byte file header, one after another.
+Bytes BuiltInPack(void)
+{
+    Bytes pack(PACK_HEADER_SIZE + PACK_ENTRY_SIZE * PACK_MAX_PICTURES, 0);
+    memcpy(pack.data(), "TumboChr", 8);
+    pack[8] = 1;
+    pack[12] = PACK_MAX_PICTURES;
+    memcpy(pack.data() + 16, "Tumbo", 5);
+    for (int i = 0; i < PACK_MAX_PICTURES; i++) {
+        Bytes file = ReadBytes(std::string(ENGINE_RESOURCES) + "/" + PackPictureName(i) + ".bmp");
+        EXPECT_GT(file.size(), 14u) << PackPictureName(i);
+        for (int b = 0; b < 4; b++) {
+            pack[48 + 8 * i + b] = (unsigned char)(pack.size() >> (8 * b));
+            pack[52 + 8 * i + b] = (unsigned char)((file.size() - 14) >> (8 * b));
+        }
+        pack.insert(pack.end(), file.begin() + 14, file.end());
+    }
+    return pack;
+}
+
+PngPicture ReadSheetFile(const std::string &name)
+{
+    PngPicture sheet;
+    std::string error;
+    EXPECT_TRUE(ReadPng(Folder() + name, 1 << 24, &sheet, &error)) << error;
+    return sheet;
+}
+
+void WriteSheetFile(const std::string &name, const PngPicture &sheet)
+{
+    std::string error;
+    ASSERT_TRUE(WritePng(Folder() + name, sheet.width, sheet.height, sheet.pixels.data(), true, &error))
+        << error;
+}
+
+const PngPicture &Template(void)
+{
+    static PngPicture sheet;
+    if (sheet.pixels.empty()) {
+        EXPECT_EQ(Tnf("character template template.png").status, 0);
+        sheet = ReadSheetFile("template.png");
+    }
+    return sheet;
+}
+
+// Every pixel of a cell given by paint(x, y) within the cell.
+void PaintCell(PngPicture *sheet, int index, std::function<uint32_t(int x, int y)> paint)
+{
+    int left, top, width, height;
+    SheetCell(index, &left, &top);
+    PackPictureSize(index, &width, &height);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            sheet->pixels[(size_t)(top + y) * sheet->width + left + x] = paint(x, y);
+}
+
+void SetCellPixel(PngPicture *sheet, int index, int x, int y, uint32_t colour)
+{
+    int left, top;
+    SheetCell(index, &left, &top);
+    sheet->pixels[(size_t)(top + y) * sheet->width + left + x] = colour;
+}
+
+// The bits per pixel of picture index of a pack tnf wrote.
+int BitsOf(const Bytes &pack, int index)
+{
+    size_t offset = pack[48 + 8 * index] | pack[49 + 8 * index] << 8 | pack[50 + 8 * index] << 16;
+    return pack[offset + 14];
+}
+
+TEST(CharacterSheet, TheTemplatePacksToTheBuiltInPicturesAndEverySheetSurvivesUnpackAndPack)
+{
+    ASSERT_FALSE(Template().pixels.empty());
+    ASSERT_EQ(Tnf("character pack template.png tumbo.tch --name Tumbo").status, 0);
+    EXPECT_TRUE(ReadBytes(Folder() + "tumbo.tch") == BuiltInPack());
+
+    // colours that fit 4 bits in a palette of their own, 8 bits, and only 24
+    // bits; and a sheet without bubbles
+    const struct {
+        const char *name;
+        std::function<void(PngPicture *)> edit;
+        int picture, bits;
+        size_t pictures;
+    } sheets[] = {
+        {"tumbo", [](PngPicture *) {}, 0, 4, PACK_MAX_PICTURES},
+        {"own palette", [](PngPicture *s) { SetCellPixel(s, 3, 60, 60, 0xFF123456); }, 3, 4,
+         PACK_MAX_PICTURES},
+        {"200 colours",
+         [](PngPicture *s) {
+             PaintCell(s, 5, [](int x, int y) { return 0xFF000100u * (uint32_t)((x + y) % 200 + 1); });
+         },
+         5, 8, PACK_MAX_PICTURES},
+        {"many colours",
+         [](PngPicture *s) {
+             PaintCell(s, PACK_SHEET, [](int x, int y) { return 0xFF000000u | (uint32_t)(y * 54 + x + 1); });
+         },
+         PACK_SHEET, 24, PACK_MAX_PICTURES},
+        {"no bubbles",
+         [](PngPicture *s) {
+             PaintCell(s, PACK_BUBBLE_LEFT, [](int, int) { return 0u; });
+             PaintCell(s, PACK_BUBBLE_RIGHT, [](int, int) { return 0xFF000000u; });
+         },
+         0, 4, PACK_MIN_PICTURES},
+    };
+    for (const auto &sheet : sheets) {
+        PngPicture edited = Template();
+        sheet.edit(&edited);
+        WriteSheetFile("sheet.png", edited);
+        ToolRun packed = Tnf("character pack sheet.png first.tch --name \"Round Trip\"");
+        ASSERT_EQ(packed.status, 0) << sheet.name << ": " << packed.err;
+        Bytes first = ReadBytes(Folder() + "first.tch");
+        EXPECT_EQ(first[12], sheet.pictures) << sheet.name;
+        EXPECT_EQ(BitsOf(first, sheet.picture), sheet.bits) << sheet.name;
+        ASSERT_EQ(Tnf("character unpack first.tch back.png").status, 0) << sheet.name;
+        ASSERT_EQ(Tnf("character pack back.png second.tch --name \"Round Trip\"").status, 0) << sheet.name;
+        EXPECT_TRUE(ReadBytes(Folder() + "second.tch") == first) << sheet.name;
+        ToolRun checked = Tnf("character check second.tch");
+        EXPECT_EQ(checked.status, 0) << sheet.name;
+        // (the repainted face cells are warned about after this line)
+        EXPECT_EQ(checked.out.substr(0, checked.out.find('\n') + 1), "second.tch: Round Trip, " + std::to_string(sheet.pictures) +
+                                   " pictures (" +
+                                   (sheet.pictures == PACK_MAX_PICTURES ? "its own bubbles"
+                                                                        : "the library's bubbles") +
+                                   ")\n")
+            << sheet.name;
+    }
+}
+
+TEST(CharacterSheet, ASheetIsRefusedOrWarnedAboutNamingTheCellAndARefusalLeavesNothing)
+{
+    ASSERT_FALSE(Template().pixels.empty());
+    const uint32_t TRANSPARENT = 0x00FFFFFF;
+    const struct {
+        const char *name;
+        std::function<void(PngPicture *)> edit;
+        int status;
+        std::string message;  // the whole of standard error
+    } cases[] = {
+        {"writing on the paper", [](PngPicture *s) { s->pixels[5] = 0xFFFF0000; }, 0, ""},
+        {"wrong size",
+         [](PngPicture *s) {
+             s->height -= 1;
+             s->pixels.resize((size_t)s->width * s->height);
+         },
+         1, "tnf: sheet.png: the sheet is 1184 x 731 pixels, not 1184 x 732 (start from tnf character template)\n"},
+        {"frame cell left empty", [&](PngPicture *s) { PaintCell(s, 3, [&](int, int) { return TRANSPARENT; }); },
+         1, "tnf: sheet.png: cell tul2r4 (WALKS RIGHT, STEP 3) is empty\n"},
+        {"frame cell painted black", [](PngPicture *s) { PaintCell(s, 27, [](int, int) { return 0xFF000000u; }); },
+         1, "tnf: sheet.png: cell pose08 (POSE 8, FACING YOU) is empty\n"},
+        {"face cells left empty", [](PngPicture *s) { PaintCell(s, PACK_SHEET, [](int, int) { return 0x40FFFFFFu; }); },
+         1, "tnf: sheet.png: cell expresns (FACE CELLS) is empty\n"},
+        {"one bubble", [](PngPicture *s) { PaintCell(s, PACK_BUBBLE_RIGHT, [](int, int) { return 0u; }); },
+         1, "tnf: sheet.png: cell bubright (TAIL RIGHT, OPTIONAL) is empty, but bubleft is drawn: "
+            "draw both bubbles, or neither for the library's own\n"},
+        {"open eye unlike its pose",
+         [](PngPicture *s) {
+             // pose 3's open-eye cell: column 1, row 2 of the face cells
+             SetCellPixel(s, PACK_SHEET, 11 + 4, 22 + 4, 0xFFFF00FF);
+         },
+         0, "tnf: sheet.png: warning: pose 3 (pose03): the open-eye cell (O) of expresns differs in 1 "
+            "pixels from the pose's own at 56, 16, where the library draws it\n"},
+        {"pose unlike its resting mouth",
+         [](PngPicture *s) {
+             SetCellPixel(s, 24, 55 + 2, 32 + 3, 0xFF00FF00);
+             SetCellPixel(s, 24, 55 + 3, 32 + 3, 0xFF00FF00);
+         },
+         0, "tnf: sheet.png: warning: pose 5 (pose05): the resting-mouth cell (R) of expresns differs in 2 "
+            "pixels from the pose's own at 55, 32, where the library draws it\n"},
+    };
+    for (const auto &c : cases) {
+        PngPicture edited = Template();
+        c.edit(&edited);
+        WriteSheetFile("sheet.png", edited);
+        std::set<std::string> before = FilesInFolder();
+        ToolRun run = Tnf("character pack sheet.png out.tch --name Edited");
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.err, c.message) << c.name;
+        std::set<std::string> after = FilesInFolder();
+        if (c.status == 0)
+            after.erase("out.tch");
+        EXPECT_TRUE(after == before) << c.name << ": only the pack is left, and only when it is made";
+        remove((Folder() + "out.tch").c_str());
+    }
+
+    // unreadable and unusable inputs, and a name the pack cannot hold
+    std::ofstream(Folder() + "text.png") << "no picture";
+    Bytes broken = BuiltInPack();
+    broken.resize(broken.size() - 1);
+    std::ofstream(Folder() + "cut.tch", std::ios::binary).write((const char *)broken.data(), broken.size());
+    const struct {
+        std::string arguments;
+        int status;
+        std::string start;
+    } inputs[] = {
+        {"character pack text.png out.tch --name X", 2, "tnf: cannot read text.png: "},
+        {"character pack absent.png out.tch --name X", 2, "tnf: cannot read absent.png: "},
+        {"character pack template.png out.tch --name \"\"", 2, "tnf: the name \"\" is not 1 to 31 characters"},
+        {"character pack template.png out.tch --name 12345678901234567890123456789012", 2, "tnf: the name"},
+        {"character unpack cut.tch out.png", 1,
+         "tnf: cut.tch: refused: picture 30 (bubright) lies beyond the end of the pack\n"},
+        {"character check cut.tch", 1, "tnf: cut.tch: refused: picture 30 (bubright) lies beyond the end"},
+        {"character check absent.tch", 2, "tnf: cannot read absent.tch: "},
+        {"character check /dev/zero", 1, "tnf: /dev/zero: refused: the file is larger than any pack\n"},
+        {"character unpack /dev/zero out.png", 1, "tnf: /dev/zero: refused: the file is larger than any pack\n"},
+        {"preview nothing.txt out.gif --character cut.tch", 2,
+         "tnf: cut.tch - Character Pack Refused: picture 30 (bubright) lies beyond the end of the pack."},
+    };
+    std::ofstream(Folder() + "nothing.txt") << "design 200 200\nspeed 5\nframe\n at 100 100\n pose 1\n seconds 1\n";
+    for (const auto &input : inputs) {
+        std::set<std::string> before = FilesInFolder();
+        ToolRun run = Tnf(input.arguments);
+        EXPECT_EQ(run.status, input.status) << input.arguments;
+        EXPECT_EQ(run.err.compare(0, input.start.size(), input.start), 0) << input.arguments << ": " << run.err;
+        EXPECT_TRUE(FilesInFolder() == before) << input.arguments;
+    }
+
+    // a pack the library takes plays the toon in his place
+    ASSERT_EQ(Tnf("preview nothing.txt tumbo.gif").status, 0);
+    ASSERT_EQ(Tnf("preview nothing.txt rivet.gif --character " RIVET_PACK).status, 0);
+    EXPECT_FALSE(ReadBytes(Folder() + "rivet.gif") == ReadBytes(Folder() + "tumbo.gif"));
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// charactertool.cpp - tnf character: the sheet an author paints
+// (charactersheet.cpp) read from and written to PNG files (pngimage.cpp),
+// and packs read and written whole. An output is written beside its name and
+// renamed into place only when it is whole, so a refusal or a failure leaves
+// none behind. The built-in Tumbo comes from the engine's pictures embedded
+// in the tool.
+#include "charactertool.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "charactersheet.h"
+#include "engine.h"
+#include "platform_test.h"
+#include "pngimage.h"
+#include "toontext.h"
+
+static const int EXIT_REFUSED = 1;
+static const int EXIT_UNUSABLE = 2;
+
+static const char USAGE[] =
+    "usage: tnf character template OUT.png\n"
+    "       tnf character pack SHEET.png OUT.tch --name NAME\n"
+    "       tnf character unpack PACK.tch OUT.png\n"
+    "       tnf character check PACK.tch\n";
+
+// A built-in picture as the resource holds it, cut to the bytes its header
+// promises.
+static std::vector<unsigned char> BuiltInPicture(const char *name)
+{
+    HMODULE module = GetModuleHandleA(NULL);
+    HRSRC found = FindResourceA(module, name, RT_BITMAP);
+    HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
+    const unsigned char *bytes = loaded ? (const unsigned char *)LockResource(loaded) : NULL;
+    DWORD size = found ? SizeofResource(module, found) : 0;
+    if (!bytes || size < PACK_DIB_HEADER_SIZE)
+        return std::vector<unsigned char>();
+    std::vector<unsigned char> dib(bytes, bytes + size);
+    uint32_t width = dib[4] | dib[5] << 8, height = dib[8] | dib[9] << 8, bits = dib[14];
+    uint32_t used = dib[32] | dib[33] << 8;
+    uint32_t colours = used ? used : bits <= 8 ? 1u << bits : 0;
+    dib.resize(PACK_DIB_HEADER_SIZE + 4 * colours + (width * bits + 31) / 32 * 4 * height);
+    return dib;
+}
+
+// The built-in Tumbo with his own bubbles, read as a pack of his pictures.
+static bool BuiltInCharacter(Character *character, std::string *error)
+{
+    std::vector<unsigned char> pack(PACK_HEADER_SIZE + PACK_ENTRY_SIZE * PACK_MAX_PICTURES, 0);
+    memcpy(pack.data(), PACK_MAGIC, sizeof PACK_MAGIC);
+    pack[8] = (unsigned char)PACK_VERSION;
+    pack[12] = (unsigned char)PACK_MAX_PICTURES;
+    memcpy(pack.data() + PACK_NAME_OFFSET, "Tumbo", 5);
+    for (int i = 0; i < PACK_MAX_PICTURES; i++) {
+        std::vector<unsigned char> picture = BuiltInPicture(PackPictureName(i));
+        size_t entry = PACK_HEADER_SIZE + PACK_ENTRY_SIZE * i;
+        for (int b = 0; b < 4; b++) {
+            pack[entry + b] = (unsigned char)(pack.size() >> (8 * b));
+            pack[entry + 4 + b] = (unsigned char)(picture.size() >> (8 * b));
+        }
+        pack.insert(pack.end(), picture.begin(), picture.end());
+    }
+    std::string reason;
+    if (!DecodePack(pack.data(), pack.size(), character, &reason)) {
+        *error = "the built-in pictures are not in this tnf: " + reason;
+        return false;
+    }
+    return true;
+}
+
+// Writes a whole output through a scratch file beside it. write fills the
+// scratch path; false with error set, and nothing left behind.
+template <typename Write>
+static bool WriteOutput(const std::string &path, Write write, std::string *error)
+{
+    std::vector<char> scratch(path.begin(), path.end());
+    const char suffix[] = ".XXXXXX";
+    scratch.insert(scratch.end(), suffix, suffix + sizeof suffix);
+    int file = mkstemp(scratch.data());
+    if (file < 0) {
+        *error = "cannot write " + path + ": " + strerror(errno);
+        return false;
+    }
+    // the output gets the permissions any new file would, not the scratch file's
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(file, 0666 & ~mask);
+    close(file);
+    if (!write(std::string(scratch.data()), error)) {
+        remove(scratch.data());
+        return false;
+    }
+    if (rename(scratch.data(), path.c_str()) != 0) {
+        *error = "cannot write " + path + ": " + strerror(errno);
+        remove(scratch.data());
+        return false;
+    }
+    return true;
+}
+
+static int WriteSheet(const Character &character, const std::string &path)
+{
+    std::vector<uint32_t> sheet = DrawSheet(character);
+    std::string error;
+    auto write = [&](const std::string &scratch, std::string *failure) {
+        return WritePng(scratch, SheetWidth(), SheetHeight(), sheet.data(), true, failure);
+    };
+    if (!WriteOutput(path, write, &error)) {
+        fprintf(stderr, "tnf: %s\n", error.c_str());
+        return EXIT_UNUSABLE;
+    }
+    return 0;
+}
+
+static bool WriteBytes(const std::string &path, const std::vector<unsigned char> &bytes,
+                       std::string *error)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    bool written = file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file && fclose(file) != 0)
+        written = false;
+    if (!written)
+        *error = "cannot write " + path + ": " + strerror(errno);
+    return written;
+}
+
+// A pack file's bytes, at most one more than the largest pack holds: a
+// larger file, or one without end, is refused without being read through.
+static bool ReadPackBytes(const std::string &path, std::string *bytes)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes->resize((size_t)MAX_PACK_SIZE + 1);
+    bytes->resize(fread(&(*bytes)[0], 1, bytes->size(), file));
+    bool read = !ferror(file);
+    int readErrno = errno;
+    fclose(file);
+    errno = readErrno;
+    return read;
+}
+
+// A pack file's character; the exit status when it cannot be had.
+static int ReadPack(const std::string &path, Character *character)
+{
+    std::string bytes;
+    if (!ReadPackBytes(path, &bytes)) {
+        fprintf(stderr, "tnf: cannot read %s: %s\n", path.c_str(), strerror(errno));
+        return EXIT_UNUSABLE;
+    }
+    std::string refusal;
+    if (!DecodePack((const unsigned char *)bytes.data(), bytes.size(), character, &refusal)) {
+        fprintf(stderr, "tnf: %s: refused: %s\n", path.c_str(), refusal.c_str());
+        return EXIT_REFUSED;
+    }
+    return 0;
+}
+
+static int PackSheet(const std::string &sheetPath, const std::string &outPath,
+                     const std::string &name)
+{
+    std::string error;
+    if (!CheckCharacterName(name, &error)) {
+        fprintf(stderr, "tnf: %s\n", error.c_str());
+        return EXIT_UNUSABLE;
+    }
+    PngPicture sheet;
+    // room for a sheet twice the size, to say how large a wrong one is
+    if (!ReadPng(sheetPath, 4 * (size_t)SheetWidth() * SheetHeight(), &sheet, &error)) {
+        fprintf(stderr, "tnf: cannot read %s: %s\n", sheetPath.c_str(), error.c_str());
+        return EXIT_UNUSABLE;
+    }
+    Character character;
+    character.name = name;
+    if (!ReadSheet(sheet.width, sheet.height, sheet.pixels.data(), &character.pictures, &error)) {
+        fprintf(stderr, "tnf: %s: %s\n", sheetPath.c_str(), error.c_str());
+        return EXIT_REFUSED;
+    }
+    for (const std::string &warning : FaceCellWarnings(character.pictures))
+        fprintf(stderr, "tnf: %s: warning: %s\n", sheetPath.c_str(), warning.c_str());
+    std::vector<unsigned char> pack = EncodePack(character);
+    auto write = [&](const std::string &scratch, std::string *failure) {
+        return WriteBytes(scratch, pack, failure);
+    };
+    if (!WriteOutput(outPath, write, &error)) {
+        fprintf(stderr, "tnf: %s\n", error.c_str());
+        return EXIT_UNUSABLE;
+    }
+    return 0;
+}
+
+static int CheckPack(const std::string &path)
+{
+    Character character;
+    int status = ReadPack(path, &character);
+    if (status != 0)
+        return status;
+    bool ownBubbles = character.pictures.size() == (size_t)PACK_MAX_PICTURES;
+    printf("%s: %s, %d pictures (%s)\n", path.c_str(), character.name.c_str(),
+           (int)character.pictures.size(),
+           ownBubbles ? "its own bubbles" : "the library's bubbles");
+    for (const std::string &warning : FaceCellWarnings(character.pictures))
+        printf("%s: warning: %s\n", path.c_str(), warning.c_str());
+    return 0;
+}
+
+int CharacterCommand(int argc, char **argv)
+{
+    std::vector<std::string> names;
+    std::string name;
+    bool named = false;
+    for (int i = 0; i < argc; i++) {
+        if (strcmp(argv[i], "--name") == 0) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "tnf: --name needs a value\n%s", USAGE);
+                return EXIT_UNUSABLE;
+            }
+            name = argv[++i];
+            named = true;
+        } else if (strncmp(argv[i], "--", 2) == 0) {
+            fprintf(stderr, "tnf: unknown option %s\n%s", argv[i], USAGE);
+            return EXIT_UNUSABLE;
+        } else {
+            names.push_back(argv[i]);
+        }
+    }
+    std::string command = names.empty() ? "" : names[0];
+    size_t operands = command == "pack" || command == "unpack" ? 3 : 2;
+    bool known = command == "template" || command == "pack" || command == "unpack" ||
+                 command == "check";
+    if (!known || names.size() != operands || named != (command == "pack")) {
+        fputs(USAGE, stderr);
+        return EXIT_UNUSABLE;
+    }
+    Character character;
+    std::string error;
+    if (command == "template") {
+        if (!BuiltInCharacter(&character, &error)) {
+            fprintf(stderr, "tnf: %s\n", error.c_str());
+            return EXIT_UNUSABLE;
+        }
+        return WriteSheet(character, names[1]);
+    }
+    if (command == "pack")
+        return PackSheet(names[1], names[2], name);
+    if (command == "check")
+        return CheckPack(names[1]);
+    int status = ReadPack(names[1], &character);
+    return status != 0 ? status : WriteSheet(character, names[2]);
+}
+
+bool UsePreviewCharacter(const std::string &path, std::string *error)
+{
+    PlatformClearMessageBoxes();
+    int used = TumboLoadCharacterFile(path.c_str());
+    if (!used)
+        *error = PlatformMessageBoxCount() > 0 ? PlatformMessageBoxAt(0)->text
+                                               : path + ": the library does not take the pack";
+    PlatformClearMessageBoxes();
+    return used != 0;
+}
