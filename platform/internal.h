@@ -159,6 +159,7 @@ void NotifyWindowRead(Window *window);
 
 struct Window {
     uint32_t magic;
+    HWND handle;
     std::string className;
     UINT classStyle;
     HBRUSH classBackground;
@@ -175,7 +176,7 @@ struct Window {
     std::vector<uint8_t> extra;
     int x, y, width, height;       // window rectangle
     int clientWidth, clientHeight; // while restored
-    uint32_t *pixels;  // client framebuffer, 0x00RRGGBB, top-down; calloc'd
+    uint32_t *pixels;  // client framebuffer, 0x00RRGGBB, top-down; null until first used
     bool visible;
     bool iconic;
     bool needsPaint;
@@ -188,6 +189,9 @@ struct Window {
 };
 
 Window *LookupWindow(HWND window);
+// The window's framebuffer, made black at first use; null when there is no
+// memory for it.
+uint32_t *WindowPixels(Window *window);
 HWND WindowHandle(Window *window);
 COLORREF SystemColour(int index);
 // Windows whose framebuffer goes away: contexts on them stop drawing.
@@ -211,6 +215,10 @@ void ForgetModuleResources(HMODULE module);
 bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *width,
                int *height, std::vector<uint32_t> *pixels);
 Bitmap *NewBitmap(int width, int height, int bitsPixel);
+// Memory for the pixels of a bitmap or a window, zeroed when asked, and its
+// return; kept memory of the same size is used again.
+uint8_t *TakePixelMemory(size_t bytes, bool zeroed);
+void GiveBackPixelMemory(uint8_t *memory, size_t bytes);
 // A 32-bit bitmap showing pixels (width x height, top-down) until written.
 Bitmap *NewSharedBitmap(int width, int height,
                         const std::shared_ptr<const std::vector<uint32_t>> &pixels);
