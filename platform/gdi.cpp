@@ -998,8 +998,8 @@ void GiveBackPixelMemory(uint8_t *memory, size_t bytes)
         free(memory);
         return;
     }
-    while (keptPixelCount > 0 && (keptPixelCount == KEPT_PIXEL_BLOCKS ||
-                                  keptPixelBytes + capacity > KEPT_PIXEL_BYTES))
+    while (keptPixelCount > 0 &&
+           (keptPixelCount == KEPT_PIXEL_BLOCKS || keptPixelBytes + capacity > KEPT_PIXEL_BYTES))
         DropKeptPixels(0);
     keptPixels[keptPixelCount].capacity = capacity;
     keptPixels[keptPixelCount].memory = memory;
@@ -1777,7 +1777,7 @@ static void BlitPixels(const BlitPlan &plan, RECT *written, bool *any)
 
 // The source row and column a destination row and column read, as the
 // general path maps them; wide enough for any extents.
-static int64_t SourceRow(const BlitPlan &plan, int dy)
+ROW_LOOP static inline int64_t SourceRow(const BlitPlan &plan, int dy)
 {
     if (!plan.mirrorY && plan.sourceHeight == plan.height)
         return (int64_t)plan.sourceY + (dy - plan.y);
@@ -1787,7 +1787,7 @@ static int64_t SourceRow(const BlitPlan &plan, int dy)
     return plan.sourceY + t * plan.sourceHeight / plan.height;
 }
 
-static int64_t SourceColumn(const BlitPlan &plan, int dx)
+ROW_LOOP static inline int64_t SourceColumn(const BlitPlan &plan, int dx)
 {
     if (!plan.mirrorX && plan.sourceWidth == plan.width)
         return (int64_t)plan.sourceX + (dx - plan.x);
@@ -1979,7 +1979,7 @@ static bool ReadsRowItWrites(const BlitPlan &plan)
     return false;
 }
 
-static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
+ROW_LOOP static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
 {
     if (ReadsRowItWrites(plan)) {
         BlitPixels(plan, written, any);
