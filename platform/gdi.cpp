@@ -57,19 +57,12 @@ static struct StockObjects {
 
 // ---- records ----
 
-// The records of deleted contexts and bitmaps rest a while, poisoned for the
-// sanitizer, before a new object takes one: a program that makes and deletes
-// contexts at every step (GetDC, ReleaseDC) would otherwise spend most of its
-// time in the allocator. A handle is its record's address, so the rest also
-// keeps a handle just deleted from naming the next object made.
-static const size_t RESTING_RECORDS = 64;
-
-// Plain records, so that what rests stays reachable until the program ends.
-struct RestingRecords {
-    void *records[2 * RESTING_RECORDS];  // a ring, oldest at first
-    size_t first, count;
-};
-
+// The records of deleted contexts, bitmaps and windows rest a while,
+// poisoned for the sanitizer, before a new object takes one: a program that
+// makes and deletes contexts at every step (GetDC, ReleaseDC) would
+// otherwise spend much of its time in the allocator. A context's or bitmap's
+// handle is its record's address, so the rest also keeps a handle just
+// deleted from naming the next object made.
 static RestingRecords restingDcs, restingBitmaps;
 
 static void PoisonRecord(void *record, size_t bytes, bool poison)
@@ -89,25 +82,23 @@ static void PoisonRecord(void *record, size_t bytes, bool poison)
 static void *OldestRecord(RestingRecords *resting, size_t bytes)
 {
     void *record = resting->records[resting->first];
-    resting->first = (resting->first + 1) % (2 * RESTING_RECORDS);
+    resting->first = (resting->first + 1) % RestingRecords::KEPT;
     resting->count--;
     PoisonRecord(record, bytes, false);
     return record;
 }
 
-// Memory for a record of the given size that has rested long enough, or
-// null for a fresh one.
-static void *TakeRestingRecord(RestingRecords *resting, size_t bytes)
+void *TakeRestingRecord(RestingRecords *resting, size_t bytes)
 {
-    return resting->count > RESTING_RECORDS ? OldestRecord(resting, bytes) : NULL;
+    return resting->count > RestingRecords::RESTING ? OldestRecord(resting, bytes) : NULL;
 }
 
-static void RestRecord(RestingRecords *resting, void *record, size_t bytes)
+void RestRecord(RestingRecords *resting, void *record, size_t bytes)
 {
-    if (resting->count == 2 * RESTING_RECORDS)
+    if (resting->count == RestingRecords::KEPT)
         ::operator delete(OldestRecord(resting, bytes));
     PoisonRecord(record, bytes, true);
-    resting->records[(resting->first + resting->count) % (2 * RESTING_RECORDS)] = record;
+    resting->records[(resting->first + resting->count) % RestingRecords::KEPT] = record;
     resting->count++;
 }
 

@@ -28,6 +28,20 @@ bool AddressSetHas(const AddressSet &set, const void *address);
 void AddressSetAdd(AddressSet *set, const void *address);
 void AddressSetRemove(AddressSet *set, const void *address);
 
+// Records of deleted objects, kept for new ones (gdi.cpp). Plain, so that
+// what rests stays reachable until the program ends.
+struct RestingRecords {
+    static const size_t RESTING = 64;  // at least, before one is taken
+    static const size_t KEPT = 1024;   // at most; beyond, the oldest is freed
+    void *records[KEPT];               // a ring, oldest at first
+    size_t first, count;
+};
+
+// Memory for a record of bytes that has rested long enough, or null for a
+// fresh one (made with operator new); its return, the object destroyed.
+void *TakeRestingRecord(RestingRecords *resting, size_t bytes);
+void RestRecord(RestingRecords *resting, void *record, size_t bytes);
+
 // ---- GDI objects ----
 
 enum ObjectKind {

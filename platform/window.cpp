@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <new>
 #include <unordered_map>
 
 #include "internal.h"
@@ -72,6 +73,7 @@ static ATOM nextAtom = 0xC000;
 static std::unordered_map<uintptr_t, Window *> &windows =
     *new std::unordered_map<uintptr_t, Window *>();
 static uintptr_t lastWindowNumber;
+static RestingRecords restingWindows;      // the records of closed windows
 static std::vector<Window *> windowOrder;  // creation order, for paint order
 static std::map<std::thread::id, Queue> queues;
 static std::vector<Timer> timers;
@@ -540,7 +542,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         return NULL;
     if ((style & WS_CHILD) && !parent)
         return NULL;
-    Window *window = new Window();
+    void *memory = TakeRestingRecord(&restingWindows, sizeof(Window));
+    Window *window = memory ? new (memory) Window() : new Window();
     window->magic = WINDOW_MAGIC;
     window->className = windowClass->name;
     window->classStyle = windowClass->style;
@@ -657,7 +660,8 @@ BOOL WINAPI DestroyWindow(HWND handle)
         }
     }
     GiveBackFramebuffer(window->pixels, (size_t)window->clientWidth * window->clientHeight);
-    delete window;
+    window->~Window();
+    RestRecord(&restingWindows, window, sizeof(Window));
     return TRUE;
 }
 
