@@ -6,11 +6,13 @@
 // profile wants to be the same every time). Each made input is written to a file first, so
 // that a failure leaves the input that caused it.
 // usage: <target> [-seconds=N] [-runs=N] [-seed=N] [-save=FILE] [-max_len=N] FILE|FOLDER...
+#include <fcntl.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -114,14 +116,22 @@ int main(int argc, char **argv)
     auto elapsed = [&start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    // the file stays open and is overwritten in place: emptied at every
+    // input, some file systems would write it out each time
+    int saved = open(save.c_str(), O_WRONLY | O_CREAT, 0644);
     while (maxRuns >= 0 ? runs < maxRuns && (seconds <= 0 || elapsed() < seconds)
                         : elapsed() < seconds) {
         Bytes input = Mutate(seeds);
-        std::ofstream(save, std::ios::binary | std::ios::trunc)
-            .write((const char *)input.data(), (std::streamsize)input.size());
+        if (saved < 0 || pwrite(saved, input.data(), input.size(), 0) != (ssize_t)input.size() ||
+            ftruncate(saved, (off_t)input.size()) != 0) {
+            fprintf(stderr, "cannot write %s\n", save.c_str());
+            return 1;
+        }
         LLVMFuzzerTestOneInput(input.data(), input.size());
         runs++;
     }
+    if (saved >= 0)
+        close(saved);
     printf("%zu inputs given, %ld made in %.1f s\n", seeds.size(), runs, elapsed());
     return 0;
 }
