@@ -1842,9 +1842,10 @@ CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p, uint32_t o
 }
 
 // The commonest colour rows (a copy without the pixels' top bytes, a
-// combination, a mask's pass) are done with the widest vectors the
-// processor has: each has a body the compiler inlines into a plain and a
-// wide version, and the wide one is taken where the processor runs it.
+// combination, a mask's pass and a mask's making) are done with the widest
+// vectors the processor has: each has a body the compiler inlines into a
+// plain and a wide version, and the wide one is taken where the processor
+// runs it.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define WIDE_ROWS __attribute__((target("avx2")))
 static bool WideRows(void)
@@ -1894,6 +1895,20 @@ static void CombineColourRow(uint8_t code, uint32_t *d, const uint32_t *s, int n
         CombineRow(code, d, s, n, p, 0xFFFFFF);
 }
 
+// A colour row to monochrome: 1 where the pixel is the key colour.
+ROW_LOOP static inline __attribute__((always_inline)) void
+MonoFromColourBody(uint8_t *out, const uint32_t *in, int n, uint32_t key)
+{
+    for (int i = 0; i < n; i++)
+        out[i] = (in[i] & 0xFFFFFF) == key;
+}
+
+WIDE_ROWS ROW_LOOP static void MonoFromColourRowWide(uint8_t *out, const uint32_t *in, int n,
+                                                     uint32_t key)
+{
+    MonoFromColourBody(out, in, n, key);
+}
+
 // The source pixels of one destination row, in the destination's format:
 // n pixels of source row row, from column first on or at the mapped columns.
 ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int first,
@@ -1913,9 +1928,10 @@ ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int firs
         if (columns)
             for (int i = 0; i < n; i++)
                 out[i] = (colour[columns[i]] & 0xFFFFFF) == key;
+        else if (WideRows())
+            MonoFromColourRowWide(out, colour + first, n, key);
         else
-            for (int i = 0; i < n; i++)
-                out[i] = (colour[first + i] & 0xFFFFFF) == key;
+            MonoFromColourBody(out, colour + first, n, key);
     } else if (plan.monoToColour) {
         // white where the byte is not 0, black where it is, without a branch
         uint32_t *out = (uint32_t *)line;
