@@ -12,7 +12,19 @@
 #include <string.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LAYER_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAYER_POISONS 1
+#endif
+#endif
+#ifdef LAYER_POISONS
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "internal.h"
 #include "platform_test.h"
@@ -42,6 +54,77 @@ static struct StockObjects {
     Bitmap *defaultBitmap;
     uint8_t defaultBits[1];
 } stock;
+
+// ---- records ----
+
+// The records of deleted contexts, bitmaps and windows rest a while,
+// poisoned for the sanitizer, before a new object takes one: a program that
+// makes and deletes contexts at every step (GetDC, ReleaseDC) would
+// otherwise spend much of its time in the allocator. A context's or bitmap's
+// handle is its record's address, so the rest also keeps a handle just
+// deleted from naming the next object made.
+static RestingRecords restingDcs, restingBitmaps;
+
+static void PoisonRecord(void *record, size_t bytes, bool poison)
+{
+#ifdef LAYER_POISONS
+    if (poison)
+        __asan_poison_memory_region(record, bytes);
+    else
+        __asan_unpoison_memory_region(record, bytes);
+#else
+    (void)record;
+    (void)bytes;
+    (void)poison;
+#endif
+}
+
+static void *OldestRecord(RestingRecords *resting, size_t bytes)
+{
+    void *record = resting->records[resting->first];
+    resting->first = (resting->first + 1) % RestingRecords::KEPT;
+    resting->count--;
+    PoisonRecord(record, bytes, false);
+    return record;
+}
+
+void *TakeRestingRecord(RestingRecords *resting, size_t bytes)
+{
+    return resting->count > RestingRecords::RESTING ? OldestRecord(resting, bytes) : NULL;
+}
+
+void RestRecord(RestingRecords *resting, void *record, size_t bytes)
+{
+    if (resting->count == RestingRecords::KEPT)
+        ::operator delete(OldestRecord(resting, bytes));
+    PoisonRecord(record, bytes, true);
+    resting->records[(resting->first + resting->count) % RestingRecords::KEPT] = record;
+    resting->count++;
+}
+
+static Dc *MakeDcRecord(void)
+{
+    void *memory = TakeRestingRecord(&restingDcs, sizeof(Dc));
+    return memory ? new (memory) Dc() : new Dc();
+}
+
+static void FreeDcRecord(Dc *dc)
+{
+    dc->~Dc();
+    RestRecord(&restingDcs, dc, sizeof(Dc));
+}
+
+static Bitmap *MakeBitmapRecord(void)
+{
+    void *memory = TakeRestingRecord(&restingBitmaps, sizeof(Bitmap));
+    return memory ? new (memory) Bitmap() : new Bitmap();
+}
+
+static void FreeBitmapRecord(Bitmap *bitmap)
+{
+    bitmap->~Bitmap();
+    RestRecord(&restingBitmaps, bitmap, sizeof(Bitmap));
+}
 
 // ---- the registry of addresses ----
 
@@ -298,7 +381,7 @@ static bool OwnPixels(Bitmap *bitmap)
     if (!bitmap->shared)
         return true;
     size_t bytes = BitmapBytes(bitmap);
-    uint8_t *bits = (uint8_t *)malloc(bytes);
+    uint8_t *bits = TakePixelMemory(bytes, false);
     if (!bits)
         return false;
     memcpy(bits, bitmap->bits, bytes);
@@ -325,7 +408,7 @@ Surface DcSurface(Dc *dc, bool forWriting)
         return surface;
     }
     Window *window = dc->window;
-    if (!window || window->destroyed)
+    if (!window || window->destroyed || !WindowPixels(window))
         return surface;
     surface.present = true;
     surface.colour = true;
@@ -349,7 +432,7 @@ Surface DcSurface(Dc *dc, bool forWriting)
 static Dc *NewDc(DcKind kind, Window *window)
 {
     MakeStockObjects();
-    Dc *dc = new Dc();
+    Dc *dc = MakeDcRecord();
     Register(&dc->header, KIND_DC);
     dc->dcKind = kind;
     dc->window = window;
@@ -380,8 +463,8 @@ static void FreeObject(GdiObject *object)
     case KIND_BITMAP: {
         Bitmap *bitmap = (Bitmap *)object;
         if (!bitmap->shared)
-            free(bitmap->bits);
-        delete bitmap;
+            GiveBackPixelMemory(bitmap->bits, BitmapBytes(bitmap));
+        FreeBitmapRecord(bitmap);
         break;
     }
     case KIND_BRUSH:
@@ -471,7 +554,7 @@ static void FreeDc(Dc *dc)
     Deselect(&dc->state.pen->header);
     Deselect(&dc->state.font->header);
     Unregister(&dc->header);
-    delete dc;
+    FreeDcRecord(dc);
 }
 
 void ForgetWindowDcs(Window *window)
@@ -814,20 +897,121 @@ int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
     }
 }
 
+// ---- pixel memory ----
+
+// Pixel memory of deleted bitmaps and closed windows is kept, up to a bound,
+// for the next that needs as much: programs (the fuzz targets above all)
+// make the same bitmaps and windows over and over, and fresh memory costs a
+// page fault per page and, under AddressSanitizer, a trip through its
+// quarantine. Memory comes in size classes an eighth of a power of two
+// apart, so windows of nearby sizes share it. What is kept, and the part of
+// a block beyond what was asked for, is poisoned for the sanitizer, so a
+// write through a pointer that outlived its bitmap, or past its end, is
+// still reported. The newest block of a class is taken first: it is the one
+// still in the cache. Every block kept beyond the bound frees the oldest, so
+// a program that runs long frees as much as it takes.
+static const size_t KEPT_PIXEL_BYTES = 64u << 20;
+static const size_t KEPT_PIXEL_BLOCKS = 512;
+
+static struct KeptPixels {
+    size_t capacity;
+    uint8_t *memory;
+} keptPixels[KEPT_PIXEL_BLOCKS];  // oldest first
+static size_t keptPixelCount, keptPixelBytes;
+
+static size_t PixelCapacity(size_t bytes)
+{
+    if (bytes <= 4096)
+        return (bytes + 63) & ~(size_t)63;
+    size_t power = 4096;
+    while (power <= bytes / 2)
+        power *= 2;
+    size_t step = power / 8;
+    return (bytes + step - 1) / step * step;
+}
+
+static void PoisonPixels(uint8_t *memory, size_t bytes, bool poison)
+{
+#ifdef LAYER_POISONS
+    if (poison)
+        __asan_poison_memory_region(memory, bytes);
+    else
+        __asan_unpoison_memory_region(memory, bytes);
+#else
+    (void)memory;
+    (void)bytes;
+    (void)poison;
+#endif
+}
+
+static void DropKeptPixels(size_t index)
+{
+    PoisonPixels(keptPixels[index].memory, keptPixels[index].capacity, false);
+    free(keptPixels[index].memory);
+    keptPixelBytes -= keptPixels[index].capacity;
+    keptPixelCount--;
+    memmove(keptPixels + index, keptPixels + index + 1,
+            (keptPixelCount - index) * sizeof keptPixels[0]);
+}
+
+uint8_t *TakePixelMemory(size_t bytes, bool zeroed)
+{
+    if (bytes == 0)
+        bytes = 1;
+    size_t capacity = PixelCapacity(bytes);
+    for (size_t i = keptPixelCount; i-- > 0;) {
+        if (keptPixels[i].capacity != capacity)
+            continue;
+        uint8_t *memory = keptPixels[i].memory;
+        keptPixelBytes -= capacity;
+        keptPixelCount--;
+        memmove(keptPixels + i, keptPixels + i + 1, (keptPixelCount - i) * sizeof keptPixels[0]);
+        PoisonPixels(memory, bytes, false);
+        if (zeroed)
+            memset(memory, 0, bytes);
+        return memory;
+    }
+    // fresh pages come zeroed: nothing is written twice
+    uint8_t *memory = (uint8_t *)(zeroed ? calloc(capacity, 1) : malloc(capacity));
+    if (memory)
+        PoisonPixels(memory + bytes, capacity - bytes, true);
+    return memory;
+}
+
+void GiveBackPixelMemory(uint8_t *memory, size_t bytes)
+{
+    if (!memory)
+        return;
+    size_t capacity = PixelCapacity(bytes == 0 ? 1 : bytes);
+    PoisonPixels(memory, capacity, true);
+    if (capacity > KEPT_PIXEL_BYTES / 4) {
+        PoisonPixels(memory, capacity, false);
+        free(memory);
+        return;
+    }
+    while (keptPixelCount > 0 &&
+           (keptPixelCount == KEPT_PIXEL_BLOCKS || keptPixelBytes + capacity > KEPT_PIXEL_BYTES))
+        DropKeptPixels(0);
+    keptPixels[keptPixelCount].capacity = capacity;
+    keptPixels[keptPixelCount].memory = memory;
+    keptPixelCount++;
+    keptPixelBytes += capacity;
+}
+
 // ---- bitmaps ----
 
 Bitmap *NewBitmap(int width, int height, int bitsPixel)
 {
     if (width <= 0 || height <= 0 || (int64_t)width * height > (1 << 26))
         return NULL;
-    Bitmap *bitmap = new Bitmap();
+    Bitmap *bitmap = MakeBitmapRecord();
     bitmap->width = width;
     bitmap->height = height;
     bitmap->bitsPixel = bitsPixel == 1 ? 1 : 32;
     bitmap->stride = bitmap->bitsPixel == 1 ? width : 4 * (ptrdiff_t)width;
-    bitmap->bits = (uint8_t *)calloc((size_t)height, (size_t)bitmap->stride);
+    bitmap->bits = TakePixelMemory((size_t)height * (size_t)bitmap->stride, true);
     if (!bitmap->bits) {
-        delete bitmap;
+        FreeBitmapRecord(bitmap);
         return NULL;
     }
     bitmap->row0 = bitmap->bits;
@@ -840,7 +1024,7 @@ Bitmap *NewSharedBitmap(int width, int height,
 {
     if (width <= 0 || height <= 0 || pixels->size() != (size_t)width * height)
         return NULL;
-    Bitmap *bitmap = new Bitmap();
+    Bitmap *bitmap = MakeBitmapRecord();
     bitmap->width = width;
     bitmap->height = height;
     bitmap->bitsPixel = 32;
@@ -1584,7 +1768,7 @@ static void BlitPixels(const BlitPlan &plan, RECT *written, bool *any)
 
 // The source row and column a destination row and column read, as the
 // general path maps them; wide enough for any extents.
-static int64_t SourceRow(const BlitPlan &plan, int dy)
+ROW_LOOP static inline int64_t SourceRow(const BlitPlan &plan, int dy)
 {
     if (!plan.mirrorY && plan.sourceHeight == plan.height)
         return (int64_t)plan.sourceY + (dy - plan.y);
@@ -1594,7 +1778,7 @@ static int64_t SourceRow(const BlitPlan &plan, int dy)
     return plan.sourceY + t * plan.sourceHeight / plan.height;
 }
 
-static int64_t SourceColumn(const BlitPlan &plan, int dx)
+ROW_LOOP static inline int64_t SourceColumn(const BlitPlan &plan, int dx)
 {
     if (!plan.mirrorX && plan.sourceWidth == plan.width)
         return (int64_t)plan.sourceX + (dx - plan.x);
@@ -1658,9 +1842,10 @@ CombineRow(uint8_t code, Pixel *d, const Pixel *s, int n, uint32_t p, uint32_t o
 }
 
 // The commonest colour rows (a copy without the pixels' top bytes, a
-// combination, a mask's pass) are done with the widest vectors the
-// processor has: each has a body the compiler inlines into a plain and a
-// wide version, and the wide one is taken where the processor runs it.
+// combination, a mask's pass and a mask's making) are done with the widest
+// vectors the processor has: each has a body the compiler inlines into a
+// plain and a wide version, and the wide one is taken where the processor
+// runs it.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define WIDE_ROWS __attribute__((target("avx2")))
 static bool WideRows(void)
@@ -1710,6 +1895,20 @@ static void CombineColourRow(uint8_t code, uint32_t *d, const uint32_t *s, int n
         CombineRow(code, d, s, n, p, 0xFFFFFF);
 }
 
+// A colour row to monochrome: 1 where the pixel is the key colour.
+ROW_LOOP static inline __attribute__((always_inline)) void
+MonoFromColourBody(uint8_t *out, const uint32_t *in, int n, uint32_t key)
+{
+    for (int i = 0; i < n; i++)
+        out[i] = (in[i] & 0xFFFFFF) == key;
+}
+
+WIDE_ROWS ROW_LOOP static void MonoFromColourRowWide(uint8_t *out, const uint32_t *in, int n,
+                                                     uint32_t key)
+{
+    MonoFromColourBody(out, in, n, key);
+}
+
 // The source pixels of one destination row, in the destination's format:
 // n pixels of source row row, from column first on or at the mapped columns.
 ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int first,
@@ -1729,9 +1928,10 @@ ROW_LOOP static void FetchRow(const BlitPlan &plan, const uint8_t *row, int firs
         if (columns)
             for (int i = 0; i < n; i++)
                 out[i] = (colour[columns[i]] & 0xFFFFFF) == key;
+        else if (WideRows())
+            MonoFromColourRowWide(out, colour + first, n, key);
         else
-            for (int i = 0; i < n; i++)
-                out[i] = (colour[first + i] & 0xFFFFFF) == key;
+            MonoFromColourBody(out, colour + first, n, key);
     } else if (plan.monoToColour) {
         // white where the byte is not 0, black where it is, without a branch
         uint32_t *out = (uint32_t *)line;
@@ -1786,7 +1986,7 @@ static bool ReadsRowItWrites(const BlitPlan &plan)
     return false;
 }
 
-static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
+ROW_LOOP static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
 {
     if (ReadsRowItWrites(plan)) {
         BlitPixels(plan, written, any);

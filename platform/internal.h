@@ -28,6 +28,20 @@ bool AddressSetHas(const AddressSet &set, const void *address);
 void AddressSetAdd(AddressSet *set, const void *address);
 void AddressSetRemove(AddressSet *set, const void *address);
 
+// Records of deleted objects, kept for new ones (gdi.cpp). Plain, so that
+// what rests stays reachable until the program ends.
+struct RestingRecords {
+    static const size_t RESTING = 64;  // at least, before one is taken
+    static const size_t KEPT = 1024;   // at most; beyond, the oldest is freed
+    void *records[KEPT];               // a ring, oldest at first
+    size_t first, count;
+};
+
+// Memory for a record of bytes that has rested long enough, or null for a
+// fresh one (made with operator new); its return, the object destroyed.
+void *TakeRestingRecord(RestingRecords *resting, size_t bytes);
+void RestRecord(RestingRecords *resting, void *record, size_t bytes);
+
 // ---- GDI objects ----
 
 enum ObjectKind {
@@ -159,6 +173,7 @@ void NotifyWindowRead(Window *window);
 
 struct Window {
     uint32_t magic;
+    HWND handle;
     std::string className;
     UINT classStyle;
     HBRUSH classBackground;
@@ -175,7 +190,7 @@ struct Window {
     std::vector<uint8_t> extra;
     int x, y, width, height;       // window rectangle
     int clientWidth, clientHeight; // while restored
-    uint32_t *pixels;  // client framebuffer, 0x00RRGGBB, top-down; calloc'd
+    uint32_t *pixels;  // client framebuffer, 0x00RRGGBB, top-down; null until first used
     bool visible;
     bool iconic;
     bool needsPaint;
@@ -188,6 +203,9 @@ struct Window {
 };
 
 Window *LookupWindow(HWND window);
+// The window's framebuffer, made black at first use; null when there is no
+// memory for it.
+uint32_t *WindowPixels(Window *window);
 HWND WindowHandle(Window *window);
 COLORREF SystemColour(int index);
 // Windows whose framebuffer goes away: contexts on them stop drawing.
@@ -211,6 +229,10 @@ void ForgetModuleResources(HMODULE module);
 bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *width,
                int *height, std::vector<uint32_t> *pixels);
 Bitmap *NewBitmap(int width, int height, int bitsPixel);
+// Memory for the pixels of a bitmap or a window, zeroed when asked, and its
+// return; kept memory of the same size is used again.
+uint8_t *TakePixelMemory(size_t bytes, bool zeroed);
+void GiveBackPixelMemory(uint8_t *memory, size_t bytes);
 // A 32-bit bitmap showing pixels (width x height, top-down) until written.
 Bitmap *NewSharedBitmap(int width, int height,
                         const std::shared_ptr<const std::vector<uint32_t>> &pixels);

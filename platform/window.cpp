@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <new>
+#include <unordered_map>
 
 #include "internal.h"
 #include "platform_test.h"
@@ -64,7 +66,14 @@ struct Queue {
 
 static std::vector<WindowClass> classes;
 static ATOM nextAtom = 0xC000;
-static AddressSet windows;
+// Live windows by handle. A handle is a number never given out before, as
+// the system's carry a use count: a handle kept past its window's end names
+// no window, even when a new window's record takes the old one's memory.
+// Made once and never freed, so the windows stay reachable to the end.
+static std::unordered_map<uintptr_t, Window *> &windows =
+    *new std::unordered_map<uintptr_t, Window *>();
+static uintptr_t lastWindowNumber;
+static RestingRecords restingWindows;      // the records of closed windows
 static std::vector<Window *> windowOrder;  // creation order, for paint order
 static std::map<std::thread::id, Queue> queues;
 static std::vector<Timer> timers;
@@ -379,9 +388,8 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
         return FALSE;
     }
     // like the system, a class with windows cannot go
-    for (const void *slot : windows.slots)
-        if (slot &&
-            strcasecmp(((const Window *)slot)->className.c_str(), windowClass->name.c_str()) == 0)
+    for (const auto &entry : windows)
+        if (strcasecmp(entry.second->className.c_str(), windowClass->name.c_str()) == 0)
             return FALSE;
     classes.erase(classes.begin() + (windowClass - classes.data()));
     return TRUE;
@@ -391,16 +399,18 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
 
 Window *LookupWindow(HWND handle)
 {
-    Window *window = (Window *)handle;
-    if (!AddressSetHas(windows, window) || window->magic != WINDOW_MAGIC ||
-        window->destroyed)
+    auto found = windows.find((uintptr_t)handle);
+    if (found == windows.end())
+        return NULL;
+    Window *window = found->second;
+    if (window->magic != WINDOW_MAGIC || window->destroyed)
         return NULL;
     return window;
 }
 
 HWND WindowHandle(Window *window)
 {
-    return (HWND)window;
+    return window->handle;
 }
 
 static DWORD EffectiveStyle(DWORD style)
@@ -444,48 +454,16 @@ BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
     return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
-// Framebuffers of closed or resized windows are kept, the last few, for the
-// next window of the same size: a fresh one costs a page fault to touch
-// each page, and programs (the fuzz targets above all) open windows of the
-// same size over and over. Once the few are kept, every one kept makes the
-// oldest go, so a program frees as many framebuffers as it takes.
-static const size_t KEPT_FRAMEBUFFERS = 8;
-
-// Plain records, so the kept ones stay reachable until the program ends.
-static struct KeptFramebuffer {
-    size_t pixels;
-    uint32_t *memory;
-} keptFramebuffers[KEPT_FRAMEBUFFERS];  // oldest first
-static size_t keptCount;
-
+// Framebuffers of closed or resized windows are kept with the pixel memory
+// of bitmaps, for the next window of the same size.
 static uint32_t *TakeFramebuffer(size_t pixels)
 {
-    for (size_t i = keptCount; i-- > 0;) {
-        if (keptFramebuffers[i].pixels != pixels)
-            continue;
-        uint32_t *framebuffer = keptFramebuffers[i].memory;
-        keptCount--;
-        memmove(keptFramebuffers + i, keptFramebuffers + i + 1,
-                (keptCount - i) * sizeof keptFramebuffers[0]);
-        memset(framebuffer, 0, 4 * pixels);
-        return framebuffer;
-    }
-    // calloc's fresh pages come zeroed: nothing is written twice
-    return (uint32_t *)calloc(pixels + 1, 4);
+    return (uint32_t *)TakePixelMemory(4 * (pixels + 1), true);
 }
 
 static void GiveBackFramebuffer(uint32_t *framebuffer, size_t pixels)
 {
-    if (!framebuffer)
-        return;
-    if (keptCount == KEPT_FRAMEBUFFERS) {
-        free(keptFramebuffers[0].memory);
-        keptCount--;
-        memmove(keptFramebuffers, keptFramebuffers + 1, keptCount * sizeof keptFramebuffers[0]);
-    }
-    keptFramebuffers[keptCount].pixels = pixels;
-    keptFramebuffers[keptCount].memory = framebuffer;
-    keptCount++;
+    GiveBackPixelMemory((uint8_t *)framebuffer, 4 * (pixels + 1));
 }
 
 // Sets the window rectangle and resizes the framebuffer, keeping what fits.
@@ -505,6 +483,11 @@ static bool SetGeometry(Window *window, int x, int y, int width, int height)
     window->height = height;
     if (clientWidth == window->clientWidth && clientHeight == window->clientHeight)
         return false;
+    if (!window->pixels) {  // nothing drawn yet: black at any size
+        window->clientWidth = clientWidth;
+        window->clientHeight = clientHeight;
+        return true;
+    }
     // what the old framebuffer showed stays in the top-left corner, black
     // around it
     uint32_t *pixels = TakeFramebuffer((size_t)clientWidth * clientHeight);
@@ -519,6 +502,16 @@ static bool SetGeometry(Window *window, int x, int y, int width, int height)
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
     return true;
+}
+
+// A window's framebuffer is made when it is first drawn or read: a window
+// that is made and closed, or resized, before anything draws on it costs
+// no memory to clear.
+uint32_t *WindowPixels(Window *window)
+{
+    if (!window->pixels)
+        window->pixels = TakeFramebuffer((size_t)window->clientWidth * window->clientHeight);
+    return window->pixels;
 }
 
 static void InvalidateAll(Window *window, bool erase)
@@ -549,7 +542,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         return NULL;
     if ((style & WS_CHILD) && !parent)
         return NULL;
-    Window *window = new Window();
+    void *memory = TakeRestingRecord(&restingWindows, sizeof(Window));
+    Window *window = memory ? new (memory) Window() : new Window();
     window->magic = WINDOW_MAGIC;
     window->className = windowClass->name;
     window->classStyle = windowClass->style;
@@ -573,7 +567,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         width = DEFAULT_WIDTH;
         height = DEFAULT_HEIGHT;
     }
-    AddressSetAdd(&windows, window);
+    // above the small numbers programs use for a handle that is no window
+    window->handle = (HWND)(uintptr_t)(0x10000 + 16 * ++lastWindowNumber);
+    windows[(uintptr_t)window->handle] = window;
     windowOrder.push_back(window);
     SetGeometry(window, x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
 
@@ -656,7 +652,7 @@ BOOL WINAPI DestroyWindow(HWND handle)
         }
     }
     ForgetWindowDcs(window);
-    AddressSetRemove(&windows, window);
+    windows.erase((uintptr_t)handle);
     for (size_t i = 0; i < windowOrder.size(); i++) {
         if (windowOrder[i] == window) {
             windowOrder.erase(windowOrder.begin() + i);
@@ -664,7 +660,8 @@ BOOL WINAPI DestroyWindow(HWND handle)
         }
     }
     GiveBackFramebuffer(window->pixels, (size_t)window->clientWidth * window->clientHeight);
-    delete window;
+    window->~Window();
+    RestRecord(&restingWindows, window, sizeof(Window));
     return TRUE;
 }
 
@@ -1378,6 +1375,8 @@ extern "C" COLORREF PlatformWindowPixel(HWND handle, int x, int y)
     Window *window = LookupWindow(handle);
     if (!window || x < 0 || y < 0 || x >= window->clientWidth || y >= window->clientHeight)
         return CLR_INVALID;
+    if (!window->pixels)
+        return PixelToColour(0);
     return PixelToColour(window->pixels[(size_t)y * window->clientWidth + x]);
 }
 
@@ -1387,8 +1386,9 @@ extern "C" void PlatformFillWindow(HWND handle, COLORREF color)
     if (!window)
         return;
     uint32_t value = ColourToPixel(color);
-    for (size_t i = 0; i < (size_t)window->clientWidth * window->clientHeight; i++)
-        window->pixels[i] = value;
+    uint32_t *pixels = WindowPixels(window);
+    for (size_t i = 0; pixels && i < (size_t)window->clientWidth * window->clientHeight; i++)
+        pixels[i] = value;
 }
 
 // ---- timers and the clock ----

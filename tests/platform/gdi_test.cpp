@@ -86,6 +86,36 @@ TEST_F(Gdi, ObjectsDeletedInAnyOrderLeaveTheOthersFound)
             DeleteObject(brushes[i]);
 }
 
+// Bitmaps and contexts made where deleted ones were, over and over, start
+// as fresh ones do: black, of their own size and format, with the default
+// attributes; a handle just deleted names none of them.
+TEST_F(Gdi, ObjectsMadeAfterDeletedOnesStartAfresh)
+{
+    struct Case {
+        int width, height, bits;
+    } cases[] = {{130, 130, 32}, {130, 130, 1}, {129, 131, 32}, {3, 2, 32}};
+    for (int round = 0; round < 200; round++) {
+        const Case &c = cases[round % 4];
+        HDC dc = CreateCompatibleDC(NULL);
+        EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255)) << round;
+        HBITMAP bitmap = CreateBitmap(c.width, c.height, 1, c.bits, NULL);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        BITMAP info;
+        ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), (int)sizeof info);
+        EXPECT_EQ(info.bmWidth, c.width);
+        EXPECT_EQ(info.bmBitsPixel, c.bits);
+        EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0)) << round;
+        EXPECT_EQ(GetPixel(dc, c.width - 1, c.height - 1), RGB(0, 0, 0)) << round;
+        PatBlt(dc, 0, 0, c.width, c.height, WHITENESS);
+        SetBkColor(dc, RGB(1, 2, 3));
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        EXPECT_EQ(GetObjectType(bitmap), 0u) << round;
+        EXPECT_EQ(GetObjectType(dc), 0u) << round;
+    }
+}
+
 TEST_F(Gdi, ASelectedObjectGoesWhenItIsDeselected)
 {
     HDC dc = CreateCompatibleDC(NULL);

@@ -187,6 +187,14 @@ TEST_F(Windows, DestroySendsDestroyAndTheHandleDies)
     EXPECT_EQ(Pump(), 0);
     EXPECT_FALSE(DestroyWindow(window));
     EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0);
+    // the windows made next never take its handle, though their records may
+    // take its memory
+    for (int i = 0; i < 8; i++) {
+        HWND next = Create(WS_POPUP, 50, 50);
+        EXPECT_NE(next, window);
+        EXPECT_FALSE(IsWindow(window));
+        DestroyWindow(next);
+    }
 }
 
 TEST_F(Windows, WindowLongsHoldUserDataInstanceAndExtraBytes)
@@ -366,6 +374,32 @@ TEST_F(Windows, MoveWindowSendsTheNewClientSize)
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 60);
     EXPECT_EQ(client.bottom, 70);
+}
+
+// Whether or not anything was drawn before the resize: what was drawn stays
+// in the top-left corner, black around it, and what is drawn after lands.
+TEST_F(Windows, AResizedWindowKeepsWhatItShowedInTheCorner)
+{
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    for (bool drawn : {false, true}) {
+        HWND window = Create(WS_POPUP | WS_VISIBLE, 20, 10);
+        RECT corner = {0, 0, 4, 4}, late = {30, 20, 32, 22};
+        HDC dc = GetDC(window);
+        if (drawn)
+            FillRect(dc, &corner, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        ReleaseDC(window, dc);
+        ASSERT_TRUE(MoveWindow(window, 0, 0, 40, 30, FALSE));
+        EXPECT_EQ(PlatformWindowPixel(window, 3, 3), drawn ? white : black) << drawn;
+        EXPECT_EQ(PlatformWindowPixel(window, 4, 3), black) << drawn;
+        EXPECT_EQ(PlatformWindowPixel(window, 39, 29), black) << drawn;
+        dc = GetDC(window);
+        FillRect(dc, &late, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        ReleaseDC(window, dc);
+        EXPECT_EQ(PlatformWindowPixel(window, 31, 21), white) << drawn;
+        EXPECT_EQ(PlatformWindowPixel(window, 3, 3), drawn ? white : black) << drawn;
+        EXPECT_EQ(PlatformWindowPixel(window, 29, 19), black) << drawn;
+        DestroyWindow(window);
+    }
 }
 
 TEST_F(Windows, MinimisingEmptiesTheClientAreaAndRestoringRepaints)

@@ -1,14 +1,18 @@
 // fuzzdriver.cpp - runs a fuzz target without libFuzzer, for the test run:
 // first every input file given (the seeds and the inputs of past findings),
 // then inputs made by mutating them with a fixed-seed generator, until the
-// given seconds have passed. Each made input is written to a file first, so
+// given seconds have passed or the given number of inputs has been made
+// (whichever comes first; a count alone runs without a time limit, which a
+// profile wants to be the same every time). Each made input is written to a file first, so
 // that a failure leaves the input that caused it.
-// usage: <target> [-seconds=N] [-seed=N] [-save=FILE] [-max_len=N] FILE|FOLDER...
+// usage: <target> [-seconds=N] [-runs=N] [-seed=N] [-save=FILE] [-max_len=N] FILE|FOLDER...
+#include <fcntl.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -80,6 +84,7 @@ static Bytes Mutate(const std::vector<Bytes> &seeds)
 int main(int argc, char **argv)
 {
     double seconds = 0;
+    long maxRuns = -1;
     std::string save = "fuzz-input";
     state = 1;
     std::vector<Bytes> seeds;
@@ -87,6 +92,8 @@ int main(int argc, char **argv)
         std::string arg = argv[i];
         if (arg.rfind("-seconds=", 0) == 0) {
             seconds = atof(arg.c_str() + 9);
+        } else if (arg.rfind("-runs=", 0) == 0) {
+            maxRuns = strtol(arg.c_str() + 6, NULL, 10);
         } else if (arg.rfind("-seed=", 0) == 0) {
             state = strtoull(arg.c_str() + 6, NULL, 10);
         } else if (arg.rfind("-max_len=", 0) == 0) {
@@ -109,13 +116,22 @@ int main(int argc, char **argv)
     auto elapsed = [&start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    while (elapsed() < seconds) {
+    // the file stays open and is overwritten in place: emptied at every
+    // input, some file systems would write it out each time
+    int saved = open(save.c_str(), O_WRONLY | O_CREAT, 0644);
+    while (maxRuns >= 0 ? runs < maxRuns && (seconds <= 0 || elapsed() < seconds)
+                        : elapsed() < seconds) {
         Bytes input = Mutate(seeds);
-        std::ofstream(save, std::ios::binary | std::ios::trunc)
-            .write((const char *)input.data(), (std::streamsize)input.size());
+        if (saved < 0 || pwrite(saved, input.data(), input.size(), 0) != (ssize_t)input.size() ||
+            ftruncate(saved, (off_t)input.size()) != 0) {
+            fprintf(stderr, "cannot write %s\n", save.c_str());
+            return 1;
+        }
         LLVMFuzzerTestOneInput(input.data(), input.size());
         runs++;
     }
+    if (saved >= 0)
+        close(saved);
     printf("%zu inputs given, %ld made in %.1f s\n", seeds.size(), runs, elapsed());
     return 0;
 }

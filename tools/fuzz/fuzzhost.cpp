@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine.h"
@@ -48,19 +49,30 @@ HWND OpenFuzzHost(int width, int height)
 // otherwise cost more than the input.
 const std::string &FuzzScratchPath(const char *extension)
 {
-    static std::string path;
-    const char *folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(folder) + "/tumbo_fuzz_" + std::to_string(getpid()) + extension;
+    static std::string base, path;
+    if (base.empty()) {
+        const char *folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        base = std::string(folder) + "/tumbo_fuzz_" + std::to_string(getpid());
+    }
+    path.assign(base).append(extension);  // in the string's own room after the first
     return path;
 }
 
+// Straight to the system: a stream's buffer would be one more allocation an
+// input pays for.
 bool WriteFuzzFile(const std::string &path, const uint8_t *data, size_t size)
 {
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file)
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0)
         return false;
-    bool written = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && written;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t wrote = write(file, data + done, size - done);
+        if (wrote <= 0)
+            break;
+        done += (size_t)wrote;
+    }
+    return close(file) == 0 && done == size;
 }
 
 void RunFuzzClock(int ticks)

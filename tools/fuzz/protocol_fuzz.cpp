@@ -464,17 +464,24 @@ static void CheckPromises(void)
 // One call of the input and the promises after it.
 static void CheckedCall(CallReader &in)
 {
-    std::vector<unsigned char> before((const unsigned char *)&engine,
-                                      (const unsigned char *)&engine + sizeof engine);
+    // the library's state before the call, one copy for each call that a
+    // message box's loop nests in another; the copies outlive the input
+    static std::vector<std::vector<unsigned char>> snapshots;
+    static size_t depth;
+    if (snapshots.size() <= depth)
+        snapshots.emplace_back(sizeof engine);
+    unsigned char *before = snapshots[depth++].data();
+    memcpy(before, &engine, sizeof engine);
     int messages = model.messages;
     bool refused = false;
     bool plain = Call(in, &refused);
     if (plain && refused && !failureArmed) {
-        if (memcmp(before.data(), &engine, sizeof engine) != 0)
+        if (memcmp(before, &engine, sizeof engine) != 0)
             Fail("a refused call changed the library's state");
         if (model.messages != messages)
             Fail("a refused call sent a message");
     }
+    depth--;
     if (plain) {
         PlatformClearFailures();
         failureArmed = false;

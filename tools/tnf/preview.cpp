@@ -7,11 +7,13 @@
 #include "preview.h"
 
 #include <errno.h>
+#include <malloc.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -112,6 +114,27 @@ static void GiveSignalsBack(void)
             sigaction(number, &formerActions[number], NULL);
         taken[number] = false;
     }
+}
+
+// A preview touches some megabytes of fresh memory once: the window, the
+// pictures, the frame the GIF holds twice. Where the first touch of each
+// small page is dear (on virtual machines above all, dearer than drawing on
+// it), the heap is made to grow in one large step, in the system's large
+// pages where it offers them on request.
+static void AskForLargePages(void)
+{
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    const size_t LARGE_PAGE = 2u << 20, ROOM = 64u << 20;
+    mallopt(M_MMAP_THRESHOLD, (int)ROOM);
+    mallopt(M_TRIM_THRESHOLD, (int)ROOM);
+    mallopt(M_TOP_PAD, (int)ROOM);
+    void *step = malloc(LARGE_PAGE);  // the heap grows by it and ROOM
+    uintptr_t from = ((uintptr_t)step + LARGE_PAGE - 1) & ~(uintptr_t)(LARGE_PAGE - 1);
+    uintptr_t to = (uintptr_t)sbrk(0) & ~(uintptr_t)(LARGE_PAGE - 1);
+    if (step && to > from)
+        madvise((void *)from, to - from, MADV_HUGEPAGE);
+    free(step);
+#endif
 }
 
 // The folder for the scratch toon: TMPDIR's, or /tmp.
@@ -271,6 +294,7 @@ static bool WriteScratchToon(const ToonBytes &toon, std::string *error)
 static bool PrepareToon(const std::string &input, const PreviewOptions &options,
                         StageBackground *background, int *width, int *height, std::string *error)
 {
+    AskForLargePages();
     ToonBytes toon;
     return ToonOf(input, &toon, error) && ParseBackground(options.background, background, error) &&
            StageSize(input, toon, options, width, height, error) && WriteScratchToon(toon, error);
