@@ -4,6 +4,8 @@
 // is refused for and warned about, naming the cell, with its exit status and
 // nothing left behind on a refusal; check and preview with a pack.
 #include <dirent.h>
+#include <png.h>
+#include <setjmp.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -112,6 +114,38 @@ void WriteSheetFile(const std::string &name, const PngPicture &sheet)
         << error;
 }
 
+// A sheet as some painting programs save it: 16 bits a sample (each 8-bit
+// sample v as v * 257) and no chunk on its gamma or colour space.
+void WriteSixteenBitSheet(const std::string &name, const PngPicture &sheet)
+{
+    FILE *file = fopen((Folder() + name).c_str(), "wb");
+    ASSERT_NE(file, (FILE *)NULL);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row((size_t)sheet.width * 8);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, (png_uint_32)sheet.width, (png_uint_32)sheet.height, 16,
+                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < sheet.height; y++) {
+            for (int x = 0; x < sheet.width; x++) {
+                uint32_t pixel = sheet.pixels[(size_t)y * sheet.width + x];
+                const int shifts[] = {16, 8, 0, 24};  // red, green, blue, alpha
+                for (int c = 0; c < 4; c++)
+                    row[8 * x + 2 * c] = row[8 * x + 2 * c + 1] = (png_byte)(pixel >> shifts[c]);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, NULL);
+    } else {
+        ADD_FAILURE() << "libpng could not write " << name;
+    }
+    png_destroy_write_struct(&png, &info);
+    fclose(file);
+}
+
 const PngPicture &Template(void)
 {
     static PngPicture sheet;
@@ -152,6 +186,10 @@ TEST(CharacterSheet, TheTemplatePacksToTheBuiltInPicturesAndEverySheetSurvivesUn
     ASSERT_FALSE(Template().pixels.empty());
     ASSERT_EQ(Tnf("character pack template.png tumbo.tch --name Tumbo").status, 0);
     EXPECT_TRUE(ReadBytes(Folder() + "tumbo.tch") == BuiltInPack());
+    // saved again with 16 bits a sample and no word on its colours
+    WriteSixteenBitSheet("template16.png", Template());
+    ASSERT_EQ(Tnf("character pack template16.png tumbo16.tch --name Tumbo").status, 0);
+    EXPECT_TRUE(ReadBytes(Folder() + "tumbo16.tch") == BuiltInPack()) << "16 bits a sample";
 
     // colours that fit 4 bits in a palette of their own, 8 bits, and only 24
     // bits; and a sheet without bubbles
