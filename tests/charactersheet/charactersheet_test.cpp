@@ -6,8 +6,10 @@
 #include <dirent.h>
 #include <png.h>
 #include <setjmp.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,10 +47,10 @@ Bytes ReadBytes(const std::string &path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::set<std::string> FilesInFolder(void)
+std::set<std::string> FilesInFolder(const std::string &path = Folder())
 {
     std::set<std::string> names;
-    DIR *folder = opendir(Folder().c_str());
+    DIR *folder = opendir(path.c_str());
     while (struct dirent *entry = folder ? readdir(folder) : NULL)
         if (entry->d_name[0] != '.')
             names.insert(entry->d_name);
@@ -335,6 +337,46 @@ TEST(CharacterSheet, ASheetIsRefusedOrWarnedAboutNamingTheCellAndARefusalLeavesN
     ASSERT_EQ(Tnf("preview nothing.txt tumbo.gif").status, 0);
     ASSERT_EQ(Tnf("preview nothing.txt rivet.gif --character " RIVET_PACK).status, 0);
     EXPECT_FALSE(ReadBytes(Folder() + "rivet.gif") == ReadBytes(Folder() + "tumbo.gif"));
+}
+
+// A signal that ends the tool while it writes its output leaves nothing: the
+// template is caught as soon as its scratch file is there.
+TEST(CharacterSheet, ASignalWhileTheOutputIsWrittenLeavesNothing)
+{
+    std::string folder = Folder() + "signalled";
+    mkdir(folder.c_str(), 0777);
+    std::string program = TNF_PROGRAM, command = "character", what = "template";
+    std::string out = folder + "/out.png";
+    char *argv[] = {&program[0], &command[0], &what[0], &out[0], nullptr};
+    const int signals[] = {SIGINT, SIGTERM};
+    for (int number : signals) {
+        bool caught = false;
+        int status = 0;
+        // the tool may finish before it is seen writing: it is run again
+        for (int attempt = 0; attempt < 5 && !caught; attempt++) {
+            for (const std::string &name : FilesInFolder(folder))
+                remove((folder + "/" + name).c_str());
+            pid_t child = fork();
+            if (child == 0) {
+                execv(argv[0], argv);
+                _exit(127);
+            }
+            ASSERT_GT(child, 0);
+            bool ended = false;
+            while (!caught && !ended) {
+                usleep(500);
+                ended = waitpid(child, &status, WNOHANG) == child;
+                caught = !ended && !FilesInFolder(folder).empty();
+            }
+            if (caught) {
+                kill(child, number);
+                waitpid(child, &status, 0);
+            }
+        }
+        ASSERT_TRUE(caught) << strsignal(number) << ": the tool was never seen writing";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << strsignal(number) << ": status " << status;
+        EXPECT_EQ(FilesInFolder(folder), std::set<std::string>()) << strsignal(number);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // charactertool.cpp - tnf character: the sheet an author paints
 // (charactersheet.cpp) read from and written to PNG files (pngimage.cpp),
 // and packs read and written whole. An output is written beside its name and
-// renamed into place only when it is whole, so a refusal or a failure leaves
-// none behind. The built-in Tumbo comes from the engine's pictures embedded
-// in the tool.
+// renamed into place only when it is whole, so a refusal, a failure or a
+// signal leaves none behind (scratch.cpp). The built-in Tumbo comes from the
+// engine's pictures embedded in the tool.
 #include "charactertool.h"
 
 #include <errno.h>
@@ -19,6 +19,7 @@
 #include "engine.h"
 #include "platform_test.h"
 #include "pngimage.h"
+#include "scratch.h"
 #include "toontext.h"
 
 static const int EXIT_REFUSED = 1;
@@ -75,14 +76,12 @@ static bool BuiltInCharacter(Character *character, std::string *error)
 }
 
 // Writes a whole output through a scratch file beside it. write fills the
-// scratch path; false with error set, and nothing left behind.
+// scratch path; false with error set, and nothing left behind, however the
+// tool ends but by SIGKILL.
 template <typename Write>
 static bool WriteOutput(const std::string &path, Write write, std::string *error)
 {
-    std::vector<char> scratch(path.begin(), path.end());
-    const char suffix[] = ".XXXXXX";
-    scratch.insert(scratch.end(), suffix, suffix + sizeof suffix);
-    int file = mkstemp(scratch.data());
+    int file = MakeScratch(SCRATCH_OUTPUT, path + ".XXXXXX", 0);
     if (file < 0) {
         *error = "cannot write " + path + ": " + strerror(errno);
         return false;
@@ -92,16 +91,13 @@ static bool WriteOutput(const std::string &path, Write write, std::string *error
     umask(mask);
     fchmod(file, 0666 & ~mask);
     close(file);
-    if (!write(std::string(scratch.data()), error)) {
-        remove(scratch.data());
-        return false;
-    }
-    if (rename(scratch.data(), path.c_str()) != 0) {
+    bool written = write(std::string(ScratchName(SCRATCH_OUTPUT)), error);
+    if (written && KeepScratch(SCRATCH_OUTPUT, path) != 0) {
         *error = "cannot write " + path + ": " + strerror(errno);
-        remove(scratch.data());
-        return false;
+        written = false;
     }
-    return true;
+    RemoveScratch();
+    return written;
 }
 
 static int WriteSheet(const Character &character, const std::string &path)
