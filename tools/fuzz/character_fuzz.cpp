@@ -45,7 +45,8 @@ static void Check(int used, const HBITMAP *before)
             FuzzFail("character_fuzz", "the expression sheet is missing or of another size");
         for (HBITMAP bubble : {engine.bubbleLeftBitmap, engine.bubbleRightBitmap})
             if (!PictureSize(bubble, &width, &height) || width != 160 || height != 95)
-                FuzzFail("character_fuzz", "a bubble of the pack in use is missing or of another size");
+                FuzzFail("character_fuzz",
+                         "a bubble of the pack in use is missing or of another size");
         if (engine.characterName[0] == '\0')
             FuzzFail("character_fuzz", "the character in use has no name");
     }

@@ -159,7 +159,8 @@ int PreviewToonFile(const std::string &input, const std::string &output,
     };
     std::vector<std::string> warnings;
     int64_t length = 0;
-    bool played = PlayOnStage(ScratchName(SCRATCH_INPUT), input, options.seed, watch, &length, &warnings, error);
+    bool played = PlayOnStage(ScratchName(SCRATCH_INPUT), input, options.seed, watch, &length,
+                              &warnings, error);
     CloseStage();
     if (options.progress && started)
         fputs("\r\033[K", stderr);
