@@ -176,6 +176,7 @@ static int UseCharacterPack(const unsigned char *bytes, size_t size, const char 
         // without bubbles of its own the character speaks in the library's
         made.pictures[PACK_BUBBLE_LEFT] = LoadPicture(engine.libraryModule, "bubleft");
         made.pictures[PACK_BUBBLE_RIGHT] = LoadPicture(engine.libraryModule, "bubright");
+        complete = made.pictures[PACK_BUBBLE_LEFT] && made.pictures[PACK_BUBBLE_RIGHT];
     }
     if (!complete) {
         FreeCharacterPictures(&made);

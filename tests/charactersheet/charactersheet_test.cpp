@@ -4,8 +4,12 @@
 // is refused for and warned about, naming the cell, with its exit status and
 // nothing left behind on a refusal; check and preview with a pack.
 #include <dirent.h>
+#include <png.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,10 +47,10 @@ Bytes ReadBytes(const std::string &path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::set<std::string> FilesInFolder(void)
+std::set<std::string> FilesInFolder(const std::string &path = Folder())
 {
     std::set<std::string> names;
-    DIR *folder = opendir(Folder().c_str());
+    DIR *folder = opendir(path.c_str());
     while (struct dirent *entry = folder ? readdir(folder) : NULL)
         if (entry->d_name[0] != '.')
             names.insert(entry->d_name);
@@ -112,6 +116,38 @@ void WriteSheetFile(const std::string &name, const PngPicture &sheet)
         << error;
 }
 
+// A sheet as some painting programs save it: 16 bits a sample (each 8-bit
+// sample v as v * 257) and no chunk on its gamma or colour space.
+void WriteSixteenBitSheet(const std::string &name, const PngPicture &sheet)
+{
+    FILE *file = fopen((Folder() + name).c_str(), "wb");
+    ASSERT_NE(file, (FILE *)NULL);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row((size_t)sheet.width * 8);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, (png_uint_32)sheet.width, (png_uint_32)sheet.height, 16,
+                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < sheet.height; y++) {
+            for (int x = 0; x < sheet.width; x++) {
+                uint32_t pixel = sheet.pixels[(size_t)y * sheet.width + x];
+                const int shifts[] = {16, 8, 0, 24};  // red, green, blue, alpha
+                for (int c = 0; c < 4; c++)
+                    row[8 * x + 2 * c] = row[8 * x + 2 * c + 1] = (png_byte)(pixel >> shifts[c]);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, NULL);
+    } else {
+        ADD_FAILURE() << "libpng could not write " << name;
+    }
+    png_destroy_write_struct(&png, &info);
+    fclose(file);
+}
+
 const PngPicture &Template(void)
 {
     static PngPicture sheet;
@@ -152,6 +188,10 @@ TEST(CharacterSheet, TheTemplatePacksToTheBuiltInPicturesAndEverySheetSurvivesUn
     ASSERT_FALSE(Template().pixels.empty());
     ASSERT_EQ(Tnf("character pack template.png tumbo.tch --name Tumbo").status, 0);
     EXPECT_TRUE(ReadBytes(Folder() + "tumbo.tch") == BuiltInPack());
+    // saved again with 16 bits a sample and no word on its colours
+    WriteSixteenBitSheet("template16.png", Template());
+    ASSERT_EQ(Tnf("character pack template16.png tumbo16.tch --name Tumbo").status, 0);
+    EXPECT_TRUE(ReadBytes(Folder() + "tumbo16.tch") == BuiltInPack()) << "16 bits a sample";
 
     // colours that fit 4 bits in a palette of their own, 8 bits, and only 24
     // bits; and a sheet without bubbles
@@ -297,6 +337,46 @@ TEST(CharacterSheet, ASheetIsRefusedOrWarnedAboutNamingTheCellAndARefusalLeavesN
     ASSERT_EQ(Tnf("preview nothing.txt tumbo.gif").status, 0);
     ASSERT_EQ(Tnf("preview nothing.txt rivet.gif --character " RIVET_PACK).status, 0);
     EXPECT_FALSE(ReadBytes(Folder() + "rivet.gif") == ReadBytes(Folder() + "tumbo.gif"));
+}
+
+// A signal that ends the tool while it writes its output leaves nothing: the
+// template is caught as soon as its scratch file is there.
+TEST(CharacterSheet, ASignalWhileTheOutputIsWrittenLeavesNothing)
+{
+    std::string folder = Folder() + "signalled";
+    mkdir(folder.c_str(), 0777);
+    std::string program = TNF_PROGRAM, command = "character", what = "template";
+    std::string out = folder + "/out.png";
+    char *argv[] = {&program[0], &command[0], &what[0], &out[0], nullptr};
+    const int signals[] = {SIGINT, SIGTERM};
+    for (int number : signals) {
+        bool caught = false;
+        int status = 0;
+        // the tool may finish before it is seen writing: it is run again
+        for (int attempt = 0; attempt < 5 && !caught; attempt++) {
+            for (const std::string &name : FilesInFolder(folder))
+                remove((folder + "/" + name).c_str());
+            pid_t child = fork();
+            if (child == 0) {
+                execv(argv[0], argv);
+                _exit(127);
+            }
+            ASSERT_GT(child, 0);
+            bool ended = false;
+            while (!caught && !ended) {
+                usleep(500);
+                ended = waitpid(child, &status, WNOHANG) == child;
+                caught = !ended && !FilesInFolder(folder).empty();
+            }
+            if (caught) {
+                kill(child, number);
+                waitpid(child, &status, 0);
+            }
+        }
+        ASSERT_TRUE(caught) << strsignal(number) << ": the tool was never seen writing";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << strsignal(number) << ": status " << status;
+        EXPECT_EQ(FilesInFolder(folder), std::set<std::string>()) << strsignal(number);
+    }
 }
 
 }  // namespace

@@ -431,6 +431,28 @@ TEST_F(Characters, NoLoadOrPlayFromInsideTheLibrarysMessageBoxes)
 }
 
 #ifndef _WIN32
+// A picture that cannot be made refuses the pack, and what was made of it
+// goes: one of the pack's own, or one of the library's bubbles that a pack
+// without bubbles speaks in.
+TEST_F(Characters, APictureThatCannotBeMadeRefusesThePack)
+{
+    std::string path = WritePack("unmade", MakePack(RecolouredPictures(PACK_MIN_PICTURES)));
+    std::vector<HBITMAP> inUse = PicturesInUse();
+    int objects = PlatformLiveGdiObjects();
+    const char *const failing[] = {"CreateDIBSection", "LoadImageA"};
+    for (const char *api : failing) {
+        ASSERT_TRUE(PlatformFailNext(api, 1));
+        EXPECT_EQ(TumboLoadCharacterFile(path.c_str()), 0) << api;
+        PlatformClearFailures();
+        std::vector<CapturedBox> boxes = TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << api;
+        EXPECT_EQ(boxes[0].text, path + " - Character Pack Refused: not enough memory for its pictures.");
+        EXPECT_TRUE(PicturesInUse() == inUse) << api;
+        EXPECT_STREQ(engine.characterName, "Tumbo") << api;
+        EXPECT_EQ(PlatformLiveGdiObjects(), objects) << api;
+    }
+}
+
 // Only one character's pictures are held: every load gives back what the one
 // before made, and detach leaves nothing.
 TEST_F(Characters, OneCharactersPicturesAtATimeAndDetachLeavesNothing)
@@ -468,4 +490,5 @@ TEST_F(Characters, OneCharactersPicturesAtATimeAndDetachLeavesNothing)
 #endif
 
 }  // namespace
+
 

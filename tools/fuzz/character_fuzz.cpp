@@ -1,7 +1,8 @@
 // character_fuzz - any bytes as a character pack, loaded only: from a file,
 // and from a CHARACTER resource with an integer name. A load either puts a
-// whole character in use (every picture there, at its size) or changes
-// nothing, and the library holds the pictures of one character, no more.
+// whole character in use (every picture there, at its size, the library's
+// own bubbles for a pack without them) or changes nothing, and the library
+// holds the pictures of one character, no more.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -42,6 +43,10 @@ static void Check(int used, const HBITMAP *before)
                          "a frame of the pack in use is missing or of another size");
         if (!PictureSize(engine.expressionSheet, &width, &height) || width != 54 || height != 87)
             FuzzFail("character_fuzz", "the expression sheet is missing or of another size");
+        for (HBITMAP bubble : {engine.bubbleLeftBitmap, engine.bubbleRightBitmap})
+            if (!PictureSize(bubble, &width, &height) || width != 160 || height != 95)
+                FuzzFail("character_fuzz",
+                         "a bubble of the pack in use is missing or of another size");
         if (engine.characterName[0] == '\0')
             FuzzFail("character_fuzz", "the character in use has no name");
     }
@@ -66,8 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool attached = false;
     if (!attached) {
-        AttachEngine(NULL);  // no built-in pictures: only the packs' are held
-        idleObjects = PlatformLiveGdiObjects();
+        AttachEngine(GetModuleHandleA(NULL));  // the built-in pictures, embedded here
+        int held = 0;
+        for (int i = 0; i < PACK_MAX_PICTURES; i++)
+            held += InUse(i) != NULL;
+        idleObjects = PlatformLiveGdiObjects() - held;
         idleBlocks = PlatformLiveGlobalBlocks();
         idleFiles = PlatformLiveFiles();
         attached = true;

@@ -1,9 +1,9 @@
 // charactertool.cpp - tnf character: the sheet an author paints
 // (charactersheet.cpp) read from and written to PNG files (pngimage.cpp),
 // and packs read and written whole. An output is written beside its name and
-// renamed into place only when it is whole, so a refusal or a failure leaves
-// none behind. The built-in Tumbo comes from the engine's pictures embedded
-// in the tool.
+// renamed into place only when it is whole, so a refusal, a failure or a
+// signal leaves none behind (scratch.cpp). The built-in Tumbo comes from the
+// engine's pictures embedded in the tool.
 #include "charactertool.h"
 
 #include <errno.h>
@@ -19,6 +19,7 @@
 #include "engine.h"
 #include "platform_test.h"
 #include "pngimage.h"
+#include "scratch.h"
 #include "toontext.h"
 
 static const int EXIT_REFUSED = 1;
@@ -74,36 +75,6 @@ static bool BuiltInCharacter(Character *character, std::string *error)
     return true;
 }
 
-// Writes a whole output through a scratch file beside it. write fills the
-// scratch path; false with error set, and nothing left behind.
-template <typename Write>
-static bool WriteOutput(const std::string &path, Write write, std::string *error)
-{
-    std::vector<char> scratch(path.begin(), path.end());
-    const char suffix[] = ".XXXXXX";
-    scratch.insert(scratch.end(), suffix, suffix + sizeof suffix);
-    int file = mkstemp(scratch.data());
-    if (file < 0) {
-        *error = "cannot write " + path + ": " + strerror(errno);
-        return false;
-    }
-    // the output gets the permissions any new file would, not the scratch file's
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(file, 0666 & ~mask);
-    close(file);
-    if (!write(std::string(scratch.data()), error)) {
-        remove(scratch.data());
-        return false;
-    }
-    if (rename(scratch.data(), path.c_str()) != 0) {
-        *error = "cannot write " + path + ": " + strerror(errno);
-        remove(scratch.data());
-        return false;
-    }
-    return true;
-}
-
 static int WriteSheet(const Character &character, const std::string &path)
 {
     std::vector<uint32_t> sheet = DrawSheet(character);
@@ -111,7 +82,7 @@ static int WriteSheet(const Character &character, const std::string &path)
     auto write = [&](const std::string &scratch, std::string *failure) {
         return WritePng(scratch, SheetWidth(), SheetHeight(), sheet.data(), true, failure);
     };
-    if (!WriteOutput(path, write, &error)) {
+    if (!WriteThroughScratch(path, write, &error)) {
         fprintf(stderr, "tnf: %s\n", error.c_str());
         return EXIT_UNUSABLE;
     }
@@ -188,7 +159,7 @@ static int PackSheet(const std::string &sheetPath, const std::string &outPath,
     auto write = [&](const std::string &scratch, std::string *failure) {
         return WriteBytes(scratch, pack, failure);
     };
-    if (!WriteOutput(outPath, write, &error)) {
+    if (!WriteThroughScratch(outPath, write, &error)) {
         fprintf(stderr, "tnf: %s\n", error.c_str());
         return EXIT_UNUSABLE;
     }

@@ -31,6 +31,9 @@ bool ReadPng(const std::string &path, size_t maxPixels, PngPicture *picture, std
         return false;
     }
     image.format = PNG_FORMAT_BGRA;
+    // 16 bits a sample with no word on gamma are the colours as written
+    // (v * 257 for v), not light to be encoded again
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     std::vector<uint32_t> pixels((size_t)image.width * image.height);
     if (!png_image_finish_read(&image, nullptr, pixels.data(), (png_int_32)image.width * 4, nullptr)) {
         *error = PngFailure(image);

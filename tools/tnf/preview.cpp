@@ -3,12 +3,11 @@
 // always played from a scratch copy (in TMPDIR), so a toon and its script
 // give the same bytes; the GIF is written beside its name and renamed into
 // place only when it is whole. Neither scratch file outlives the preview,
-// however it ends but by SIGKILL.
+// however it ends but by SIGKILL (scratch.cpp).
 #include "preview.h"
 
 #include <errno.h>
 #include <malloc.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,100 +20,11 @@
 #include "charactertool.h"
 #include "gifmovie.h"
 #include "pngimage.h"
+#include "scratch.h"
 #include "stage.h"
 
 static const int LARGEST_SIZE = 4096;
 static const char TOON_MAGIC[] = "Tumbo Toon Frame File";
-
-// The scratch files, removed on every way out: a refusal, a failure, the
-// end, and each signal that would end the tool. A signal handler reads the
-// two names, so they change only while those signals are held back.
-static char scratchToon[4096];
-static char scratchGif[4096];
-
-// The signals whose default action does not end the process, and the two
-// that cannot be caught. Every other one ends the tool: a closed terminal,
-// ^C, ^\, kill, a reader gone from the pipe it writes to, the limits, the
-// timers, a user or real-time signal, and the crashes. Those that are ignored
-// or handled already when the preview starts are left so.
-static const int OTHER_SIGNALS[] = {SIGCHLD, SIGCONT, SIGSTOP,  SIGTSTP, SIGTTIN,
-                                    SIGTTOU, SIGURG,  SIGWINCH, SIGKILL};
-static struct sigaction formerActions[NSIG];
-static bool taken[NSIG];
-
-static bool EndsTool(int number)
-{
-    for (int other : OTHER_SIGNALS)
-        if (number == other)
-            return false;
-    return true;
-}
-
-static void EndingSignals(sigset_t *signals)
-{
-    sigemptyset(signals);
-    for (int number = 1; number < NSIG; number++)
-        if (EndsTool(number))
-            sigaddset(signals, number);
-}
-
-// Removes the scratch files, then ends the tool by the signal's own default
-// action, so whoever waits for it sees the signal. Only async-signal-safe
-// calls; the signal stays blocked until the handler returns, and is then
-// delivered again with its default action.
-static void EndBySignal(int number)
-{
-    int savedErrno = errno;
-    if (scratchToon[0])
-        unlink(scratchToon);
-    if (scratchGif[0])
-        unlink(scratchGif);
-    struct sigaction standard;
-    memset(&standard, 0, sizeof standard);
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(number, &standard, NULL);
-    raise(number);
-    errno = savedErrno;
-}
-
-static void HoldSignals(sigset_t *former)
-{
-    sigset_t held;
-    EndingSignals(&held);
-    sigprocmask(SIG_BLOCK, &held, former);
-}
-
-static void ReleaseSignals(const sigset_t *former)
-{
-    sigprocmask(SIG_SETMASK, former, NULL);
-}
-
-static void TakeSignals(void)
-{
-    struct sigaction handler;
-    memset(&handler, 0, sizeof handler);
-    handler.sa_handler = EndBySignal;
-    // one ending at a time: a second signal waits for the first to end the tool
-    EndingSignals(&handler.sa_mask);
-    // the C library keeps a few signals for itself: it refuses them here
-    for (int number = 1; number < NSIG; number++) {
-        if (taken[number] || !EndsTool(number) ||
-            sigaction(number, NULL, &formerActions[number]) != 0 ||
-            formerActions[number].sa_handler != SIG_DFL)
-            continue;
-        taken[number] = sigaction(number, &handler, NULL) == 0;
-    }
-}
-
-static void GiveSignalsBack(void)
-{
-    for (int number = 1; number < NSIG; number++) {
-        if (taken[number])
-            sigaction(number, &formerActions[number], NULL);
-        taken[number] = false;
-    }
-}
 
 // A preview touches some megabytes of fresh memory once: the window, the
 // pictures, the frame the GIF holds twice. Where the first touch of each
@@ -142,44 +52,6 @@ static std::string ScratchFolder(void)
 {
     const char *folder = getenv("TMPDIR");
     return folder && folder[0] ? folder : "/tmp";
-}
-
-// Makes a scratch file from a template whose last suffixLength characters
-// follow the XXXXXX, and names it in scratch, both with the signals held, so
-// that a signal finds either no file or the file and its name. Returns the
-// open file, or -1 with errno set and scratch empty.
-static int MakeScratch(char *scratch, size_t size, const std::string &pattern, int suffixLength)
-{
-    if (pattern.size() >= size) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    sigset_t former;
-    HoldSignals(&former);
-    TakeSignals();
-    memcpy(scratch, pattern.c_str(), pattern.size() + 1);
-    int file = mkstemps(scratch, suffixLength);
-    int madeErrno = errno;
-    if (file < 0)
-        scratch[0] = '\0';
-    ReleaseSignals(&former);
-    errno = madeErrno;
-    return file;
-}
-
-// Removes what is left of the scratch files and gives the signals back as
-// they were.
-static void RemoveScratch(void)
-{
-    sigset_t former;
-    HoldSignals(&former);
-    if (scratchToon[0])
-        unlink(scratchToon);
-    if (scratchGif[0])
-        unlink(scratchGif);
-    scratchToon[0] = scratchGif[0] = '\0';
-    GiveSignalsBack();
-    ReleaseSignals(&former);
 }
 
 static bool EndsWith(const std::string &text, const char *end)
@@ -276,7 +148,7 @@ static bool WriteScratchToon(const ToonBytes &toon, std::string *error)
 {
     std::string folder = ScratchFolder();
     int toonFile =
-        MakeScratch(scratchToon, sizeof scratchToon, folder + "/tnf-preview-XXXXXX.tnf", 4);
+        MakeScratch(SCRATCH_INPUT, folder + "/tnf-preview-XXXXXX.tnf", 4);
     if (toonFile < 0) {
         *error = "cannot write a scratch toon in " + folder + ": " + strerror(errno);
         return false;
@@ -319,7 +191,7 @@ int PreviewToonFile(const std::string &input, const std::string &output,
     int width, height;
     if (!PrepareToon(input, options, &background, &width, &height, error))
         return Fail(*error, error);
-    int gifFile = MakeScratch(scratchGif, sizeof scratchGif, output + ".XXXXXX", 0);
+    int gifFile = MakeScratch(SCRATCH_OUTPUT, output + ".XXXXXX", 0);
     if (gifFile < 0)
         return Fail("cannot write " + output + ": " + strerror(errno), error);
     // the GIF gets the permissions any new file would, not the scratch file's
@@ -351,7 +223,8 @@ int PreviewToonFile(const std::string &input, const std::string &output,
     };
     std::vector<std::string> warnings;
     int64_t length = 0;
-    bool played = PlayOnStage(scratchToon, input, options.seed, watch, &length, &warnings, error);
+    bool played = PlayOnStage(ScratchName(SCRATCH_INPUT), input, options.seed, watch, &length,
+                              &warnings, error);
     CloseStage();
     if (options.progress && started)
         fputs("\r\033[K", stderr);
@@ -365,15 +238,8 @@ int PreviewToonFile(const std::string &input, const std::string &output,
             return Fail("cannot write " + output + ": " + failure, error);
         return Fail(input + ": " + *error, error);
     }
-    sigset_t former;
-    HoldSignals(&former);
-    int renamed = rename(scratchGif, output.c_str());
-    int renameErrno = errno;
-    if (renamed == 0)
-        scratchGif[0] = '\0';
-    ReleaseSignals(&former);
-    if (renamed != 0)
-        return Fail("cannot write " + output + ": " + strerror(renameErrno), error);
+    if (KeepScratch(SCRATCH_OUTPUT, output) != 0)
+        return Fail("cannot write " + output + ": " + strerror(errno), error);
     RemoveScratch();
     summary->frames = movie.frames;
     summary->playLength = length;
@@ -392,20 +258,22 @@ int PreviewStillFile(const std::string &input, const std::string &output,
         return Fail(*error, error);
     StageView view;
     std::vector<std::string> warnings;
-    bool played = StartStagePlay(scratchToon, input, options.seed, &view, &warnings, error);
+    bool played =
+        StartStagePlay(ScratchName(SCRATCH_INPUT), input, options.seed, &view, &warnings, error);
     if (played)
         AdvanceStage(at, &view);
     for (const std::string &warning : warnings)
         fprintf(stderr, "tnf: %s: %s\n", input.c_str(), warning.c_str());
-    std::string failure;
-    bool wrote = played && WritePng(output, view.width, view.height, view.pixels, false, &failure);
-    CloseStage();
-    if (!played)
+    if (!played) {
+        CloseStage();
         return Fail(input + ": " + *error, error);
-    if (!wrote)
-        return Fail("cannot write " + output + ": " + failure, error);
-    RemoveScratch();
-    return 0;
+    }
+    auto write = [&](const std::string &scratch, std::string *failure) {
+        return WritePng(scratch, view.width, view.height, view.pixels, false, failure);
+    };
+    bool wrote = WriteThroughScratch(output, write, error);
+    CloseStage();
+    return wrote ? 0 : Fail(*error, error);
 }
 
 static bool ParseSize(const char *text, int *width, int *height)
