@@ -124,7 +124,10 @@ static int ReadToonHeader(HWND window, HFILE file)
 // Reads the open file into a new store; the number of frames read, or 0.
 static int ReadOpenToonFile(HWND window, HFILE file)
 {
-    DWORD count = ToonCapacity(GetFileSize((HANDLE)(INT_PTR)file, NULL));
+    // a file of 4 GiB and more holds more frames than any store
+    DWORD high = 0;
+    DWORD size = GetFileSize((HANDLE)(INT_PTR)file, &high);
+    DWORD count = high != 0 ? MAX_TOON_FRAMES + 1 : ToonCapacity(size);
     if (count > MAX_TOON_FRAMES || !AllocFrameStore((int)count)) {
         // too large to hold counts as a failed allocation: the old toon is gone
         FreeFrameStore();

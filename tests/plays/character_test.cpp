@@ -111,26 +111,6 @@ std::string WritePack(const std::string &name, const Bytes &pack)
     return path;
 }
 
-// Makes the file at path length bytes long, the bytes added zero; sparse
-// where the file system allows it.
-bool Lengthen(const std::string &path, uint64_t length)
-{
-#ifdef _WIN32
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    LONG high = (LONG)(length >> 32);
-    bool lengthened = (SetFilePointer(file, (LONG)(uint32_t)length, &high, FILE_BEGIN) !=
-                           INVALID_SET_FILE_POINTER ||
-                       GetLastError() == NO_ERROR) &&
-                      SetEndOfFile(file);
-    CloseHandle(file);
-    return lengthened;
-#else
-    return truncate(path.c_str(), (off_t)length) == 0;
-#endif
-}
-
 // The pictures now in use, to tell that a refusal changed nothing.
 std::vector<HBITMAP> PicturesInUse(void)
 {
@@ -241,7 +221,7 @@ TEST_F(Characters, EveryBadPackIsRefusedWithItsReasonAndTheCharacterStays)
     const uint64_t lengths[] = {MAX_PACK_SIZE + 1ull, (1ull << 32) + pack.size()};
     for (uint64_t length : lengths) {
         std::string path = WritePack("large", pack);
-        ASSERT_TRUE(Lengthen(path, length)) << length;
+        ASSERT_TRUE(LengthenFile(path, length)) << length;
         EXPECT_EQ(TumboLoadCharacterFile(path.c_str()), 0) << length;
         remove(path.c_str());
         std::vector<CapturedBox> boxes = TakeMessageBoxes();

@@ -195,6 +195,24 @@ void WriteFileBytes(const std::string &path, const std::vector<unsigned char> &b
     out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
 }
 
+bool LengthenFile(const std::string &path, uint64_t length)
+{
+#ifdef _WIN32
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LONG high = (LONG)(length >> 32);
+    bool lengthened = (SetFilePointer(file, (LONG)(uint32_t)length, &high, FILE_BEGIN) !=
+                           INVALID_SET_FILE_POINTER ||
+                       GetLastError() == NO_ERROR) &&
+                      SetEndOfFile(file);
+    CloseHandle(file);
+    return lengthened;
+#else
+    return truncate(path.c_str(), (off_t)length) == 0;
+#endif
+}
+
 // Message boxes.
 #ifdef _WIN32
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <stdint.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +68,9 @@ int FinishWalk(HWND window, int limit = 1000);
 // A path for a scratch file, unique to this program run.
 std::string ScratchPath(const std::string &name);
 void WriteFileBytes(const std::string &path, const std::vector<unsigned char> &bytes);
+// Makes the file at path length bytes long, the bytes added zero; sparse
+// where the file system allows it.
+bool LengthenFile(const std::string &path, uint64_t length);
 
 // A test with a clean engine attached to the test program's resources and a
 // host window of the given client size; message boxes shown before the test

@@ -266,6 +266,19 @@ TEST_F(ToonStore, FileSizeDecidesTheFrames)
     }
 }
 
+// A file whose length is a toon's and 4 GiB more is no toon of that length.
+TEST_F(ToonStore, AFileOf4GiBAndMoreIsTooLargeToHold)
+{
+    ToonBytes toon = FramesToon(3);
+    std::string path = WriteToon("huge.tnf", toon);
+    ASSERT_TRUE(LengthenFile(path, (1ull << 32) + toon.size()));
+    LoadIntro();
+    EXPECT_EQ(LoadToonFile(window, path.c_str()), 0);
+    remove(path.c_str());
+    ExpectBoxes({{"Not enough memory.", MB_ICONERROR}}, path);
+    EXPECT_EQ(engine.frameCount, 0);
+}
+
 TEST_F(ToonStore, ResourceCountComesFromItsHeaderWithinItsSize)
 {
     struct Case {
