@@ -23,33 +23,6 @@ static HBITMAP LoadPicture(HINSTANCE libraryModule, const char *name)
     return (HBITMAP)LoadImageA(libraryModule, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
 }
 
-void LoadSprites(HINSTANCE libraryModule)
-{
-    char name[16];
-    FreeSprites();
-    for (int i = 0; i < 8; i++) {
-        snprintf(name, sizeof name, "tul2r%d", i + 1);
-        engine.spriteTable[i] = LoadPicture(libraryModule, name);
-    }
-    for (int i = 0; i < 8; i++) {
-        snprintf(name, sizeof name, "tur2l%d", i + 1);
-        engine.spriteTable[8 + i] = LoadPicture(libraryModule, name);
-    }
-    engine.spriteTable[16] = LoadPicture(libraryModule, "tultn1");
-    engine.spriteTable[17] = LoadPicture(libraryModule, "tultn2");
-    engine.spriteTable[18] = LoadPicture(libraryModule, "turtn1");
-    engine.spriteTable[19] = LoadPicture(libraryModule, "turtn2");
-    for (int i = 0; i < 8; i++) {
-        snprintf(name, sizeof name, "pose0%d", i + 1);
-        engine.spriteTable[20 + i] = LoadPicture(libraryModule, name);
-    }
-    engine.bubbleRightBitmap = LoadPicture(libraryModule, "bubright");
-    engine.bubbleLeftBitmap = LoadPicture(libraryModule, "bubleft");
-    engine.expressionSheet = LoadPicture(libraryModule, "expresns");
-    engine.spritesLoaded = 1;
-    snprintf(engine.characterName, sizeof engine.characterName, "Tumbo");
-}
-
 // The frames, then the bubble with its tail on the right and the one on the left.
 HBITMAP LoadedPicture(int index)
 {
@@ -138,6 +111,40 @@ static void UseCharacterPictures(CharacterPictures *made, const char *name)
     ZeroMemory(made, sizeof *made);
 }
 
+// The built-in pictures, in the pack's order; 1 when every one was made.
+static int LoadBuiltInPictures(HINSTANCE libraryModule, CharacterPictures *made)
+{
+    char name[16];
+    ZeroMemory(made, sizeof *made);
+    for (int i = 0; i < 8; i++) {
+        snprintf(name, sizeof name, "tul2r%d", i + 1);
+        made->pictures[i] = LoadPicture(libraryModule, name);
+        snprintf(name, sizeof name, "tur2l%d", i + 1);
+        made->pictures[8 + i] = LoadPicture(libraryModule, name);
+        snprintf(name, sizeof name, "pose0%d", i + 1);
+        made->pictures[20 + i] = LoadPicture(libraryModule, name);
+    }
+    made->pictures[16] = LoadPicture(libraryModule, "tultn1");
+    made->pictures[17] = LoadPicture(libraryModule, "tultn2");
+    made->pictures[18] = LoadPicture(libraryModule, "turtn1");
+    made->pictures[19] = LoadPicture(libraryModule, "turtn2");
+    made->pictures[PACK_SHEET] = LoadPicture(libraryModule, "expresns");
+    made->pictures[PACK_BUBBLE_LEFT] = LoadPicture(libraryModule, "bubleft");
+    made->pictures[PACK_BUBBLE_RIGHT] = LoadPicture(libraryModule, "bubright");
+    for (HBITMAP picture : made->pictures)
+        if (picture == NULL)
+            return 0;
+    return 1;
+}
+
+// At attach, whatever of the built-in pictures could be made.
+void LoadSprites(HINSTANCE libraryModule)
+{
+    CharacterPictures made;
+    LoadBuiltInPictures(libraryModule, &made);
+    UseCharacterPictures(&made, "Tumbo");
+}
+
 // Tells the host's user why a pack is refused, in a box owned by the window
 // he is in (if any). A name too long for the box keeps its end, the file's
 // own name, behind "...", so that the reason is always there in full.
@@ -186,10 +193,15 @@ static int UseCharacterPack(const unsigned char *bytes, size_t size, const char 
     return 1;
 }
 
+// Tumbo again, only when all of his pictures can be made.
 static int UseBuiltInCharacter(void)
 {
-    ForgetPlay();
-    LoadSprites(engine.libraryModule);
+    CharacterPictures made;
+    if (!LoadBuiltInPictures(engine.libraryModule, &made)) {
+        FreeCharacterPictures(&made);
+        return ShowCharacterMessage("Tumbo", "not enough memory for its pictures");
+    }
+    UseCharacterPictures(&made, "Tumbo");
     return 1;
 }
 

@@ -431,6 +431,21 @@ TEST_F(Characters, APictureThatCannotBeMadeRefusesThePack)
         EXPECT_STREQ(engine.characterName, "Tumbo") << api;
         EXPECT_EQ(PlatformLiveGdiObjects(), objects) << api;
     }
+
+    // nor does Tumbo come back with holes in him: the pack stays in use
+    ASSERT_EQ(TumboLoadCharacterFile(path.c_str()), 1);
+    inUse = PicturesInUse();
+    std::string name = engine.characterName;
+    objects = PlatformLiveGdiObjects();
+    ASSERT_TRUE(PlatformFailNext("LoadImageA", 1));
+    EXPECT_EQ(TumboLoadCharacterFile(NULL), 0);
+    PlatformClearFailures();
+    std::vector<CapturedBox> boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Tumbo - Character Pack Refused: not enough memory for its pictures.");
+    EXPECT_TRUE(PicturesInUse() == inUse);
+    EXPECT_EQ(engine.characterName, name);
+    EXPECT_EQ(PlatformLiveGdiObjects(), objects);
 }
 
 // Only one character's pictures are held: every load gives back what the one
