@@ -87,9 +87,13 @@ export function advance(milliseconds) {
   return module._StudioAdvance(milliseconds) !== 0;
 }
 
+// The most milliseconds the module's clock moves in one call, some 24 days:
+// a seek past it stands there.
+const LONGEST_CALL = 0x7FFFFFFF;
+
 // Plays again from the start to the time given; whether the play goes on.
 export function seek(milliseconds) {
-  return module._StudioSeek(Math.max(0, Math.round(milliseconds))) !== 0;
+  return module._StudioSeek(Math.min(Math.max(0, Math.round(milliseconds)), LONGEST_CALL) || 0) !== 0;
 }
 
 export function time() {

@@ -165,6 +165,7 @@ async function main() {
   initDirect();
   changeState({ status: 'ready' });
   compileScript(script, address.at);
+  if (address.unreadable) statusLine().textContent = 'The link holds no script this page can read.';
 }
 
 main();

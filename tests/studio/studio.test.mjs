@@ -7,6 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {
   INTRO_SCRIPT, PAGE_DIR, scratch, tnf, openStudio, waitForState, stagePixels,
   previewStill, differences, linkFor, typeScript, pictureFiles,
@@ -282,5 +283,32 @@ test('directing him: a drag sets his frame\'s at in one undo step, the palette i
   assert.match(fs.readFileSync(directed, 'utf8'), /frame 1\n  at 658 137\n  pose 2\n  seconds 5\n  blink 1\n/);
   const stand = (await timeline(page))[1].stand;
   assertSamePixels(await stagePixels(page), previewStill(directed, stand / 1000), 'the directed frame');
+  await page.close();
+});
+
+test('a link that holds no readable script is refused and one past the end stands at the end', async () => {
+  const page = await newPage();
+  // a comment of 40 million characters packs into some 40 KB
+  const bomb = zlib.deflateRawSync(`${INTRO_SCRIPT}#${'a'.repeat(40e6)}\n`, { level: 9 }).toString('base64url');
+  for (const [what, hash] of [['not base64url', '#s=%%%***'], ['not deflate', '#s=aGVsbG8gd29ybGQ'], ['a bomb', `#s=${bomb}`]]) {
+    await page.goto('about:blank');
+    await page.goto(`${studio.address}${hash}`);
+    await waitForState(page, 'playing');
+    assert.match(await page.textContent('#status'), /link holds no script/, what);
+    assert.ok(!(await page.textContent('.cm-content')).includes('aaaa'), what);
+  }
+
+  const atEnd = async (seconds) => {
+    await page.goto('about:blank');
+    await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, seconds));
+    await waitForState(page, 'paused', 'stopped');
+    return { clock: await page.textContent('#clock'), pixels: await stagePixels(page) };
+  };
+  const end = await atEnd(1000);
+  for (const seconds of [2147484, 4294967.296, '1e308']) {
+    const shown = await atEnd(seconds);
+    assert.equal(shown.clock, end.clock, `t=${seconds}`);
+    assertSamePixels(shown.pixels, end.pixels, `t=${seconds}`);
+  }
   await page.close();
 });
