@@ -92,13 +92,22 @@ function bindFiles() {
 function bindBackgrounds() {
   const colour = document.getElementById('background-colour');
   let picture = null;  // the last picture chosen, as BMP bytes
-  const apply = async (kind, value) => {
-    if (!engine.setBackground(kind, value)) {
-      statusLine().textContent = 'That picture cannot be read.';
+  let shown = ['texture'];  // the background the play is over
+  const refused = () => {
+    statusLine().textContent = 'The stage cannot show that picture.';
+    document.querySelector(`input[name=background][value=${shown[0]}]`).checked = true;
+  };
+  // The play again over the new background, where it was. The stage reads
+  // a picture as the play starts: one it cannot read or hold leaves the
+  // play over the background before.
+  const apply = (kind, value) => {
+    if (engine.setBackground(kind, value) && (!state.toon || showToon(state.toon))) {
+      shown = [kind, value];
       return;
     }
-    // the play again over the new background, where it was
+    engine.setBackground(...shown);
     if (state.toon) showToon(state.toon);
+    refused();
   };
   for (const input of document.querySelectorAll('input[name=background]')) {
     input.addEventListener('change', () => {
@@ -115,7 +124,12 @@ function bindBackgrounds() {
     const file = event.target.files[0];
     event.target.value = '';
     if (!file) return;
-    picture = await pictureAsBmp(file);
+    try {
+      picture = await pictureAsBmp(file);
+    } catch {
+      refused();  // not a picture the browser decodes
+      return;
+    }
     const choice = document.querySelector('input[name=background][value=picture]');
     choice.disabled = false;
     choice.checked = true;

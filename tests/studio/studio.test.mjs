@@ -213,6 +213,33 @@ test('the stage over a colour, a BMP and a PNG is tnf preview over the same back
   await page.close();
 });
 
+test('a picture the stage cannot show is refused and the play stays over the background before', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 5));
+  await waitForState(page, 'paused');
+  await page.click('input[name=background][value=colour]');
+  const picture = pictureFiles('small', 8, 8, () => 0x808080);
+  const bmp = fs.readFileSync(picture.bmp);
+  const huge = Buffer.from(bmp);
+  huge.writeInt32LE(0x7FFFFFFF, 18);
+  const cases = [
+    ['short.bmp', bmp.subarray(0, 60)],
+    ['huge.bmp', huge],  // its header claims a width its bytes do not hold
+    ['short.png', fs.readFileSync(picture.png).subarray(0, 40)],
+  ];
+  const over = previewStill(introFile, 5, '--background', '#336699');
+  for (const [name, buffer] of cases) {
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await page.setInputFiles('#background-picture', { name, mimeType: 'application/octet-stream', buffer });
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.match(await page.textContent('#status'), /cannot show that picture/, name);
+    assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused', name);
+    assert.ok(await page.isChecked('input[name=background][value=colour]'), name);
+    assertSamePixels(await stagePixels(page), over, name);
+  }
+  await page.close();
+});
+
 test('a reload keeps the script; a link of it shows what the typed script shows', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
