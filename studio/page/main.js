@@ -157,7 +157,7 @@ async function main() {
   initTimeline();
   const address = await readAddress();
   const script = address.script ?? storedScript() ?? introScript;
-  createEditor(document.getElementById('editor'), script, edited, () => saveScript(scriptText()));
+  createEditor(document.getElementById('editor'), script, edited);
   bindFiles();
   bindBackgrounds();
   bindKeys();

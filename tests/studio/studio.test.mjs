@@ -163,6 +163,24 @@ test('Space pauses real-time play where --at stands; a frame clicked seeks to wh
   await page.click('#stop');
   await waitForState(page, 'stopped');
   assertSamePixels(await stagePixels(page), previewStill(introFile, 0), 'stopped');
+
+  // in the editor Space types a space; Ctrl+S saves the script once, there or not
+  const firstLine = () => page.textContent('.cm-line:nth-child(1)');
+  const before = await firstLine();
+  await page.click('.cm-line:nth-child(1)');
+  await page.keyboard.press('Space');
+  await page.waitForFunction((length) => document.querySelector('.cm-line').textContent.length === length + 1,
+    before.length);
+  assert.equal((await firstLine()).replace(/ /g, ''), before.replace(/ /g, ''));
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'stopped');
+  let downloads = 0;
+  page.on('download', () => downloads++);
+  for (const [where, saved] of [['.cm-content', 1], ['#bar h1', 2]]) {
+    await page.click(where);
+    await page.keyboard.press('Control+s');
+    await page.waitForTimeout(500);
+    assert.equal(downloads, saved, `Ctrl+S in ${where}`);
+  }
   await page.close();
 });
 
