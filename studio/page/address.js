@@ -53,6 +53,10 @@ export async function decodeScript(code) {
   return new TextDecoder().decode(await pipe(fromBase64Url(code), new DecompressionStream('deflate-raw'), LARGEST_SCRIPT));
 }
 
+// The latest time a link stands at: a day, as far as tnf preview --at goes.
+// The play is run there as the page opens; a later time is taken as this.
+const LATEST_TIME = 86400;
+
 // What the address holds: { script, at, unreadable } (at in seconds), each
 // null when missing or unreadable; unreadable is true when a script is
 // there but cannot be had from it.
@@ -67,7 +71,7 @@ export async function readAddress() {
     }
   }
   const at = Number.parseFloat(fields.get('t'));
-  return { script, at: Number.isFinite(at) && at >= 0 ? at : null, unreadable: !!fields.get('s') && script === null };
+  return { script, at: Number.isFinite(at) && at >= 0 ? Math.min(at, LATEST_TIME) : null, unreadable: !!fields.get('s') && script === null };
 }
 
 // The link to a script, paused at the seconds given when they are.

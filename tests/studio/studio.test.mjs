@@ -355,5 +355,11 @@ test('a link that holds no readable script is refused and one past the end stand
     assert.equal(shown.clock, end.clock, `t=${seconds}`);
     assertSamePixels(shown.pixels, end.pixels, `t=${seconds}`);
   }
+  // a play of some two weeks is run a day at most, as far as tnf preview --at goes
+  const long = `design 300 200\nspeed 3\n${'frame\n  at 150 100\n  pose 3\n  seconds 65535\n'.repeat(20)}`;
+  await page.goto('about:blank');
+  await page.goto(studio.address + await linkFor(page, long, 1e6));
+  await waitForState(page, 'paused');
+  assert.equal(await page.textContent('#clock'), '86400.0 s');
   await page.close();
 });
