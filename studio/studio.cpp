@@ -284,10 +284,12 @@ int StudioToonSize(void)
 // when the bytes hold no toon.
 int StudioDump(const unsigned char *bytes, int size)
 {
-    ToonBytes toon(bytes, bytes + (size > 0 ? size : 0));
+    ToonBytes toon;
+    if (bytes && size > 0)
+        toon.assign(bytes, bytes + size);
     std::string error;
     std::string report;
-    if (size <= 0 || CheckToon(toon, &report) == TOON_CHECK_UNUSABLE ||
+    if (CheckToon(toon, &report) == TOON_CHECK_UNUSABLE ||
         !DumpToonText(toon, &studio.text, &error)) {
         studio.text = report.empty() ? error : report;
         return 0;

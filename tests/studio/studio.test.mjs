@@ -203,6 +203,16 @@ test('the downloaded .tnf is tnf compile\'s bytes', async () => {
   const opened = path.join(scratch, 'opened.txt');
   await script.saveAs(opened);
   assert.equal(fs.readFileSync(opened, 'utf8'), tnf('dump', compiled).toString('utf8'));
+
+  // bytes that hold no toon leave the script as it is and say why
+  const bytes = fs.readFileSync(compiled);
+  for (const [name, buffer] of [['empty.tnf', Buffer.alloc(0)], ['short.tnf', bytes.subarray(0, 50)]]) {
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await page.setInputFiles('#open', { name, mimeType: 'application/octet-stream', buffer });
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.match(await page.textContent('#status'), new RegExp(`^${name}: .*no toon`), name);
+    assert.equal(await page.locator('#timeline li').count(), 11, name);
+  }
   await page.close();
 });
 
