@@ -338,6 +338,13 @@ test('directing him: a drag sets his frame\'s at in one undo step, the palette i
   assert.match(fs.readFileSync(directed, 'utf8'), /frame 1\n  at 658 137\n  pose 2\n  seconds 5\n  blink 1\n/);
   const stand = (await timeline(page))[1].stand;
   assertSamePixels(await stagePixels(page), previewStill(directed, stand / 1000), 'the directed frame');
+
+  // dragged far past the stage's corner, his point stops at the corner, where he can be had again
+  await page.mouse.move(grab.x, grab.y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 2000 * box.scale, box.y + 2000 * box.scale, { steps: 6 });
+  await page.mouse.up();
+  await page.waitForFunction(() => /at 750 500/.test(document.querySelectorAll('.cm-line')[14].textContent));
   await page.close();
 });
 
