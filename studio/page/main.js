@@ -36,27 +36,48 @@ function listProblems(marks) {
 
 // Compiles the script; a toon that compiled, and differs from the one
 // playing, goes on the stage. One that does not leaves the play as it is.
+// Returns whether the stage plays the script's toon.
 function compileScript(script, startAt = null) {
   const result = engine.compile(script);
   listProblems(showDiagnostics(result.diagnostics));
   changeState({ script, diagnostics: result.diagnostics, compiled: result.ok });
   if (!result.ok) {
     if (!state.toon) changeState({ status: 'error' });
-    return;
+    return false;
   }
   const bytes = engine.toonBytes();
   if (sameBytes(bytes, state.toon)) {
     // the check's stage may have been taken for the layout: back where it was
     seekTo(state.time);
-    return;
+    return true;
   }
   if (showToon(bytes, startAt)) {
     statusLine().textContent = '';
-    return;
+    return true;
   }
   // the stage is the toon's design size: a toon without one has no stage
   statusLine().textContent = 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
   if (!state.toon) changeState({ status: 'error' });
+  return false;
+}
+
+const UNREADABLE_LINK = 'The link holds no script this page can read.';
+
+// A link opened in the page's own tab changes only the address: its script
+// replaces the editor's (one undo step) and plays from the start, or stands
+// paused at the link's time.
+async function openLink() {
+  const address = await readAddress();
+  if (address.script === null) {
+    if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
+    return;
+  }
+  if (address.script !== scriptText()) setScript(address.script);
+  clearTimeout(compileTimer);
+  if (compileScript(address.script)) {
+    if (address.at === null) seekTo(0, 'playing');
+    else seekTo(address.at * 1000, 'paused');
+  }
 }
 
 function edited(script) {
@@ -179,7 +200,8 @@ async function main() {
   initDirect();
   changeState({ status: 'ready' });
   compileScript(script, address.at);
-  if (address.unreadable) statusLine().textContent = 'The link holds no script this page can read.';
+  if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
+  window.addEventListener('hashchange', openLink);
 }
 
 main();

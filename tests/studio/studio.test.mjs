@@ -296,6 +296,22 @@ test('a reload keeps the script; a link of it shows what the typed script shows'
   await page.close();
 });
 
+test('a link opened in the page\'s own tab shows its script, where its time says', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  const other = 'title "other"\ndesign 400 300\nspeed 5\nframe\n  at 120 120\n  pose 5\n  seconds 2\n  text "Another toon."\n';
+  const otherFile = path.join(scratch, 'other.txt');
+  fs.writeFileSync(otherFile, other);
+  // only the part after '#' changes: the page is not loaded again
+  await page.goto(studio.address + await linkFor(page, other, 1.5));
+  await page.waitForFunction(() => document.getElementById('stage').width === 400);
+  await waitForState(page, 'paused');
+  assert.match(await page.textContent('.cm-content'), /Another toon/);
+  assertSamePixels(await stagePixels(page), previewStill(otherFile, 1.5), 'the second link');
+  await page.close();
+});
+
 test('directing him: a drag sets his frame\'s at in one undo step, the palette its pose, the box its blink', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
