@@ -163,6 +163,10 @@ test('Space pauses real-time play where --at stands; a frame clicked seeks to wh
   await page.click('#stop');
   await waitForState(page, 'stopped');
   assertSamePixels(await stagePixels(page), previewStill(introFile, 0), 'stopped');
+  // a frame clicked while stopped stands paused there, its time in the link
+  await page.click('#timeline li[data-frame="4"] button');
+  await waitForState(page, 'paused');
+  await page.waitForFunction((t) => new URLSearchParams(location.hash.slice(1)).get('t') === String(t), fifth.stand / 1000);
 
   // in the editor Space types a space; Ctrl+S saves the script once, there or not
   const firstLine = () => page.textContent('.cm-line:nth-child(1)');
@@ -172,7 +176,7 @@ test('Space pauses real-time play where --at stands; a frame clicked seeks to wh
   await page.waitForFunction((length) => document.querySelector('.cm-line').textContent.length === length + 1,
     before.length);
   assert.equal((await firstLine()).replace(/ /g, ''), before.replace(/ /g, ''));
-  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'stopped');
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
   let downloads = 0;
   page.on('download', () => downloads++);
   for (const [where, saved] of [['.cm-content', 1], ['#bar h1', 2]]) {
