@@ -208,14 +208,22 @@ test('the downloaded .tnf is tnf compile\'s bytes', async () => {
   await script.saveAs(opened);
   assert.equal(fs.readFileSync(opened, 'utf8'), tnf('dump', compiled).toString('utf8'));
 
-  // bytes that hold no toon leave the script as it is and say why
+  // a file that holds no toon, or a script that is not UTF-8 (as tnf
+  // compile refuses it), leaves the script as it is and says why
   const bytes = fs.readFileSync(compiled);
-  for (const [name, buffer] of [['empty.tnf', Buffer.alloc(0)], ['short.tnf', bytes.subarray(0, 50)]]) {
+  const cases = [
+    ['empty.tnf', Buffer.alloc(0), /no toon/],
+    ['short.tnf', bytes.subarray(0, 50), /no toon/],
+    ['latin.txt', Buffer.from('title "caf\xe9"\n', 'latin1'), /not UTF-8/],
+  ];
+  for (const [name, buffer, reason] of cases) {
     await page.evaluate(() => { document.getElementById('status').textContent = ''; });
     await page.setInputFiles('#open', { name, mimeType: 'application/octet-stream', buffer });
     await page.waitForFunction(() => document.getElementById('status').textContent !== '');
-    assert.match(await page.textContent('#status'), new RegExp(`^${name}: .*no toon`), name);
+    assert.ok((await page.textContent('#status')).startsWith(`${name}: `), name);
+    assert.match(await page.textContent('#status'), reason, name);
     assert.equal(await page.locator('#timeline li').count(), 11, name);
+    assert.match(await page.textContent('.cm-content'), /All about Tumbo/, name);
   }
   await page.close();
 });
