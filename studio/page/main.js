@@ -55,8 +55,12 @@ function compileScript(script, startAt = null) {
     statusLine().textContent = '';
     return true;
   }
-  // the stage is the toon's design size: a toon without one has no stage
-  statusLine().textContent = 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
+  // the stage is the toon's design size: a toon without one has no stage;
+  // one with a design size a player refuses, as the findings say
+  const width = bytes[88] | bytes[89] << 8, height = bytes[90] | bytes[91] << 8;
+  const sized = width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
+  statusLine().textContent = sized ? 'The stage cannot play this toon: a player refuses it, as the findings say.'
+    : 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
   if (!state.toon) changeState({ status: 'error' });
   return false;
 }

@@ -99,6 +99,25 @@ test('a script with an error shows it at its line and keeps the last play; fixin
   await page.close();
 });
 
+test('a toon that compiles but cannot be played says why', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  const frame = 'frame\n  at 150 100\n  pose 3\n  seconds 1\n';
+  const cases = [
+    [`design 0 200\nspeed 3\n${frame}`, /design size must be 1 to 4096/],
+    [`design 300 200\nspeed 3\nversion 7\n${frame}`, /a player refuses it/],
+    ['design 300 200\nspeed 3\n', /a player refuses it/],
+  ];
+  for (const [script, reason] of cases) {
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await typeScript(page, script);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.match(await page.textContent('#status'), reason, script);
+  }
+  await page.close();
+});
+
 test('the stage at a virtual time is tnf preview --at of the same play, pixel for pixel', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
