@@ -5,6 +5,16 @@
 import LoadTumbo from 'tumbo-module';
 
 let module = null;
+let started = false;
+let markReady = null;
+
+// Settles once the module has started: what the page does before then
+// waits for it.
+export const ready = new Promise((resolve) => { markReady = resolve; });
+
+export function isReady() {
+  return started;
+}
 
 // The module's bytes: inlined in the self-contained page, else fetched
 // beside it. Given to the module as they are, so it fetches nothing itself.
@@ -25,6 +35,8 @@ export async function loadEngine() {
   const wasmBinary = await wasmBytes();
   module = await LoadTumbo({ wasmBinary, print: () => {}, printErr: () => {} });
   if (!module._StudioStart()) throw new Error('the module was linked with its data below 64 KiB');
+  started = true;
+  markReady();
 }
 
 function withString(text, use) {

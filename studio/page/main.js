@@ -38,6 +38,7 @@ function listProblems(marks) {
 // playing, goes on the stage. One that does not leaves the play as it is.
 // Returns whether the stage plays the script's toon.
 function compileScript(script, startAt = null) {
+  if (!engine.isReady()) return false;  // the editor's text is compiled as it starts
   const result = engine.compile(script);
   listProblems(showDiagnostics(result.diagnostics));
   changeState({ script, diagnostics: result.diagnostics, compiled: result.ok });
@@ -98,6 +99,7 @@ function bindFiles() {
     const file = event.target.files[0];
     event.target.value = '';
     if (!file) return;
+    await engine.ready;
     const read = await readScriptFile(file);
     if (read.script === undefined) statusLine().textContent = read.reason;
     else setScript(read.script);
@@ -125,7 +127,8 @@ function bindBackgrounds() {
   // The play again over the new background, where it was. The stage reads
   // a picture as the play starts: one it cannot read or hold leaves the
   // play over the background before.
-  const apply = (kind, value) => {
+  const apply = async (kind, value) => {
+    await engine.ready;
     if (engine.setBackground(kind, value) && (!state.toon || showToon(state.toon))) {
       shown = [kind, value];
       return;
@@ -203,7 +206,8 @@ async function main() {
   }
   initDirect();
   changeState({ status: 'ready' });
-  compileScript(script, address.at);
+  // what was typed while the module loaded is what plays
+  compileScript(scriptText(), address.at);
   if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
   window.addEventListener('hashchange', openLink);
 }

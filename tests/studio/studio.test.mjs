@@ -99,6 +99,25 @@ test('a script with an error shows it at its line and keeps the last play; fixin
   await page.close();
 });
 
+test('what is typed and chosen while the module loads is what plays once it has', async () => {
+  const page = await newPage();
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/tumbo.wasm', async (route) => { await held; await route.continue(); });
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await page.locator('.cm-content').waitFor();
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'loading');
+  await typeScript(page, 'design 400 300\nspeed 3\nframe\n  at 200 150\n  pose 3\n  seconds 2\n');
+  await page.waitForTimeout(300);  // past the pause after typing that starts a compile
+  await page.click('input[name=background][value=colour]');
+  release();
+  await waitForState(page, 'playing');
+  await page.waitForFunction(() => document.getElementById('stage').width === 400);
+  assert.equal(await page.evaluate(() => document.getElementById('stage').getContext('2d')
+    .getImageData(0, 0, 1, 1).data.join()), '51,102,153,255');
+  await page.close();
+});
+
 test('a toon that compiles but cannot be played says why', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
