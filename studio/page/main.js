@@ -57,7 +57,7 @@ function compileScript(script, startAt = null) {
     return true;
   }
   // the stage is the toon's design size: a toon without one has no stage;
-  // one with a design size a player refuses, as the findings say
+  // one with it that a player refuses has the findings to say why
   const width = bytes[88] | bytes[89] << 8, height = bytes[90] | bytes[91] << 8;
   const sized = width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
   statusLine().textContent = sized ? 'The stage cannot play this toon: a player refuses it, as the findings say.'
