@@ -315,6 +315,15 @@ test('a picture the stage cannot show is refused and the play stays over the bac
     assert.ok(await page.isChecked('input[name=background][value=colour]'), name);
     assertSamePixels(await stagePixels(page), over, name);
   }
+
+  // before any toon has played, too: the script fixed then plays
+  await page.goto('about:blank');
+  await page.goto(studio.address + await linkFor(page, 'design 300 200\n', null));
+  await waitForState(page, 'error');
+  await page.setInputFiles('#background-picture', { name: 'short.bmp', mimeType: 'image/bmp', buffer: bmp.subarray(0, 60) });
+  await page.waitForFunction(() => /cannot show that picture/.test(document.getElementById('status').textContent));
+  await typeScript(page, 'design 300 200\nspeed 3\nframe\n  at 150 100\n  pose 3\n  seconds 2\n');
+  await waitForState(page, 'playing');
   await page.close();
 });
 
