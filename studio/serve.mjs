@@ -15,7 +15,16 @@ const TYPES = {
 export function serveFolder(folder, port) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      name = null;  // a stray '%' that starts no character
+    }
+    if (name === null || name.includes('\0')) {
+      response.writeHead(400).end();
+      return;
+    }
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
     if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();

@@ -284,10 +284,12 @@ int StudioToonSize(void)
 // when the bytes hold no toon.
 int StudioDump(const unsigned char *bytes, int size)
 {
-    ToonBytes toon(bytes, bytes + (size > 0 ? size : 0));
+    ToonBytes toon;
+    if (bytes && size > 0)
+        toon.assign(bytes, bytes + size);
     std::string error;
     std::string report;
-    if (size <= 0 || CheckToon(toon, &report) == TOON_CHECK_UNUSABLE ||
+    if (CheckToon(toon, &report) == TOON_CHECK_UNUSABLE ||
         !DumpToonText(toon, &studio.text, &error)) {
         studio.text = report.empty() ? error : report;
         return 0;
@@ -302,7 +304,8 @@ const char *StudioText(void)
 
 // The background of the plays that start from now: 0 the sample program's
 // texture, 1 the colour 0xRRGGBB, 2 a BMP picture's bytes, tiled. Returns 1,
-// or 0 when the picture cannot be had.
+// or 0 when the picture cannot be had: it is read here, on a stage of its
+// own, so the play on the stage ends and starts again.
 int StudioSetBackground(int kind, uint32_t colour, const unsigned char *bytes, int size)
 {
     StageBackground background;
@@ -310,9 +313,14 @@ int StudioSetBackground(int kind, uint32_t colour, const unsigned char *bytes, i
         background.plain = true;
         background.colour = colour & 0xFFFFFF;
     } else if (kind == 2) {
-        if (size <= 0 || !WriteBytes(BACKGROUND_PATH, bytes, (size_t)size))
+        if (!bytes || size <= 0 || !WriteBytes(BACKGROUND_PATH, bytes, (size_t)size))
             return 0;
         background.file = BACKGROUND_PATH;
+        CloseStudioStage();
+        std::string error;
+        if (!OpenStage(1, 1, background, &error))
+            return 0;
+        CloseStage();
     }
     studio.background = background;
     return 1;

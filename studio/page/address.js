@@ -17,9 +17,32 @@ function fromBase64Url(code) {
   return bytes;
 }
 
-async function pipe(bytes, transform) {
-  const stream = new Blob([bytes]).stream().pipeThrough(transform);
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+// The most text a link may unpack to: a script of the largest toon, every
+// frame's text escaped, is a fraction of it. A link past it is refused as it
+// unpacks, before it takes the memory it claims.
+const LARGEST_SCRIPT = 32 << 20;
+
+async function pipe(bytes, transform, largest = Infinity) {
+  const reader = new Blob([bytes]).stream().pipeThrough(transform).getReader();
+  const parts = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > largest) {
+      reader.cancel();
+      throw new Error('the script is too long');
+    }
+    parts.push(value);
+  }
+  const joined = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    joined.set(part, at);
+    at += part.length;
+  }
+  return joined;
 }
 
 export async function encodeScript(script) {
@@ -27,11 +50,16 @@ export async function encodeScript(script) {
 }
 
 export async function decodeScript(code) {
-  return new TextDecoder().decode(await pipe(fromBase64Url(code), new DecompressionStream('deflate-raw')));
+  return new TextDecoder().decode(await pipe(fromBase64Url(code), new DecompressionStream('deflate-raw'), LARGEST_SCRIPT));
 }
 
-// What the address holds: { script, at } (at in seconds), each null when
-// missing or unreadable.
+// The latest time a link stands at: a day, as far as tnf preview --at goes.
+// The play is run there as the page opens; a later time is taken as this.
+const LATEST_TIME = 86400;
+
+// What the address holds: { script, at, unreadable } (at in seconds), each
+// null when missing or unreadable; unreadable is true when a script is
+// there but cannot be had from it.
 export async function readAddress() {
   const fields = new URLSearchParams(location.hash.slice(1));
   let script = null;
@@ -43,7 +71,7 @@ export async function readAddress() {
     }
   }
   const at = Number.parseFloat(fields.get('t'));
-  return { script, at: Number.isFinite(at) && at >= 0 ? at : null };
+  return { script, at: Number.isFinite(at) && at >= 0 ? Math.min(at, LATEST_TIME) : null, unreadable: !!fields.get('s') && script === null };
 }
 
 // The link to a script, paused at the seconds given when they are.

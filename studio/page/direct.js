@@ -98,7 +98,14 @@ function moveDrag(event) {
     return;
   }
   const point = windowPoint(event);
-  dragging.moved = { x: point.x - dragging.from.x, y: point.y - dragging.from.y };
+  // his point stays on the stage: dragged past an edge, it stops there, and
+  // he can be had again
+  const [x, y] = dragging.at;
+  const to = {
+    x: Math.min(Math.max(x + point.x - dragging.from.x, 0), canvas.width),
+    y: Math.min(Math.max(y + point.y - dragging.from.y, 0), canvas.height),
+  };
+  dragging.moved = { x: to.x - x, y: to.y - y };
   // his box where he would stand, over the stage as it is
   drawStage(true);
   const context = canvas.getContext('2d');

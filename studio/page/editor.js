@@ -2,7 +2,7 @@
 // the compiler's errors and the check's warnings at their lines, and the
 // editor's own undo and search.
 import { basicSetup } from 'codemirror';
-import { EditorView, keymap } from '@codemirror/view';
+import { EditorView } from '@codemirror/view';
 import { EditorState } from '@codemirror/state';
 import { StreamLanguage } from '@codemirror/language';
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
@@ -44,14 +44,13 @@ const toonScript = StreamLanguage.define({
 let view = null;
 
 // Makes the editor in parent. onChange(text) follows every change of the
-// script; onSave is Ctrl+S.
-export function createEditor(parent, script, onChange, onSave) {
+// script. Ctrl+S is the page's, in the editor or not.
+export function createEditor(parent, script, onChange) {
   view = new EditorView({
     parent,
     state: EditorState.create({
       doc: script,
       extensions: [
-        keymap.of([{ key: 'Mod-s', preventDefault: true, run: () => { onSave(); return true; } }]),
         basicSetup,
         toonScript,
         lintGutter(),

@@ -5,6 +5,16 @@
 import LoadTumbo from 'tumbo-module';
 
 let module = null;
+let started = false;
+let markReady = null;
+
+// Settles once the module has started: what the page does before then
+// waits for it.
+export const ready = new Promise((resolve) => { markReady = resolve; });
+
+export function isReady() {
+  return started;
+}
 
 // The module's bytes: inlined in the self-contained page, else fetched
 // beside it. Given to the module as they are, so it fetches nothing itself.
@@ -25,6 +35,8 @@ export async function loadEngine() {
   const wasmBinary = await wasmBytes();
   module = await LoadTumbo({ wasmBinary, print: () => {}, printErr: () => {} });
   if (!module._StudioStart()) throw new Error('the module was linked with its data below 64 KiB');
+  started = true;
+  markReady();
 }
 
 function withString(text, use) {
@@ -87,9 +99,13 @@ export function advance(milliseconds) {
   return module._StudioAdvance(milliseconds) !== 0;
 }
 
+// The most milliseconds the module's clock moves in one call, some 24 days:
+// a seek past it stands there.
+const LONGEST_CALL = 0x7FFFFFFF;
+
 // Plays again from the start to the time given; whether the play goes on.
 export function seek(milliseconds) {
-  return module._StudioSeek(Math.max(0, Math.round(milliseconds))) !== 0;
+  return module._StudioSeek(Math.min(Math.max(0, Math.round(milliseconds)), LONGEST_CALL) || 0) !== 0;
 }
 
 export function time() {

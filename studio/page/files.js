@@ -36,7 +36,12 @@ export async function readScriptFile(file) {
     const dumped = engine.dumpToon(bytes);
     return dumped.script !== null ? { script: dumped.script } : { reason: `${file.name}: ${dumped.reason}` };
   }
-  return { script: new TextDecoder().decode(bytes) };
+  try {
+    return { script: new TextDecoder('utf-8', { fatal: true }).decode(bytes) };
+  } catch {
+    // as tnf compile refuses it: a byte replaced here would be lost on saving
+    return { reason: `${file.name}: the script is not UTF-8; save it as UTF-8, or write a byte as \\xHH` };
+  }
 }
 
 // A picture file as BMP bytes the stage reads: a BMP as it is, anything the

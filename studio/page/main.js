@@ -36,27 +36,53 @@ function listProblems(marks) {
 
 // Compiles the script; a toon that compiled, and differs from the one
 // playing, goes on the stage. One that does not leaves the play as it is.
+// Returns whether the stage plays the script's toon.
 function compileScript(script, startAt = null) {
+  if (!engine.isReady()) return false;  // the editor's text is compiled as it starts
   const result = engine.compile(script);
   listProblems(showDiagnostics(result.diagnostics));
   changeState({ script, diagnostics: result.diagnostics, compiled: result.ok });
   if (!result.ok) {
     if (!state.toon) changeState({ status: 'error' });
-    return;
+    return false;
   }
   const bytes = engine.toonBytes();
   if (sameBytes(bytes, state.toon)) {
     // the check's stage may have been taken for the layout: back where it was
     seekTo(state.time);
-    return;
+    return true;
   }
   if (showToon(bytes, startAt)) {
     statusLine().textContent = '';
+    return true;
+  }
+  // the stage is the toon's design size: a toon without one has no stage;
+  // one with it that a player refuses has the findings to say why
+  const width = bytes[88] | bytes[89] << 8, height = bytes[90] | bytes[91] << 8;
+  const sized = width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
+  statusLine().textContent = sized ? 'The stage cannot play this toon: a player refuses it, as the findings say.'
+    : 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
+  if (!state.toon) changeState({ status: 'error' });
+  return false;
+}
+
+const UNREADABLE_LINK = 'The link holds no script this page can read.';
+
+// A link opened in the page's own tab changes only the address: its script
+// replaces the editor's (one undo step) and plays from the start, or stands
+// paused at the link's time.
+async function openLink() {
+  const address = await readAddress();
+  if (address.script === null) {
+    if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
     return;
   }
-  // the stage is the toon's design size: a toon without one has no stage
-  statusLine().textContent = 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
-  if (!state.toon) changeState({ status: 'error' });
+  if (address.script !== scriptText()) setScript(address.script);
+  clearTimeout(compileTimer);
+  if (compileScript(address.script)) {
+    if (address.at === null) seekTo(0, 'playing');
+    else seekTo(address.at * 1000, 'paused');
+  }
 }
 
 function edited(script) {
@@ -73,6 +99,7 @@ function bindFiles() {
     const file = event.target.files[0];
     event.target.value = '';
     if (!file) return;
+    await engine.ready;
     const read = await readScriptFile(file);
     if (read.script === undefined) statusLine().textContent = read.reason;
     else setScript(read.script);
@@ -92,13 +119,23 @@ function bindFiles() {
 function bindBackgrounds() {
   const colour = document.getElementById('background-colour');
   let picture = null;  // the last picture chosen, as BMP bytes
+  let shown = ['texture'];  // the background the play is over
+  const refused = () => {
+    statusLine().textContent = 'The stage cannot show that picture.';
+    document.querySelector(`input[name=background][value=${shown[0]}]`).checked = true;
+  };
+  // The play again over the new background, where it was. The stage reads
+  // a picture as the play starts: one it cannot read or hold leaves the
+  // play over the background before.
   const apply = async (kind, value) => {
-    if (!engine.setBackground(kind, value)) {
-      statusLine().textContent = 'That picture cannot be read.';
+    await engine.ready;
+    if (engine.setBackground(kind, value) && (!state.toon || showToon(state.toon))) {
+      shown = [kind, value];
       return;
     }
-    // the play again over the new background, where it was
+    engine.setBackground(...shown);
     if (state.toon) showToon(state.toon);
+    refused();
   };
   for (const input of document.querySelectorAll('input[name=background]')) {
     input.addEventListener('change', () => {
@@ -115,7 +152,12 @@ function bindBackgrounds() {
     const file = event.target.files[0];
     event.target.value = '';
     if (!file) return;
-    picture = await pictureAsBmp(file);
+    try {
+      picture = await pictureAsBmp(file);
+    } catch {
+      refused();  // not a picture the browser decodes
+      return;
+    }
     const choice = document.querySelector('input[name=background][value=picture]');
     choice.disabled = false;
     choice.checked = true;
@@ -143,7 +185,7 @@ async function main() {
   initTimeline();
   const address = await readAddress();
   const script = address.script ?? storedScript() ?? introScript;
-  createEditor(document.getElementById('editor'), script, edited, () => saveScript(scriptText()));
+  createEditor(document.getElementById('editor'), script, edited);
   bindFiles();
   bindBackgrounds();
   bindKeys();
@@ -164,7 +206,10 @@ async function main() {
   }
   initDirect();
   changeState({ status: 'ready' });
-  compileScript(script, address.at);
+  // what was typed while the module loaded is what plays
+  compileScript(scriptText(), address.at);
+  if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
+  window.addEventListener('hashchange', openLink);
 }
 
 main();

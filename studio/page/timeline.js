@@ -1,6 +1,6 @@
 // timeline.js - the frames of the play in a row, each as wide as it lasts,
 // the one the play is at marked; a click seeks to where he stands at it.
-import { watchState } from './state.js';
+import { state, watchState } from './state.js';
 import { seekTo } from './stage.js';
 
 let list = null;
@@ -19,7 +19,8 @@ function build(frames, length) {
     button.type = 'button';
     button.textContent = entry.frame;
     button.title = `frame ${entry.frame}: from ${(entry.start / 1000).toFixed(1)} s, stands at ${(entry.stand / 1000).toFixed(1)} s`;
-    button.addEventListener('click', () => seekTo(entry.stand));
+    // a play that is not going stands paused at the frame, as a link can hold it
+    button.addEventListener('click', () => seekTo(entry.stand, state.status === 'playing' ? 'playing' : 'paused'));
     item.append(button);
     list.append(item);
   });

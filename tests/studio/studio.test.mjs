@@ -7,6 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {
   INTRO_SCRIPT, PAGE_DIR, scratch, tnf, openStudio, waitForState, stagePixels,
   previewStill, differences, linkFor, typeScript, pictureFiles,
@@ -98,6 +99,44 @@ test('a script with an error shows it at its line and keeps the last play; fixin
   await page.close();
 });
 
+test('what is typed and chosen while the module loads is what plays once it has', async () => {
+  const page = await newPage();
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/tumbo.wasm', async (route) => { await held; await route.continue(); });
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await page.locator('.cm-content').waitFor();
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'loading');
+  await typeScript(page, 'design 400 300\nspeed 3\nframe\n  at 200 150\n  pose 3\n  seconds 2\n');
+  await page.waitForTimeout(300);  // past the pause after typing that starts a compile
+  await page.click('input[name=background][value=colour]');
+  release();
+  await waitForState(page, 'playing');
+  await page.waitForFunction(() => document.getElementById('stage').width === 400);
+  assert.equal(await page.evaluate(() => document.getElementById('stage').getContext('2d')
+    .getImageData(0, 0, 1, 1).data.join()), '51,102,153,255');
+  await page.close();
+});
+
+test('a toon that compiles but cannot be played says why', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  const frame = 'frame\n  at 150 100\n  pose 3\n  seconds 1\n';
+  const cases = [
+    [`design 0 200\nspeed 3\n${frame}`, /design size must be 1 to 4096/],
+    [`design 300 200\nspeed 3\nversion 7\n${frame}`, /a player refuses it/],
+    ['design 300 200\nspeed 3\n', /a player refuses it/],
+  ];
+  for (const [script, reason] of cases) {
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await typeScript(page, script);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.match(await page.textContent('#status'), reason, script);
+  }
+  await page.close();
+});
+
 test('the stage at a virtual time is tnf preview --at of the same play, pixel for pixel', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
@@ -162,6 +201,28 @@ test('Space pauses real-time play where --at stands; a frame clicked seeks to wh
   await page.click('#stop');
   await waitForState(page, 'stopped');
   assertSamePixels(await stagePixels(page), previewStill(introFile, 0), 'stopped');
+  // a frame clicked while stopped stands paused there, its time in the link
+  await page.click('#timeline li[data-frame="4"] button');
+  await waitForState(page, 'paused');
+  await page.waitForFunction((t) => new URLSearchParams(location.hash.slice(1)).get('t') === String(t), fifth.stand / 1000);
+
+  // in the editor Space types a space; Ctrl+S saves the script once, there or not
+  const firstLine = () => page.textContent('.cm-line:nth-child(1)');
+  const before = await firstLine();
+  await page.click('.cm-line:nth-child(1)');
+  await page.keyboard.press('Space');
+  await page.waitForFunction((length) => document.querySelector('.cm-line').textContent.length === length + 1,
+    before.length);
+  assert.equal((await firstLine()).replace(/ /g, ''), before.replace(/ /g, ''));
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
+  let downloads = 0;
+  page.on('download', () => downloads++);
+  for (const [where, saved] of [['.cm-content', 1], ['#bar h1', 2]]) {
+    await page.click(where);
+    await page.keyboard.press('Control+s');
+    await page.waitForTimeout(500);
+    assert.equal(downloads, saved, `Ctrl+S in ${where}`);
+  }
   await page.close();
 });
 
@@ -184,6 +245,24 @@ test('the downloaded .tnf is tnf compile\'s bytes', async () => {
   const opened = path.join(scratch, 'opened.txt');
   await script.saveAs(opened);
   assert.equal(fs.readFileSync(opened, 'utf8'), tnf('dump', compiled).toString('utf8'));
+
+  // a file that holds no toon, or a script that is not UTF-8 (as tnf
+  // compile refuses it), leaves the script as it is and says why
+  const bytes = fs.readFileSync(compiled);
+  const cases = [
+    ['empty.tnf', Buffer.alloc(0), /no toon/],
+    ['short.tnf', bytes.subarray(0, 50), /no toon/],
+    ['latin.txt', Buffer.from('title "caf\xe9"\n', 'latin1'), /not UTF-8/],
+  ];
+  for (const [name, buffer, reason] of cases) {
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await page.setInputFiles('#open', { name, mimeType: 'application/octet-stream', buffer });
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.ok((await page.textContent('#status')).startsWith(`${name}: `), name);
+    assert.match(await page.textContent('#status'), reason, name);
+    assert.equal(await page.locator('#timeline li').count(), 11, name);
+    assert.match(await page.textContent('.cm-content'), /All about Tumbo/, name);
+  }
   await page.close();
 });
 
@@ -212,6 +291,42 @@ test('the stage over a colour, a BMP and a PNG is tnf preview over the same back
   await page.close();
 });
 
+test('a picture the stage cannot show is refused and the play stays over the background before', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 5));
+  await waitForState(page, 'paused');
+  await page.click('input[name=background][value=colour]');
+  const picture = pictureFiles('small', 8, 8, () => 0x808080);
+  const bmp = fs.readFileSync(picture.bmp);
+  const huge = Buffer.from(bmp);
+  huge.writeInt32LE(0x7FFFFFFF, 18);
+  const cases = [
+    ['short.bmp', bmp.subarray(0, 60)],
+    ['huge.bmp', huge],  // its header claims a width its bytes do not hold
+    ['short.png', fs.readFileSync(picture.png).subarray(0, 40)],
+  ];
+  const over = previewStill(introFile, 5, '--background', '#336699');
+  for (const [name, buffer] of cases) {
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await page.setInputFiles('#background-picture', { name, mimeType: 'application/octet-stream', buffer });
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.match(await page.textContent('#status'), /cannot show that picture/, name);
+    assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused', name);
+    assert.ok(await page.isChecked('input[name=background][value=colour]'), name);
+    assertSamePixels(await stagePixels(page), over, name);
+  }
+
+  // before any toon has played, too: the script fixed then plays
+  await page.goto('about:blank');
+  await page.goto(studio.address + await linkFor(page, 'design 300 200\n', null));
+  await waitForState(page, 'error');
+  await page.setInputFiles('#background-picture', { name: 'short.bmp', mimeType: 'image/bmp', buffer: bmp.subarray(0, 60) });
+  await page.waitForFunction(() => /cannot show that picture/.test(document.getElementById('status').textContent));
+  await typeScript(page, 'design 300 200\nspeed 3\nframe\n  at 150 100\n  pose 3\n  seconds 2\n');
+  await waitForState(page, 'playing');
+  await page.close();
+});
+
 test('a reload keeps the script; a link of it shows what the typed script shows', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
@@ -237,6 +352,22 @@ test('a reload keeps the script; a link of it shows what the typed script shows'
   await page.goto(link);
   await waitForState(page, 'paused');
   assertSamePixels(await stagePixels(page), typed, 'the link');
+  await page.close();
+});
+
+test('a link opened in the page\'s own tab shows its script, where its time says', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  const other = 'title "other"\ndesign 400 300\nspeed 5\nframe\n  at 120 120\n  pose 5\n  seconds 2\n  text "Another toon."\n';
+  const otherFile = path.join(scratch, 'other.txt');
+  fs.writeFileSync(otherFile, other);
+  // only the part after '#' changes: the page is not loaded again
+  await page.goto(studio.address + await linkFor(page, other, 1.5));
+  await page.waitForFunction(() => document.getElementById('stage').width === 400);
+  await waitForState(page, 'paused');
+  assert.match(await page.textContent('.cm-content'), /Another toon/);
+  assertSamePixels(await stagePixels(page), previewStill(otherFile, 1.5), 'the second link');
   await page.close();
 });
 
@@ -282,5 +413,45 @@ test('directing him: a drag sets his frame\'s at in one undo step, the palette i
   assert.match(fs.readFileSync(directed, 'utf8'), /frame 1\n  at 658 137\n  pose 2\n  seconds 5\n  blink 1\n/);
   const stand = (await timeline(page))[1].stand;
   assertSamePixels(await stagePixels(page), previewStill(directed, stand / 1000), 'the directed frame');
+
+  // dragged far past the stage's corner, his point stops at the corner, where he can be had again
+  await page.mouse.move(grab.x, grab.y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 2000 * box.scale, box.y + 2000 * box.scale, { steps: 6 });
+  await page.mouse.up();
+  await page.waitForFunction(() => /at 750 500/.test(document.querySelectorAll('.cm-line')[14].textContent));
+  await page.close();
+});
+
+test('a link that holds no readable script is refused and one past the end stands at the end', async () => {
+  const page = await newPage();
+  // a comment of 40 million characters packs into some 40 KB
+  const bomb = zlib.deflateRawSync(`${INTRO_SCRIPT}#${'a'.repeat(40e6)}\n`, { level: 9 }).toString('base64url');
+  for (const [what, hash] of [['not base64url', '#s=%%%***'], ['not deflate', '#s=aGVsbG8gd29ybGQ'], ['a bomb', `#s=${bomb}`]]) {
+    await page.goto('about:blank');
+    await page.goto(`${studio.address}${hash}`);
+    await waitForState(page, 'playing');
+    assert.match(await page.textContent('#status'), /link holds no script/, what);
+    assert.ok(!(await page.textContent('.cm-content')).includes('aaaa'), what);
+  }
+
+  const atEnd = async (seconds) => {
+    await page.goto('about:blank');
+    await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, seconds));
+    await waitForState(page, 'paused', 'stopped');
+    return { clock: await page.textContent('#clock'), pixels: await stagePixels(page) };
+  };
+  const end = await atEnd(1000);
+  for (const seconds of [2147484, 4294967.296, '1e308']) {
+    const shown = await atEnd(seconds);
+    assert.equal(shown.clock, end.clock, `t=${seconds}`);
+    assertSamePixels(shown.pixels, end.pixels, `t=${seconds}`);
+  }
+  // a play of some two weeks is run a day at most, as far as tnf preview --at goes
+  const long = `design 300 200\nspeed 3\n${'frame\n  at 150 100\n  pose 3\n  seconds 65535\n'.repeat(20)}`;
+  await page.goto('about:blank');
+  await page.goto(studio.address + await linkFor(page, long, 1e6));
+  await waitForState(page, 'paused');
+  assert.equal(await page.textContent('#clock'), '86400.0 s');
   await page.close();
 });
