@@ -217,7 +217,7 @@ bool LengthenFile(const std::string &path, uint64_t length)
 #ifdef _WIN32
 
 // Under Wine (and Windows) a hook on the thread sees every message box as it
-// is set up, reads it and closes it, so no test waits for a click.
+// is activated, reads it and closes it, so no test waits for a click.
 static std::vector<CapturedBox> capturedBoxes;
 static HHOOK boxHook;
 
@@ -258,13 +258,10 @@ static UINT IconOfBox(HWND box)
     return 0xFFFFFFFF;
 }
 
-// A box is caught once its dialog is set up, whether or not it is ever
-// activated: on a loaded machine Wine may show a box without activating it.
 static LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    const CWPRETSTRUCT *call = (const CWPRETSTRUCT *)lParam;
-    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
-        HWND box = call->hwnd;
+    if (code == HCBT_ACTIVATE) {
+        HWND box = (HWND)wParam;
         char className[32];
         GetClassNameA(box, className, sizeof className);
         if (strcmp(className, "#32770") == 0) {
@@ -307,7 +304,7 @@ static unsigned __stdcall BoxWatchdog(void *mainThread)
 
 static bool StartBoxCapture(void)
 {
-    boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, BoxHookProc, NULL, GetCurrentThreadId());
+    boxHook = SetWindowsHookExA(WH_CBT, BoxHookProc, NULL, GetCurrentThreadId());
     _beginthreadex(NULL, 0, BoxWatchdog, (void *)(uintptr_t)GetCurrentThreadId(), 0, NULL);
     return boxHook != NULL;
 }
