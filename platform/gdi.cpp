@@ -1547,12 +1547,30 @@ static bool BrushColour(HBRUSH brush, COLORREF *color)
     return true;
 }
 
+// A fill that covers the whole of a window not drawn on yet, as its first
+// background is, makes the window's framebuffer without clearing it first.
+static void TakeWindowToCover(Dc *dc, const RECT &rect)
+{
+    Window *window = dc->window;
+    if (dc->dcKind == DC_MEMORY || !window || window->destroyed || window->pixels ||
+        window->iconic || !window->visible || window->clientWidth <= 0 || window->clientHeight <= 0)
+        return;
+    RECT all = {0, 0, window->clientWidth, window->clientHeight};
+    RECT covered = rect;
+    if (dc->hasClip && !ClipRect(&covered, dc->clip))
+        return;
+    if (covered.left <= 0 && covered.top <= 0 && covered.right >= all.right &&
+        covered.bottom >= all.bottom)
+        WindowPixelsToCover(window);
+}
+
 int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
 {
     Dc *record = LookupDc(dc);
     COLORREF color;
     if (!record || !rect || !BrushColour(brush, &color))
         return 0;
+    TakeWindowToCover(record, *rect);
     Surface surface = DcSurface(record, true);
     if (!surface.present)
         return 1;

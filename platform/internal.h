@@ -206,6 +206,9 @@ Window *LookupWindow(HWND window);
 // The window's framebuffer, made black at first use; null when there is no
 // memory for it.
 uint32_t *WindowPixels(Window *window);
+// The same for a caller about to write every pixel: a new framebuffer is not
+// cleared first.
+uint32_t *WindowPixelsToCover(Window *window);
 HWND WindowHandle(Window *window);
 COLORREF SystemColour(int index);
 // Windows whose framebuffer goes away: contexts on them stop drawing.

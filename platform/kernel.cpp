@@ -359,6 +359,61 @@ static bool IsReadOnly(const struct stat &info)
     return !(info.st_mode & S_IWUSR);
 }
 
+// The file shown from memory: read-only, at one path, its bytes the caller's.
+// Its open descriptors lie far above any the system gives, each with its own
+// position.
+static std::string memoryPath;
+static const uint8_t *memoryBytes;
+static size_t memorySize;
+static const int MEMORY_DESCRIPTORS = 0x40000000;
+static int nextMemoryDescriptor = MEMORY_DESCRIPTORS;
+static std::unordered_map<int, size_t> memoryPositions;
+
+extern "C" void PlatformShowMemoryFile(const char *path, const void *bytes, size_t size)
+{
+    memoryPath.assign(path ? path : "");
+    memoryBytes = (const uint8_t *)bytes;
+    memorySize = path ? size : 0;
+}
+
+static bool IsMemoryPath(const char *path)
+{
+    return path && !memoryPath.empty() && memoryPath == path;
+}
+
+static bool IsMemoryFile(int descriptor)
+{
+    return descriptor >= MEMORY_DESCRIPTORS;
+}
+
+// Opening the memory file: for reading only, like any read-only file.
+static int OpenMemoryFile(int access, int creation)
+{
+    if (access != 0 || (creation & (O_EXCL | O_TRUNC))) {
+        SetLastError((creation & O_EXCL) ? ErrorFromErrno(EEXIST) : ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    if (nextMemoryDescriptor == 0x7FFFFFFF)
+        nextMemoryDescriptor = MEMORY_DESCRIPTORS;
+    int descriptor = nextMemoryDescriptor++;
+    memoryPositions[descriptor] = 0;
+    openFiles.insert(descriptor);
+    return descriptor;
+}
+
+// A seek in the memory file as lseek(2) does it; -1 past the start.
+static int64_t SeekMemoryFile(int descriptor, int64_t offset, int whence)
+{
+    size_t &position = memoryPositions[descriptor];
+    int64_t base = whence == SEEK_CUR ? (int64_t)position : whence == SEEK_END ? (int64_t)memorySize : 0;
+    if (base + offset < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    position = (size_t)(base + offset);
+    return (int64_t)position;
+}
+
 // Opens a file for the given access (0 read, 1 write, 2 both); creation as
 // open(2) takes it. Fails like Windows on a directory or a read-only file
 // opened for writing.
@@ -368,6 +423,8 @@ static int OpenForAccess(const char *path, int access, int creation)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return -1;
     }
+    if (IsMemoryPath(path))
+        return OpenMemoryFile(access, creation);
     struct stat info;
     bool exists = stat(path, &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) {
@@ -395,6 +452,10 @@ static int CloseOurFile(int descriptor)
         return -1;
     }
     openFiles.erase(descriptor);
+    if (IsMemoryFile(descriptor)) {
+        memoryPositions.erase(descriptor);
+        return 0;
+    }
     return close(descriptor);
 }
 
@@ -475,6 +536,15 @@ static long ReadAll(int descriptor, void *buffer, long bytes)
         SetLastError(ERROR_INVALID_HANDLE);
         return HFILE_ERROR;
     }
+    if (IsMemoryFile(descriptor)) {
+        size_t &position = memoryPositions[descriptor];
+        size_t left = position < memorySize ? memorySize - position : 0;
+        size_t got = (size_t)bytes < left ? (size_t)bytes : left;
+        if (got)
+            memcpy(buffer, memoryBytes + position, got);
+        position += got;
+        return (long)got;
+    }
     long total = 0;
     while (total < bytes) {
         ssize_t got = read(descriptor, (char *)buffer + total, (size_t)(bytes - total));
@@ -495,6 +565,10 @@ static long WriteAll(int descriptor, const void *buffer, long bytes)
 {
     if (!IsOurFile(descriptor) || bytes < 0) {
         SetLastError(ERROR_INVALID_HANDLE);
+        return HFILE_ERROR;
+    }
+    if (IsMemoryFile(descriptor)) {  // open for reading only
+        SetLastError(ERROR_ACCESS_DENIED);
         return HFILE_ERROR;
     }
     long total = 0;
@@ -530,7 +604,7 @@ UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT bytes)
 
 long WINAPI _hwrite(HFILE file, LPCSTR buffer, long bytes)
 {
-    if (bytes == 0 && IsOurFile(file)) {
+    if (bytes == 0 && IsOurFile(file) && !IsMemoryFile(file)) {
         // a write of nothing cuts the file at the current position
         off_t here = lseek(file, 0, SEEK_CUR);
         if (here < 0 || ftruncate(file, here) != 0)
@@ -547,7 +621,8 @@ LONG WINAPI _llseek(HFILE file, LONG offset, int origin)
         return HFILE_ERROR;
     }
     int whence = origin == FILE_CURRENT ? SEEK_CUR : origin == FILE_END ? SEEK_END : SEEK_SET;
-    off_t position = lseek(file, offset, whence);
+    off_t position = IsMemoryFile(file) ? (off_t)SeekMemoryFile(file, offset, whence)
+                                        : lseek(file, offset, whence);
     if (position < 0) {
         SetLastError(ErrorFromErrno(errno));
         return HFILE_ERROR;
@@ -653,7 +728,8 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWOR
     if (distanceHigh)
         offset = ((int64_t)*distanceHigh << 32) | (uint32_t)distance;
     int whence = method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : SEEK_SET;
-    off_t position = lseek(descriptor, (off_t)offset, whence);
+    off_t position = IsMemoryFile(descriptor) ? (off_t)SeekMemoryFile(descriptor, offset, whence)
+                                              : lseek(descriptor, (off_t)offset, whence);
     if (position < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
@@ -666,6 +742,11 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWOR
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
     int descriptor = DescriptorOf(file);
+    if (descriptor >= 0 && IsMemoryFile(descriptor)) {
+        if (sizeHigh)
+            *sizeHigh = (DWORD)((uint64_t)memorySize >> 32);
+        return (DWORD)memorySize;
+    }
     struct stat info;
     if (descriptor < 0 || fstat(descriptor, &info) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -695,7 +776,11 @@ static void FillFindData(const std::string &path, const std::string &name,
 {
     memset(data, 0, sizeof *data);
     struct stat info;
-    if (stat(path.c_str(), &info) == 0) {
+    if (IsMemoryPath(path.c_str())) {
+        data->dwFileAttributes = FILE_ATTRIBUTE_READONLY;
+        data->nFileSizeLow = (DWORD)memorySize;
+        data->nFileSizeHigh = (DWORD)((uint64_t)memorySize >> 32);
+    } else if (stat(path.c_str(), &info) == 0) {
         data->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
         if (IsReadOnly(info))
             data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
@@ -727,10 +812,18 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
                     search->names.push_back(entry->d_name);
             closedir(dir);
         }
+        if (!memoryPath.empty() && memoryPath.size() > directory.size() &&
+            memoryPath.compare(0, directory.size(), directory) == 0 &&
+            memoryPath.find('/', directory.size()) == std::string::npos) {
+            std::string name = memoryPath.substr(directory.size());
+            if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0 &&
+                std::find(search->names.begin(), search->names.end(), name) == search->names.end())
+                search->names.push_back(name);
+        }
         std::sort(search->names.begin(), search->names.end());
     } else {
         struct stat info;
-        if (!pattern.empty() && stat(path.c_str(), &info) == 0)
+        if (!pattern.empty() && (IsMemoryPath(path.c_str()) || stat(path.c_str(), &info) == 0))
             search->names.push_back(pattern);
     }
     if (search->names.empty()) {
@@ -804,6 +897,8 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName)
 
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
 {
+    if (IsMemoryPath(fileName))
+        return FILE_ATTRIBUTE_READONLY;
     struct stat info;
     if (!fileName || stat(fileName, &info) != 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);

@@ -514,6 +514,17 @@ uint32_t *WindowPixels(Window *window)
     return window->pixels;
 }
 
+uint32_t *WindowPixelsToCover(Window *window)
+{
+    if (!window->pixels) {
+        size_t pixels = (size_t)window->clientWidth * window->clientHeight;
+        window->pixels = (uint32_t *)TakePixelMemory(4 * (pixels + 1), false);
+        if (window->pixels)
+            window->pixels[pixels] = 0;
+    }
+    return window->pixels;
+}
+
 static void InvalidateAll(Window *window, bool erase)
 {
     RECT all = {0, 0, window->clientWidth, window->clientHeight};

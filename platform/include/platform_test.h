@@ -28,6 +28,12 @@ int PlatformLiveGdiObjects(void);
 int PlatformLiveDCs(void);
 int PlatformLiveGlobalBlocks(void);
 int PlatformLiveFiles(void);
+/* Shows size bytes at path as a read-only file, in place of whatever the
+   disk holds there, until another is shown or path is null: opened, read,
+   sought, sized and found through the same calls as a file on disk, with no
+   trip to the system. The bytes stay the caller's and must outlive every
+   read. */
+void PlatformShowMemoryFile(const char *path, const void *bytes, size_t size);
 int PlatformLiveTimers(void);
 /* Bitmaps, fonts, brushes, pens and memory contexts made since the program
    started (stock objects excluded), whether or not they still live. Window

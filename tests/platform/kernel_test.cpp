@@ -193,6 +193,81 @@ TEST(Files, DirectorySearchFindsExistingNames)
     FindClose(find);
 }
 
+// A file shown from memory reads like the same bytes on disk, hides what the
+// disk holds at its path, and is read-only.
+TEST(Files, MemoryFileReadsLikeOneOnDisk)
+{
+    std::string path = WriteScratch("shown.tnf", "on disk");
+    std::string absent = ScratchDirectory() + "/only-in-memory.tnf";
+    static const char bytes[] = "abcdefghij";
+    const std::string paths[2] = {path, absent};
+    for (const std::string &shown : paths) {
+        PlatformShowMemoryFile(shown.c_str(), bytes, 10);
+        OFSTRUCT ofs;
+        HFILE file = OpenFile(shown.c_str(), &ofs, OF_READ);
+        ASSERT_NE(file, HFILE_ERROR);
+        HFILE second = _lopen(shown.c_str(), OF_READ);  // a position of its own
+        ASSERT_NE(second, HFILE_ERROR);
+        EXPECT_EQ(PlatformLiveFiles(), 2);
+        EXPECT_EQ(GetFileSize((HANDLE)(INT_PTR)file, NULL), 10u);
+        char buffer[16] = {0};
+        EXPECT_EQ(_hread(file, buffer, 4), 4);
+        EXPECT_EQ(std::string(buffer, 4), "abcd");
+        EXPECT_EQ(_llseek(file, 0, FILE_CURRENT), 4);
+        EXPECT_EQ(_hread(file, buffer, 16), 6);
+        EXPECT_EQ(std::string(buffer, 6), "efghij");
+        EXPECT_EQ(_hread(file, buffer, 16), 0);
+        EXPECT_EQ(_llseek(file, -3, FILE_END), 7);
+        EXPECT_EQ(_lread(file, buffer, 3), 3u);
+        EXPECT_EQ(std::string(buffer, 3), "hij");
+        EXPECT_EQ(_llseek(file, -1, FILE_BEGIN), HFILE_ERROR);
+        EXPECT_EQ(_lwrite(file, "x", 1), (UINT)HFILE_ERROR);
+        EXPECT_EQ(_hread(second, buffer, 2), 2);
+        EXPECT_EQ(std::string(buffer, 2), "ab");
+        EXPECT_EQ(_lclose(file), 0);
+        EXPECT_EQ(_lclose(file), HFILE_ERROR);
+        EXPECT_EQ(_lclose(second), 0);
+
+        HANDLE handle = CreateFileA(shown.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        DWORD got = 0;
+        EXPECT_EQ(SetFilePointer(handle, 8, NULL, FILE_BEGIN), 8u);
+        EXPECT_TRUE(ReadFile(handle, buffer, 16, &got, NULL));
+        EXPECT_EQ(got, 2u);
+        EXPECT_TRUE(CloseHandle(handle));
+
+        EXPECT_EQ(OpenFile(shown.c_str(), &ofs, OF_READWRITE), HFILE_ERROR);
+        EXPECT_EQ(ofs.nErrCode, (WORD)ERROR_ACCESS_DENIED);
+        EXPECT_EQ(CreateFileA(shown.c_str(), GENERIC_READ, 0, NULL, CREATE_ALWAYS, 0, NULL),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetFileAttributesA(shown.c_str()), (DWORD)FILE_ATTRIBUTE_READONLY);
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA(shown.c_str(), &data);
+        ASSERT_NE(find, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(data.nFileSizeLow, 10u);
+        EXPECT_EQ(data.dwFileAttributes, (DWORD)FILE_ATTRIBUTE_READONLY);
+        FindClose(find);
+        std::string pattern = ScratchDirectory() + "/only-in-*.TNF";
+        find = FindFirstFileA(pattern.c_str(), &data);
+        EXPECT_EQ(find != INVALID_HANDLE_VALUE, shown == absent);
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+        EXPECT_EQ(PlatformLiveFiles(), 0);
+    }
+
+    PlatformShowMemoryFile(NULL, NULL, 0);  // the disk shows again
+    OFSTRUCT ofs;
+    HFILE file = OpenFile(path.c_str(), &ofs, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    char buffer[16] = {0};
+    EXPECT_EQ(_hread(file, buffer, 16), 7);
+    EXPECT_EQ(std::string(buffer, 7), "on disk");
+    _lclose(file);
+    EXPECT_EQ(OpenFile(absent.c_str(), &ofs, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(PlatformLiveFiles(), 0);
+}
+
 // ---- message boxes ----
 
 TEST(MessageBoxes, EveryBoxIsRecordedWithItsOwnerAndFlags)

@@ -291,6 +291,46 @@ TEST_F(Windows, BeginPaintErasesWithTheClassBrushWhenAsked)
     EXPECT_EQ(PlatformWindowPixel(window, 4, 4), RGB(1, 2, 3));
 }
 
+// A window is black until drawn on, whatever memory its framebuffer is made
+// from (a closed window's is used again): a first fill shows exactly where
+// it reached.
+TEST_F(Windows, AFirstFillShowsOnBlackWhereverItReaches)
+{
+    struct Case {
+        RECT fill;
+        POINT inside, outside;  // outside.x < 0: the fill covers the window
+    };
+    const Case cases[] = {
+        {{0, 0, 40, 30}, {39, 29}, {-1, 0}},
+        {{-5, -5, 100, 100}, {0, 0}, {-1, 0}},
+        {{0, 0, 40, 29}, {39, 28}, {39, 29}},
+        {{1, 0, 40, 30}, {1, 0}, {0, 29}},
+        {{10, 10, 20, 20}, {15, 15}, {0, 0}},
+    };
+    HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 200));
+    for (const Case &c : cases) {
+        HWND used = Create(WS_POPUP | WS_VISIBLE, 40, 30);  // leaves red memory behind
+        HDC dc = GetDC(used);
+        RECT all = {0, 0, 40, 30};
+        FillRect(dc, &all, red);
+        ReleaseDC(used, dc);
+        DestroyWindow(used);
+
+        HWND window = Create(WS_POPUP | WS_VISIBLE, 40, 30);  // not painted yet
+        dc = GetDC(window);
+        FillRect(dc, &c.fill, blue);
+        ReleaseDC(window, dc);
+        EXPECT_EQ(PlatformWindowPixel(window, c.inside.x, c.inside.y), RGB(0, 0, 200));
+        if (c.outside.x >= 0) {
+            EXPECT_EQ(PlatformWindowPixel(window, c.outside.x, c.outside.y), RGB(0, 0, 0));
+        }
+        DestroyWindow(window);
+    }
+    DeleteObject(red);
+    DeleteObject(blue);
+}
+
 TEST_F(Windows, PaintStructReportsTheUpdateRectangleAndErase)
 {
     HWND window = Create(WS_POPUP | WS_VISIBLE, 40, 30);

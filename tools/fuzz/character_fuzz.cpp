@@ -82,9 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (size > MAX_INPUT)
         return 0;
+    // shown from memory, read through the same file calls as one on disk
     const std::string &path = FuzzScratchPath(".tch");
-    if (WriteFuzzFile(path, data, size))
-        Load(1, path.c_str());
+    PlatformShowMemoryFile(path.c_str(), data, size);
+    Load(1, path.c_str());
+    PlatformShowMemoryFile(NULL, NULL, 0);
     PlatformRegisterResources(resourceImage, MakeFuzzResourceImage(resourceImage, "CHARACTER", RESOURCE_NAME, data, size));
     Load(0, NULL);
     PlatformUnregisterResources(resourceImage);

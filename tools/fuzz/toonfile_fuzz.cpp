@@ -17,9 +17,10 @@ static const int MAX_TICKS = 48;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static HWND host = OpenFuzzHost(640, 480);
+    // shown from memory: the engine still opens, sizes and reads it through
+    // the file calls, without a trip to the system for each
     const std::string &path = FuzzScratchPath(".tnf");
-    if (!WriteFuzzFile(path, data, size))
-        return 0;
+    PlatformShowMemoryFile(path.c_str(), data, size);
     AttachEngine(NULL);  // no pictures: drawing is not what is fuzzed here
     if (TumboPlayToonFile(host, path.c_str())) {
         RunFuzzClock(MAX_TICKS);
@@ -29,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     PlatformClearMessageBoxes();
     DetachEngine();
+    PlatformShowMemoryFile(NULL, NULL, 0);
     return 0;
 }

@@ -46,9 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (size > MAX_INPUT)
         return 0;
+    // shown from memory, read through the same file calls as one on disk
     const std::string &path = FuzzScratchPath(".tnf");
-    if (WriteFuzzFile(path, data, size))
-        CheckStore(LoadToonFile(host, path.c_str()), size, 1);
+    PlatformShowMemoryFile(path.c_str(), data, size);
+    CheckStore(LoadToonFile(host, path.c_str()), size, 1);
+    PlatformShowMemoryFile(NULL, NULL, 0);
 
     PlatformRegisterResources(resourceImage, MakeFuzzResourceImage(resourceImage, "TOONFILE", RESOURCE_NAME, data, size));
     CheckStore(LoadToonResource(host, NULL, MAKEINTRESOURCEA(RESOURCE_NAME)), size, 0);
