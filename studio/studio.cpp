@@ -6,8 +6,8 @@
 // character chosen (the built-in Tumbo, Rivet shipped as a CHARACTER
 // resource, or a pack the user opens, through the library's own loads) as
 // its stage opens, since the library loads none while a play is on. The
-// results of the last call are kept here for it to read. Texts go both ways as UTF-8,
-// structured results as JSON.
+// results of the last call are kept here for it to read. Texts go both ways
+// as UTF-8, structured results as JSON.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
