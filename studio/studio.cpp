@@ -2,12 +2,17 @@
 // the tool's stage (tools/tnf) built into one WebAssembly module with the
 // engine and the portable layer. The page compiles a script, plays the last
 // toon that compiled a step of the virtual clock at a time, seeks by playing
-// again from the start, and reads the window's pixels; the results of the
-// last call are kept here for it to read. Texts go both ways as UTF-8,
-// structured results as JSON.
+// again from the start, and reads the window's pixels. Each play takes the
+// character chosen (the built-in Tumbo, Rivet shipped as a CHARACTER
+// resource, or a pack the user opens, through the library's own loads) as
+// its stage opens, since the library loads none while a play is on. The
+// results of the last call are kept here for it to read. Texts go both ways
+// as UTF-8, structured results as JSON.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -16,9 +21,12 @@
 #include "platform_test.h"
 #include "stage.h"
 #include "toontext.h"
+#include "tumbo95.h"
 
 static const char TOON_PATH[] = "/studio.tnf";
 static const char BACKGROUND_PATH[] = "/background.bmp";
+static const char PACKS_FOLDER[] = "/packs/";  // packs the user opens
+static const char SHIPPED_CHARACTER[] = "RIVET";  // the CHARACTER resource shipped with the page
 static const char SHOWN_NAME[] = "the toon";
 static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them by default
 static const int LARGEST_SIZE = 4096;
@@ -42,6 +50,9 @@ struct Studio {
     ToonBytes toon;     // the last toon that compiled
     ToonBytes playing;  // the toon on the stage
     StageBackground background;
+    int characterKind;          // 0 the built-in Tumbo, 1 the shipped one, 2 a pack file
+    std::string characterPath;  // of the pack file
+    std::string refusal;        // why the last character chosen was refused
     bool stageOpen;
     bool going;
     StageView view;
@@ -111,6 +122,21 @@ static void AddCheckReport(const std::string &report, std::vector<std::string> *
     }
 }
 
+// Puts the character chosen on the stage just opened; the library's own
+// refusal, shown in a message box, is kept for StudioRefusal.
+static bool UseCharacter(int kind, const std::string &path)
+{
+    PlatformClearMessageBoxes();
+    int used = kind == 1   ? TumboLoadCharacterResource(GetModuleHandleA(NULL), SHIPPED_CHARACTER)
+               : kind == 2 ? TumboLoadCharacterFile(path.c_str())
+                           : 1;
+    if (!used)
+        studio.refusal = PlatformMessageBoxCount() > 0 ? PlatformMessageBoxAt(0)->text
+                                                       : "The library does not take the pack.";
+    PlatformClearMessageBoxes();
+    return used != 0;
+}
+
 static void CloseStudioStage(void)
 {
     if (studio.stageOpen)
@@ -132,6 +158,10 @@ static bool StartPlay(void)
     if (!OpenStage(width, height, studio.background, &error))
         return false;
     studio.stageOpen = true;
+    if (!UseCharacter(studio.characterKind, studio.characterPath)) {
+        CloseStudioStage();
+        return false;
+    }
     std::vector<std::string> warnings;
     if (!StartStagePlay(TOON_PATH, SHOWN_NAME, SEED, &studio.view, &warnings, &error)) {
         CloseStudioStage();
@@ -324,6 +354,72 @@ int StudioSetBackground(int kind, uint32_t colour, const unsigned char *bytes, i
     }
     studio.background = background;
     return 1;
+}
+
+// The character of the plays that start from now: 0 the built-in Tumbo, 1
+// the one shipped with the page, 2 a pack's bytes under the file name given
+// (UTF-8). Returns 1, or 0 when the library refuses it, its reason then left
+// for StudioRefusal: it is loaded here, on a stage of its own, so the play
+// on the stage ends and starts again.
+int StudioSetCharacter(int kind, const unsigned char *bytes, int size, const char *name)
+{
+    // each pack in a folder of its own, so that a refused one never takes
+    // the place of the pack in use; it keeps the user's name, which the
+    // library's refusals show
+    static int packsWritten = 0;
+    std::string folder = PACKS_FOLDER, file;
+    if (kind == 2) {
+        for (const char *c = name ? name : ""; *c && file.size() < 96; c++) {
+            bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
+                         (*c >= '0' && *c <= '9') || *c == '.' || *c == '-' || *c == '_';
+            file += plain ? *c : '_';
+        }
+        if (file.empty() || file[0] == '.')
+            file = "pack" + file;
+        folder += std::to_string(++packsWritten);
+        mkdir(PACKS_FOLDER, 0700);
+        mkdir(folder.c_str(), 0700);
+        if (!bytes || size < 0 || !WriteBytes((folder + "/" + file).c_str(), bytes, (size_t)size)) {
+            studio.refusal = "The pack cannot be written for the library to read.";
+            return 0;
+        }
+    } else if (kind != 1) {
+        kind = 0;
+    }
+    CloseStudioStage();
+    std::string error;
+    if (!OpenStage(1, 1, studio.background, &error)) {
+        studio.refusal = error;
+        return 0;
+    }
+    bool used = false;
+    if (kind == 2 && chdir(folder.c_str()) == 0) {
+        used = UseCharacter(kind, file);
+        chdir("/");
+    } else if (kind != 2) {
+        used = UseCharacter(kind, "");
+    }
+    CloseStage();
+    std::string path = kind == 2 ? folder + "/" + file : "";
+    if (!used) {
+        if (kind == 2) {
+            unlink(path.c_str());
+            rmdir(folder.c_str());
+        }
+        return 0;
+    }
+    if (studio.characterKind == 2) {
+        unlink(studio.characterPath.c_str());
+        rmdir(studio.characterPath.substr(0, studio.characterPath.rfind('/')).c_str());
+    }
+    studio.characterKind = kind;
+    studio.characterPath = path;
+    return 1;
+}
+
+const char *StudioRefusal(void)
+{
+    return studio.refusal.c_str();
 }
 
 // Puts the last toon that compiled on the stage and starts its play at time

@@ -58,6 +58,15 @@ function buildPalette() {
 
 let shownFor = null;
 
+// The palette drawn again from the pictures of the character now on the
+// stage.
+export function redrawPalette() {
+  if (!palette) return;
+  palette.replaceChildren();
+  shownFor = null;
+  showFrameFields(state);
+}
+
 function showFrameFields(s) {
   if (!palette.children.length && s.toon) buildPalette();
   if (shownFor && shownFor.frame === s.frame && shownFor.script === s.script) return;

@@ -87,6 +87,16 @@ export function setBackground(kind, value) {
   return module._StudioSetBackground(0, 0, 0, 0) !== 0;
 }
 
+// The character of the plays started from now: 'tumbo' (built in),
+// 'rivet' (shipped with the page), or a pack's bytes and its file name.
+// { ok } or { ok: false, reason } with the library's own refusal.
+export function setCharacter(kind, bytes = null, name = '') {
+  const code = { tumbo: 0, rivet: 1, pack: 2 }[kind] ?? 0;
+  const used = code !== 2 ? module._StudioSetCharacter(code, 0, 0, 0)
+    : withBytes(bytes, (at) => withString(name, (nameAt) => module._StudioSetCharacter(2, at, bytes.length, nameAt)));
+  return used !== 0 ? { ok: true } : { ok: false, reason: module.UTF8ToString(module._StudioRefusal()) };
+}
+
 // Puts the last toon that compiled on the stage at time 0:
 // { length, frames: [{ frame, start, stand }] } in milliseconds, or null.
 export function play() {

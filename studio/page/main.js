@@ -9,7 +9,7 @@ import { initStage, showToon, togglePlay, seekTo } from './stage.js';
 import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './address.js';
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
-import { initDirect } from './direct.js';
+import { initDirect, redrawPalette } from './direct.js';
 
 const COMPILE_DELAY = 150;
 
@@ -165,6 +165,44 @@ function bindBackgrounds() {
   });
 }
 
+function bindCharacters() {
+  let pack = null;  // the last pack taken: { bytes, name }
+  let shown = 'tumbo';  // the character on the stage
+  const choice = (value) => document.querySelector(`input[name=character][value=${value}]`);
+  // The character loaded between plays, as the library takes none while a
+  // play runs or is paused, and the play again where it was. One it refuses
+  // leaves the character before, with the library's reason shown.
+  const apply = async (kind, opened = null) => {
+    await engine.ready;
+    const result = engine.setCharacter(kind, opened?.bytes, opened?.name);
+    statusLine().textContent = result.ok ? '' : result.reason;
+    if (result.ok) shown = kind;
+    choice(shown).checked = true;
+    if (state.toon) showToon(state.toon);
+    if (result.ok) redrawPalette();
+    return result.ok;
+  };
+  for (const input of document.querySelectorAll('input[name=character]')) {
+    input.addEventListener('change', () => apply(input.value, input.value === 'pack' ? pack : null));
+  }
+  document.getElementById('character-pack').addEventListener('change', async (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (!file) return;
+    const opened = { bytes: new Uint8Array(await file.arrayBuffer()), name: file.name };
+    const before = pack;
+    pack = opened;
+    choice('pack').disabled = false;
+    if (await apply('pack', opened)) {
+      document.getElementById('pack-name').textContent = file.name;
+      return;
+    }
+    pack = before;
+    choice('pack').disabled = !before;
+    choice(shown).checked = true;
+  });
+}
+
 function bindKeys() {
   document.addEventListener('keydown', (event) => {
     if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's') {
@@ -188,6 +226,7 @@ async function main() {
   createEditor(document.getElementById('editor'), script, edited);
   bindFiles();
   bindBackgrounds();
+  bindCharacters();
   bindKeys();
   // the address holds the time while the play stands paused, and only then
   let addressTime = null;
