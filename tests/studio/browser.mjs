@@ -2,6 +2,7 @@
 // served on this machine, Debian's Chromium driven by playwright-core (from
 // the studio's own packages) with a profile of its own, the stage's pixels
 // read from the canvas, and tnf's PNG stills decoded to compare them with.
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -216,4 +217,22 @@ export async function typeScript(page, script) {
   await page.click('.cm-content');
   await page.keyboard.press('Control+A');
   await page.keyboard.insertText(script);
+}
+
+// The studio served and a browser opened for one test file, with INTRO's
+// script written beside the scratch files; stopStudio closes both.
+export async function startStudio() {
+  const introFile = path.join(scratch, 'intro.txt');
+  fs.writeFileSync(introFile, INTRO_SCRIPT);
+  return { studio: await openStudio(), introFile };
+}
+
+export async function stopStudio(studio) {
+  await studio?.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+export function assertSamePixels(shown, expected, what) {
+  const found = differences(shown, expected);
+  assert.equal(found.count, 0, `${what}: ${found.count} pixels differ, the first at ${JSON.stringify(found.first)}`);
 }

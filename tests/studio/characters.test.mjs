@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import {
-  INTRO_SCRIPT, PAGE_DIR, ROOT, TNF, scratch, openStudio, waitForState, stagePixels,
+  INTRO_SCRIPT, PAGE_DIR, ROOT, TNF, scratch, startStudio, stopStudio, assertSamePixels, waitForState, stagePixels,
   previewStill, differences, linkFor,
 } from './browser.mjs';
 
@@ -18,21 +18,8 @@ const RIVET = path.join(ROOT, 'characters/rivet.tch');
 let studio;
 let introFile;
 
-before(async () => {
-  studio = await openStudio();
-  introFile = path.join(scratch, 'intro.txt');
-  fs.writeFileSync(introFile, INTRO_SCRIPT);
-});
-
-after(async () => {
-  await studio?.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
-
-function assertSamePixels(shown, expected, what) {
-  const found = differences(shown, expected);
-  assert.equal(found.count, 0, `${what}: ${found.count} pixels differ, the first at ${JSON.stringify(found.first)}`);
-}
+before(async () => ({ studio, introFile } = await startStudio()));
+after(() => stopStudio(studio));
 
 // The pose palette's pictures, as data URLs.
 function palette(page) {

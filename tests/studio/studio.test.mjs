@@ -9,23 +9,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {
-  INTRO_SCRIPT, PAGE_DIR, scratch, tnf, openStudio, waitForState, stagePixels,
+  INTRO_SCRIPT, PAGE_DIR, scratch, tnf, startStudio, stopStudio, assertSamePixels, waitForState, stagePixels,
   previewStill, differences, linkFor, typeScript, pictureFiles,
 } from './browser.mjs';
 
 let studio;
 let introFile;
 
-before(async () => {
-  studio = await openStudio();
-  introFile = path.join(scratch, 'intro.txt');
-  fs.writeFileSync(introFile, INTRO_SCRIPT);
-});
-
-after(async () => {
-  await studio?.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
+before(async () => ({ studio, introFile } = await startStudio()));
+after(() => stopStudio(studio));
 
 async function newPage() {
   const page = await studio.context.newPage();
@@ -38,11 +30,6 @@ async function timeline(page) {
   return page.$$eval('#timeline li', (items) => items.map((item) => ({
     frame: Number(item.dataset.frame), start: Number(item.dataset.start), stand: Number(item.dataset.stand),
   })));
-}
-
-function assertSamePixels(shown, expected, what) {
-  const found = differences(shown, expected);
-  assert.equal(found.count, 0, `${what}: ${found.count} pixels differ, the first at ${JSON.stringify(found.first)}`);
 }
 
 test('a script with an error shows it at its line and keeps the last play; fixing it plays', async () => {
