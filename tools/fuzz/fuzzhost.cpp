@@ -7,6 +7,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine.h"
 #include "platform_test.h"
 
@@ -45,6 +49,15 @@ HWND OpenFuzzHost(int width, int height)
                            NULL, NULL, NULL, NULL);
 }
 
+// The scratch files this process has named, removed when it exits.
+static std::vector<std::string> scratchFiles;
+
+static void RemoveFuzzScratch(void)
+{
+    for (const std::string &file : scratchFiles)
+        unlink(file.c_str());
+}
+
 // In memory where the system offers it: a file written for every input would
 // otherwise cost more than the input.
 const std::string &FuzzScratchPath(const char *extension)
@@ -53,8 +66,11 @@ const std::string &FuzzScratchPath(const char *extension)
     if (base.empty()) {
         const char *folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         base = std::string(folder) + "/tumbo_fuzz_" + std::to_string(getpid());
+        atexit(RemoveFuzzScratch);
     }
     path.assign(base).append(extension);  // in the string's own room after the first
+    if (std::find(scratchFiles.begin(), scratchFiles.end(), path) == scratchFiles.end())
+        scratchFiles.push_back(path);
     return path;
 }
 
