@@ -78,9 +78,7 @@ static HBITMAP MakePackPicture(const PackPicture *picture)
             DeleteObject(section);
         return NULL;
     }
-    uint32_t *out = (uint32_t *)bits;
-    for (int y = 0; y < picture->height; y++)
-        PackRow(picture, y, out + (size_t)y * picture->width);
+    PackPixels(picture, (uint32_t *)bits);
     return section;
 }
 

@@ -141,17 +141,30 @@ static int CheckPackPicture(const PackBytes *pack, int index, PackPicture *pictu
     picture->palette = BytesAt(&dib, PACK_DIB_HEADER_SIZE, 4 * (size_t)colours);
     picture->rows = BytesAt(&dib, PACK_DIB_HEADER_SIZE + 4 * (size_t)colours, imageBytes);
     picture->rowBytes = rowBytes;
-    // a pixel must name a colour of the palette
-    if (bits != 24 && colours < most)
-        for (int y = 0; y < wantHeight; y++)
-            for (int x = 0; x < wantWidth; x++) {
-                const unsigned char *row = picture->rows + rowBytes * (size_t)y;
-                uint32_t value =
-                    bits == 8 ? row[x] : (uint32_t)(row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-                if (value >= colours)
-                    return Refuse(reason, reasonSize,
-                                  "picture %d (%s) has a pixel outside its palette", index);
+    // a pixel must name a colour of the palette: the values met are marked,
+    // then none past the palette may be among them
+    if (bits != 24 && colours < most) {
+        unsigned char met[256] = {0};
+        int pairs = wantWidth / 2;
+        for (int y = 0; y < wantHeight; y++) {
+            const unsigned char *row = picture->rows + rowBytes * (size_t)y;
+            if (bits == 8) {
+                for (int x = 0; x < wantWidth; x++)
+                    met[row[x]] = 1;
+            } else {
+                for (int x = 0; x < pairs; x++) {
+                    met[row[x] >> 4] = 1;
+                    met[row[x] & 15] = 1;
+                }
+                if (wantWidth % 2)
+                    met[row[pairs] >> 4] = 1;
             }
+        }
+        for (uint32_t value = colours; value < most; value++)
+            if (met[value])
+                return Refuse(reason, reasonSize,
+                              "picture %d (%s) has a pixel outside its palette", index);
+    }
     return 1;
 }
 
@@ -191,24 +204,4 @@ int CheckCharacterPack(const unsigned char *bytes, size_t size, PackContents *co
         if (!CheckPackPicture(&pack, i, &contents->pictures[i], reason, reasonSize))
             return 0;
     return 1;
-}
-
-void PackRow(const PackPicture *picture, int y, uint32_t *colours)
-{
-    int stored = picture->topDown ? y : picture->height - 1 - y;
-    const unsigned char *row = picture->rows + picture->rowBytes * (size_t)stored;
-    // the palette's colours once, then one look-up a pixel
-    uint32_t table[256];
-    for (uint32_t i = 0; i < picture->colours; i++) {
-        const unsigned char *entry = picture->palette + 4 * (size_t)i;
-        table[i] = (uint32_t)entry[2] << 16 | (uint32_t)entry[1] << 8 | entry[0];
-    }
-    for (int x = 0; x < picture->width; x++) {
-        if (picture->bits == 24)
-            colours[x] = (uint32_t)row[3 * x + 2] << 16 | (uint32_t)row[3 * x + 1] << 8 | row[3 * x];
-        else if (picture->bits == 8)
-            colours[x] = table[row[x]];
-        else
-            colours[x] = table[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
-    }
 }

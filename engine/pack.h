@@ -73,5 +73,7 @@ int CheckCharacterPack(const unsigned char *bytes, size_t size, PackContents *co
 
 // Row y of a checked picture (0 the top row) as width colours 0x00RRGGBB.
 void PackRow(const PackPicture *picture, int y, uint32_t *colours);
+// The whole of a checked picture, top row first, width colours a row.
+void PackPixels(const PackPicture *picture, uint32_t *colours);
 
 #endif  // TUMBO_PACK_H

@@ -208,7 +208,11 @@ static void WriteToon(CallReader &in, const std::string &path)
 }
 
 // The highest call codes load characters; the rest name the other calls.
+// A load makes some thirty pictures: an input makes a few loads at most, and
+// its later character codes name other calls.
 static const uint8_t CHARACTER_CODES = 244;
+static const int MAX_CHARACTER_LOADS = 3;
+static int characterLoadsLeft;
 
 // The second character's pack, a resource of this program.
 static std::vector<uint8_t> GoodPack(void)
@@ -236,17 +240,22 @@ static bool LoadCharacterCall(CallReader &in, bool *refused)
     const char *const expected[6] = {"Rivet", NULL, "Tumbo", "Rivet", NULL, "Tumbo"};
     int used;
     if (choice < 3) {
-        const std::string &path = FuzzScratchPath(".tch");
-        std::vector<uint8_t> pack = good;
+        const std::string path = FuzzScratchPath(".tch");
+        const std::vector<uint8_t> *pack = &good;
+        std::vector<uint8_t> changed;
         if (choice == 1) {
-            size_t at = (size_t)(in.Byte() | in.Byte() << 8) * 4 % pack.size();
+            changed = good;
+            size_t at = (size_t)(in.Byte() | in.Byte() << 8) * 4 % changed.size();
             if (in.Byte() % 2)
-                pack.resize(at);
+                changed.resize(at);
             else
-                pack[at] ^= (uint8_t)(in.Byte() | 1);
+                changed[at] ^= (uint8_t)(in.Byte() | 1);
+            pack = &changed;
         }
-        WriteFuzzFile(path, pack.data(), pack.size());
+        // the pack is read through the file calls, from memory
+        PlatformShowMemoryFile(path.c_str(), pack->data(), pack->size());
         used = TumboLoadCharacterFile(choice == 2 ? NULL : path.c_str());
+        PlatformShowMemoryFile(NULL, NULL, 0);
     } else {
         const char *names[] = {"RIVET", MAKEINTRESOURCEA(77), NULL};
         used = TumboLoadCharacterResource(NULL, names[choice - 3]);
@@ -283,8 +292,10 @@ static bool Call(CallReader &in, bool *refused)
 {
     *refused = false;
     uint8_t code = in.Byte();
-    if (code >= CHARACTER_CODES)
+    if (code >= CHARACTER_CODES && characterLoadsLeft > 0) {
+        characterLoadsLeft--;
         return LoadCharacterCall(in, refused);
+    }
     uint8_t op = code % 20;
     bool wasInProgress = model.inProgress;
     switch (op) {
@@ -508,6 +519,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memset(&model, 0, sizeof model);
     model.answerEndFrame = true;
     ticksLeft = MAX_TICKS;
+    characterLoadsLeft = MAX_CHARACTER_LOADS;
     boxCalls = 0;
     reader = &in;
     PlatformSetMessageBoxHook(RunBoxCalls, NULL);
