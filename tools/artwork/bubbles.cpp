@@ -7,23 +7,6 @@
 
 namespace art {
 
-static Shape RoundedBox(double x0, double y0, double x1, double y1, double r)
-{
-    Shape s;
-    s.inside = [=](double x, double y) {
-        if (x < x0 || x > x1 || y < y0 || y > y1)
-            return false;
-        double cx = x < x0 + r ? x0 + r : (x > x1 - r ? x1 - r : x);
-        double cy = y < y0 + r ? y0 + r : (y > y1 - r ? y1 - r : y);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-    };
-    s.x0 = int(std::floor(x0)) - 1;
-    s.y0 = int(std::floor(y0)) - 1;
-    s.x1 = int(std::ceil(x1)) + 1;
-    s.y1 = int(std::ceil(y1)) + 1;
-    return s;
-}
-
 Canvas DrawBubbleLeft()
 {
     Canvas c(kBubbleWidth, kBubbleHeight);

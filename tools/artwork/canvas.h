@@ -76,6 +76,8 @@ struct Shape {
 
 Shape Ellipse(Pt c, double rx, double ry, double degrees = 0);
 Shape Circle(Pt c, double r);
+// The box from (x0, y0) to (x1, y1) with corners rounded to radius r.
+Shape RoundedBox(double x0, double y0, double x1, double y1, double r);
 // A limb: every point within a radius of the segment a-b, the radius
 // running from ra at a to rb at b.
 Shape Capsule(Pt a, Pt b, double ra, double rb);

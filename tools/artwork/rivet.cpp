@@ -84,22 +84,6 @@ double SideDepth(int i, double yaw)
     return std::cos(((i == 0 ? -90 : 90) + yaw) * kPi / 180);
 }
 
-Shape Box(double x0, double y0, double x1, double y1, double r)
-{
-    Shape s;
-    s.inside = [=](double x, double y) {
-        if (x < x0 || x > x1 || y < y0 || y > y1)
-            return false;
-        double cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-    };
-    s.x0 = int(std::floor(x0)) - 1;
-    s.y0 = int(std::floor(y0)) - 1;
-    s.x1 = int(std::ceil(x1)) + 1;
-    s.y1 = int(std::ceil(y1)) + 1;
-    return s;
-}
-
 struct LegPoints {
     Pt hip, knee, ankle, foot;
     double footRx;
@@ -136,7 +120,7 @@ void DrawLeg(Canvas &c, const LegPoints &p)
     Paint(c, Capsule(p.hip, p.knee, 2.6, 2.4), kSteel, kOutline);
     Paint(c, Capsule(p.knee, p.ankle, 2.4, 2.2), kSteel, kOutline);
     Paint(c, Circle(p.knee, 2.9), kJoint, kOutline);
-    Shape foot = Box(p.foot.x - p.footRx, p.foot.y - kFootRy, p.foot.x + p.footRx,
+    Shape foot = RoundedBox(p.foot.x - p.footRx, p.foot.y - kFootRy, p.foot.x + p.footRx,
                      p.foot.y + kFootRy, 2.5);
     Paint(c, foot, kOrange, kOutline);
     Fill(c, Intersect(foot, Minus(foot, Moved(foot, 0, -1.4))), kOrangeShade);
@@ -172,14 +156,14 @@ void DrawBody(Canvas &c, const Figure &f)
     double s = Sin(f.yaw);
     double cx = f.hip.x + 1.5 * s;
     // the pelvis, then the torso with its chest plate and lamp
-    Paint(c, Box(cx - 9 + 3 * s, f.hip.y - 4, cx + 9 - 3 * s, f.hip.y + 4, 2), kSteelShade, kOutline);
+    Paint(c, RoundedBox(cx - 9 + 3 * s, f.hip.y - 4, cx + 9 - 3 * s, f.hip.y + 4, 2), kSteelShade, kOutline);
     double half = 15 - 4 * s;
-    Shape torso = Box(cx - half, f.hip.y - 34, cx + half, f.hip.y - 5, 4);
+    Shape torso = RoundedBox(cx - half, f.hip.y - 34, cx + half, f.hip.y - 5, 4);
     Paint(c, torso, kSteel, kOutline);
     Shade(c, torso, kSteelShade, 2.5, 2.5);
     Fill(c, Intersect(torso, Minus(torso, Moved(torso, 1.5, 1.5))), kSteelLight);
     double plate = 9 - 3 * s, px = cx + 4 * s;
-    Shape chest = Box(px - plate, f.hip.y - 28, px + plate, f.hip.y - 12, 2);
+    Shape chest = RoundedBox(px - plate, f.hip.y - 28, px + plate, f.hip.y - 12, 2);
     Paint(c, chest, kOrange, kOutline);
     Shade(c, chest, kOrangeShade, 1.5, 1.5);
     Paint(c, Circle({px - plate + 4, f.hip.y - 24}, 1.6), kLamp, kOutline);
@@ -237,12 +221,12 @@ void DrawGrille(Canvas &c, int ox, int oy, MouthShape shape)
         return;
     }
     if (shape == MOUTH_OPEN_WIDE) {
-        Paint(c, Box(ox + 2, oy + 2, ox + 8, oy + 8, 1), kGrille, kOutline);
+        Paint(c, RoundedBox(ox + 2, oy + 2, ox + 8, oy + 8, 1), kGrille, kOutline);
         for (int row = 3; row <= 7; row += 2)
             Line(c, ox + 3, oy + row, ox + 6, oy + row, kOrange);
         return;
     }
-    Paint(c, Box(ox + 2, oy + 4, ox + 8, oy + 6, 0.5), kGrille, kOutline);
+    Paint(c, RoundedBox(ox + 2, oy + 4, ox + 8, oy + 6, 0.5), kGrille, kOutline);
     for (int column = 3; column <= 7; column += 2)
         c.Set(ox + column, oy + 4, kSteelLight);
 }
@@ -258,7 +242,7 @@ void DrawHead(Canvas &c, const Figure &f)
     Paint(c, Capsule(base, tip, 1.0, 1.0), kSteelShade, kOutline);
     Paint(c, Circle(tip, 2.2), kRed, kOutline);
 
-    Shape head = OnHead(Box(-half, kHeadTop, half, kHeadBottom, 6), face);
+    Shape head = OnHead(RoundedBox(-half, kHeadTop, half, kHeadBottom, 6), face);
     Paint(c, head, kSteel, kOutline);
     Shade(c, head, kSteelShade, 3, 3);
     Fill(c, Intersect(head, Minus(head, Moved(head, 2, 2))), kSteelLight);
@@ -274,7 +258,7 @@ void DrawHead(Canvas &c, const Figure &f)
 
     // the face plate, pushed towards the side he faces
     double faceX = 11 * s, plateHalf = 13 - 6 * s;
-    Shape plate = OnHead(Box(faceX - plateHalf, -15, faceX + plateHalf, face.mouthY + 7, 3), face);
+    Shape plate = OnHead(RoundedBox(faceX - plateHalf, -15, faceX + plateHalf, face.mouthY + 7, 3), face);
     Paint(c, plate, kPlate, kSteelShade);
 
     double squeeze = std::max(0.65, std::cos(f.yaw * kPi / 180));
