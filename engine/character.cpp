@@ -109,30 +109,14 @@ static void UseCharacterPictures(CharacterPictures *made, const char *name)
     ZeroMemory(made, sizeof *made);
 }
 
-// The built-in pictures, in the pack's order; 1 when every one was made.
+// The built-in pictures, in the pack's order and by its names; 1 when every
+// one was made.
 static int LoadBuiltInPictures(HINSTANCE libraryModule, CharacterPictures *made)
 {
-    char name[16];
-    ZeroMemory(made, sizeof *made);
-    for (int i = 0; i < 8; i++) {
-        snprintf(name, sizeof name, "tul2r%d", i + 1);
-        made->pictures[i] = LoadPicture(libraryModule, name);
-        snprintf(name, sizeof name, "tur2l%d", i + 1);
-        made->pictures[8 + i] = LoadPicture(libraryModule, name);
-        snprintf(name, sizeof name, "pose0%d", i + 1);
-        made->pictures[20 + i] = LoadPicture(libraryModule, name);
-    }
-    made->pictures[16] = LoadPicture(libraryModule, "tultn1");
-    made->pictures[17] = LoadPicture(libraryModule, "tultn2");
-    made->pictures[18] = LoadPicture(libraryModule, "turtn1");
-    made->pictures[19] = LoadPicture(libraryModule, "turtn2");
-    made->pictures[PACK_SHEET] = LoadPicture(libraryModule, "expresns");
-    made->pictures[PACK_BUBBLE_LEFT] = LoadPicture(libraryModule, "bubleft");
-    made->pictures[PACK_BUBBLE_RIGHT] = LoadPicture(libraryModule, "bubright");
-    for (HBITMAP picture : made->pictures)
-        if (picture == NULL)
-            return 0;
-    return 1;
+    int complete = 1;
+    for (int i = 0; i < PACK_MAX_PICTURES; i++)
+        complete = (made->pictures[i] = LoadPicture(libraryModule, PackPictureName(i))) && complete;
+    return complete;
 }
 
 // At attach, whatever of the built-in pictures could be made.
@@ -179,8 +163,10 @@ static int UseCharacterPack(const unsigned char *bytes, size_t size, const char 
         complete = complete && (made.pictures[i] = MakePackPicture(&contents.pictures[i])) != NULL;
     if (complete && contents.pictureCount < PACK_MAX_PICTURES) {
         // without bubbles of its own the character speaks in the library's
-        made.pictures[PACK_BUBBLE_LEFT] = LoadPicture(engine.libraryModule, "bubleft");
-        made.pictures[PACK_BUBBLE_RIGHT] = LoadPicture(engine.libraryModule, "bubright");
+        made.pictures[PACK_BUBBLE_LEFT] =
+            LoadPicture(engine.libraryModule, PackPictureName(PACK_BUBBLE_LEFT));
+        made.pictures[PACK_BUBBLE_RIGHT] =
+            LoadPicture(engine.libraryModule, PackPictureName(PACK_BUBBLE_RIGHT));
         complete = made.pictures[PACK_BUBBLE_LEFT] && made.pictures[PACK_BUBBLE_RIGHT];
     }
     if (!complete) {

@@ -27,7 +27,6 @@ static const int SHAPE_EYE_OPEN = 2;
 static const int SHAPE_MOUTH_FIRST = 3;
 static const int SHAPE_MOUTH_REST = 5;
 
-
 static const ToonFrame *PlayedFrame(void)
 {
     return engine.directMode ? &engine.directFrame : &engine.currentFrame;
