@@ -258,30 +258,51 @@ static UINT IconOfBox(HWND box)
     return 0xFFFFFFFF;
 }
 
+// Reads the box and closes it, once: the owner's message comes first, and
+// the box's loop dispatches it.
+static void CatchBox(HWND box)
+{
+    static HWND lastCaught;
+    char className[32];
+    GetClassNameA(box, className, sizeof className);
+    if (box == lastCaught || strcmp(className, "#32770") != 0)
+        return;
+    lastCaught = box;
+    char text[1024] = "";
+    char caption[256] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    GetWindowTextA(box, caption, sizeof caption);
+    CapturedBox captured;
+    captured.text = text;
+    captured.caption = caption;
+    captured.icon = IconOfBox(box);
+    captured.owner = GetWindow(box, GW_OWNER);
+    capturedBoxes.push_back(captured);
+    if (captured.owner)
+        PostMessageA(captured.owner, WM_TEST_BOX_UP, 0, 0);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+static HHOOK filterHook;
+
 static LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_ACTIVATE) {
-        HWND box = (HWND)wParam;
-        char className[32];
-        GetClassNameA(box, className, sizeof className);
-        if (strcmp(className, "#32770") == 0) {
-            char text[1024] = "";
-            char caption[256] = "";
-            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-            GetWindowTextA(box, caption, sizeof caption);
-            CapturedBox captured;
-            captured.text = text;
-            captured.caption = caption;
-            captured.icon = IconOfBox(box);
-            captured.owner = GetWindow(box, GW_OWNER);
-            capturedBoxes.push_back(captured);
-            // the owner's message comes first: the box's loop dispatches it
-            if (captured.owner)
-                PostMessageA(captured.owner, WM_TEST_BOX_UP, 0, 0);
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-        }
-    }
+    if (code == HCBT_ACTIVATE)
+        CatchBox((HWND)wParam);
     return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+// A loaded Wine may show a box without activating it; its modal loop still
+// hands every message it takes to this filter.
+static LRESULT CALLBACK BoxFilterProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == MSGF_DIALOGBOX) {
+        const MSG *message = (const MSG *)lParam;
+        HWND box = message->hwnd ? GetAncestor(message->hwnd, GA_ROOT) : NULL;
+        if (box)
+            CatchBox(box);
+    }
+    return CallNextHookEx(filterHook, code, wParam, lParam);
 }
 
 // Closes any box the hook missed, so that no test hangs on one.
@@ -305,6 +326,7 @@ static unsigned __stdcall BoxWatchdog(void *mainThread)
 static bool StartBoxCapture(void)
 {
     boxHook = SetWindowsHookExA(WH_CBT, BoxHookProc, NULL, GetCurrentThreadId());
+    filterHook = SetWindowsHookExA(WH_MSGFILTER, BoxFilterProc, NULL, GetCurrentThreadId());
     _beginthreadex(NULL, 0, BoxWatchdog, (void *)(uintptr_t)GetCurrentThreadId(), 0, NULL);
     return boxHook != NULL;
 }
