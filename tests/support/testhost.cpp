@@ -219,6 +219,9 @@ bool LengthenFile(const std::string &path, uint64_t length)
 // Under Wine (and Windows) a hook on the thread sees every message box as it
 // is activated, reads it and closes it, so no test waits for a click.
 static std::vector<CapturedBox> capturedBoxes;
+static HWND volatile lastCaught;
+// the hooks catch boxes on the test's thread, the watchdog on its own
+static CRITICAL_SECTION boxLock;
 static HHOOK boxHook;
 
 struct IconSearch {
@@ -259,15 +262,14 @@ static UINT IconOfBox(HWND box)
 }
 
 // Reads the box and closes it, once: the owner's message comes first, and
-// the box's loop dispatches it.
+// the box's loop dispatches it. The box is read outside the lock, since
+// reading it from the watchdog's thread waits for the test's thread.
 static void CatchBox(HWND box)
 {
-    static HWND lastCaught;
     char className[32];
     GetClassNameA(box, className, sizeof className);
-    if (box == lastCaught || strcmp(className, "#32770") != 0)
+    if (strcmp(className, "#32770") != 0 || box == lastCaught)
         return;
-    lastCaught = box;
     char text[1024] = "";
     char caption[256] = "";
     GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
@@ -277,10 +279,15 @@ static void CatchBox(HWND box)
     captured.caption = caption;
     captured.icon = IconOfBox(box);
     captured.owner = GetWindow(box, GW_OWNER);
-    capturedBoxes.push_back(captured);
-    if (captured.owner)
-        PostMessageA(captured.owner, WM_TEST_BOX_UP, 0, 0);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EnterCriticalSection(&boxLock);
+    if (box != lastCaught) {
+        lastCaught = box;
+        capturedBoxes.push_back(captured);
+        if (captured.owner)
+            PostMessageA(captured.owner, WM_TEST_BOX_UP, 0, 0);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    LeaveCriticalSection(&boxLock);
 }
 
 static HHOOK filterHook;
@@ -305,7 +312,7 @@ static LRESULT CALLBACK BoxFilterProc(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(filterHook, code, wParam, lParam);
 }
 
-// Closes any box the hook missed, so that no test hangs on one.
+// Catches any box the hooks missed, so that no test hangs on one.
 static unsigned __stdcall BoxWatchdog(void *mainThread)
 {
     for (;;) {
@@ -314,9 +321,10 @@ static unsigned __stdcall BoxWatchdog(void *mainThread)
         while ((box = FindWindowExA(NULL, box, "#32770", NULL)) != NULL) {
             DWORD process = 0;
             DWORD thread = GetWindowThreadProcessId(box, &process);
-            if (process == GetCurrentProcessId() && thread == (DWORD)(uintptr_t)mainThread) {
-                fprintf(stderr, "watchdog: closing a message box left open\n");
-                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            if (process == GetCurrentProcessId() && thread == (DWORD)(uintptr_t)mainThread &&
+                box != lastCaught) {
+                fprintf(stderr, "watchdog: catching a message box the hooks missed\n");
+                CatchBox(box);
             }
         }
     }
@@ -325,6 +333,7 @@ static unsigned __stdcall BoxWatchdog(void *mainThread)
 
 static bool StartBoxCapture(void)
 {
+    InitializeCriticalSection(&boxLock);
     boxHook = SetWindowsHookExA(WH_CBT, BoxHookProc, NULL, GetCurrentThreadId());
     filterHook = SetWindowsHookExA(WH_MSGFILTER, BoxFilterProc, NULL, GetCurrentThreadId());
     _beginthreadex(NULL, 0, BoxWatchdog, (void *)(uintptr_t)GetCurrentThreadId(), 0, NULL);
@@ -337,7 +346,9 @@ std::vector<CapturedBox> TakeMessageBoxes(void)
 {
     (void)boxCaptureStarted;
     std::vector<CapturedBox> boxes;
+    EnterCriticalSection(&boxLock);
     boxes.swap(capturedBoxes);
+    LeaveCriticalSection(&boxLock);
     return boxes;
 }
 
