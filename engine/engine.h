@@ -240,11 +240,9 @@ struct EngineState {
 
 extern EngineState engine;
 
-// state.cpp: attach and detach, and the pseudo-random generator for the mouth.
+// state.cpp: attach and detach.
 void AttachEngine(HINSTANCE libraryModule);
 void DetachEngine(void);
-void SeedRandom(uint32_t seed);
-int NextRandom(void);  // 0..32767
 UINT_PTR SetEngineTimer(HWND window, UINT timerId, UINT period);
 BOOL KillEngineTimer(HWND window, UINT timerId);
 void CheckPlayWindow(void);
@@ -315,6 +313,8 @@ int Talk(HWND window, const char *text, int seconds);
 void MouthTick(HWND window);
 int DrawExpression(HWND window, int shape);  // shapes 1..5: eye closed, eye open, mouths
 int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape);
+void SeedRandom(uint32_t seed);  // the mouth's generator
+int NextRandom(void);             // 0..32767
 int RandomBetween(int lo, int hi);
 
 // bubble.cpp

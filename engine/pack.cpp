@@ -141,30 +141,10 @@ static int CheckPackPicture(const PackBytes *pack, int index, PackPicture *pictu
     picture->palette = BytesAt(&dib, PACK_DIB_HEADER_SIZE, 4 * (size_t)colours);
     picture->rows = BytesAt(&dib, PACK_DIB_HEADER_SIZE + 4 * (size_t)colours, imageBytes);
     picture->rowBytes = rowBytes;
-    // a pixel must name a colour of the palette: the values met are marked,
-    // then none past the palette may be among them
-    if (bits != 24 && colours < most) {
-        unsigned char met[256] = {0};
-        int pairs = wantWidth / 2;
-        for (int y = 0; y < wantHeight; y++) {
-            const unsigned char *row = picture->rows + rowBytes * (size_t)y;
-            if (bits == 8) {
-                for (int x = 0; x < wantWidth; x++)
-                    met[row[x]] = 1;
-            } else {
-                for (int x = 0; x < pairs; x++) {
-                    met[row[x] >> 4] = 1;
-                    met[row[x] & 15] = 1;
-                }
-                if (wantWidth % 2)
-                    met[row[pairs] >> 4] = 1;
-            }
-        }
-        for (uint32_t value = colours; value < most; value++)
-            if (met[value])
-                return Refuse(reason, reasonSize,
-                              "picture %d (%s) has a pixel outside its palette", index);
-    }
+    // a pixel must name a colour of the palette
+    if (bits != 24 && colours < most && PackHighestIndex(picture) >= colours)
+        return Refuse(reason, reasonSize, "picture %d (%s) has a pixel outside its palette",
+                      index);
     return 1;
 }
 

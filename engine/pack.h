@@ -71,6 +71,9 @@ struct PackContents {
 int CheckCharacterPack(const unsigned char *bytes, size_t size, PackContents *contents,
                        char *reason, size_t reasonSize);
 
+// The highest colour index any pixel of a picture of 4 or 8 bits names; its
+// rows must lie in the pack.
+uint32_t PackHighestIndex(const PackPicture *picture);
 // Row y of a checked picture (0 the top row) as width colours 0x00RRGGBB.
 void PackRow(const PackPicture *picture, int y, uint32_t *colours);
 // The whole of a checked picture, top row first, width colours a row.

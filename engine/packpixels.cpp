@@ -1,7 +1,33 @@
 // packpixels.cpp - a checked picture of a pack as colours: its palette looked
-// up once, then one look-up a pixel. Kept apart from the reader, whose
-// comparisons guide the fuzzers; these loops have none worth recording.
+// up once, then one look-up a pixel; and the highest colour index its pixels
+// name. Kept apart from the reader, whose comparisons guide the fuzzers:
+// these loops, a comparison a pixel, have none worth recording.
 #include "pack.h"
+
+static unsigned Higher(unsigned a, unsigned b)
+{
+    return a > b ? a : b;
+}
+
+uint32_t PackHighestIndex(const PackPicture *picture)
+{
+    unsigned highest = 0;
+    int width = picture->width, pairs = width / 2;
+    for (int y = 0; y < picture->height; y++) {
+        const unsigned char *row = picture->rows + picture->rowBytes * (size_t)y;
+        if (picture->bits == 8) {
+            for (int x = 0; x < width; x++)
+                highest = Higher(highest, row[x]);
+        } else {
+            // the high nibble is the left pixel, and a last odd one has only that
+            for (int x = 0; x < pairs; x++)
+                highest = Higher(highest, Higher(row[x] >> 4, row[x] & 15u));
+            if (width % 2)
+                highest = Higher(highest, row[pairs] >> 4);
+        }
+    }
+    return highest;
+}
 
 // The palette's colours as 0x00RRGGBB.
 static void PackColourTable(const PackPicture *picture, uint32_t table[256])

@@ -1,6 +1,5 @@
-// state.cpp - the engine state, attach and detach, the pseudo-random generator
-// for the mouth, the play's window and the library's timers, and the routing
-// of forwarded timers and finished walks.
+// state.cpp - the engine state, attach and detach, the play's window and the
+// library's timers, and the routing of forwarded timers and finished walks.
 //
 // A play belongs to its window. Every entry point that takes a window first
 // refuses a handle that is no window, then drops a play whose window has gone
@@ -13,20 +12,6 @@
 #include "engine.h"
 
 EngineState engine;
-
-static uint32_t randomState = 1;
-
-void SeedRandom(uint32_t seed)
-{
-    randomState = seed;
-}
-
-// Linear congruential generator with results 0..32767, the same in every build.
-int NextRandom(void)
-{
-    randomState = randomState * 214013u + 2531011u;
-    return (int)((randomState >> 16) & 0x7FFF);
-}
 
 static unsigned TimerBit(UINT timerId)
 {

@@ -130,6 +130,34 @@ TEST(RandomBetween, StaysInItsRangeAndEndsForRangesTheGeneratorCannotReach)
     }
 }
 
+// The draw is the generator's first value whose tenth lies in the range, the
+// generator left just past it: the mouths of every play depend on it.
+TEST(RandomBetween, DrawsWhatTheGeneratorDrawsOneValueAtATime)
+{
+    struct {
+        int lo, hi;
+    } ranges[] = {{3, 5}, {0, 0}, {-10, 2}, {3270, 9000}, {0, 3276}, {1000, 1000}};
+    for (uint32_t seed : {1u, 99u, 0xFFFFFFFFu, 0x80000000u}) {
+        for (const auto &range : ranges) {
+            SeedRandom(seed);
+            std::vector<int> expected;
+            for (int i = 0; i < 20; i++) {
+                int r;
+                do
+                    r = NextRandom() / 10;
+                while (r < range.lo || r > range.hi);
+                expected.push_back(r);
+            }
+            int after = NextRandom();
+            SeedRandom(seed);
+            for (int i = 0; i < 20; i++)
+                ASSERT_EQ(RandomBetween(range.lo, range.hi), expected[i])
+                    << "seed " << seed << ", " << range.lo << ".." << range.hi << ", draw " << i;
+            EXPECT_EQ(NextRandom(), after);
+        }
+    }
+}
+
 TEST_F(TalkWindow, AnEmptyLineTalksWithoutBubbleOrMouth)
 {
     for (const char *line : {"", (const char *)NULL}) {
