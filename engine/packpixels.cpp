@@ -4,29 +4,32 @@
 // these loops, a comparison a pixel, have none worth recording.
 #include "pack.h"
 
-static unsigned Higher(unsigned a, unsigned b)
-{
-    return a > b ? a : b;
-}
-
 uint32_t PackHighestIndex(const PackPicture *picture)
 {
-    unsigned highest = 0;
     int width = picture->width, pairs = width / 2;
+    if (picture->bits == 8) {
+        unsigned char highest = 0;
+        for (int y = 0; y < picture->height; y++) {
+            const unsigned char *row = picture->rows + picture->rowBytes * (size_t)y;
+            for (int x = 0; x < width; x++)
+                highest = row[x] > highest ? row[x] : highest;
+        }
+        return highest;
+    }
+    // 4 bits: the high nibble is the left pixel, the highest byte has the
+    // highest; a last odd pixel has only its high nibble
+    unsigned char highestByte = 0, highestLow = 0;
     for (int y = 0; y < picture->height; y++) {
         const unsigned char *row = picture->rows + picture->rowBytes * (size_t)y;
-        if (picture->bits == 8) {
-            for (int x = 0; x < width; x++)
-                highest = Higher(highest, row[x]);
-        } else {
-            // the high nibble is the left pixel, and a last odd one has only that
-            for (int x = 0; x < pairs; x++)
-                highest = Higher(highest, Higher(row[x] >> 4, row[x] & 15u));
-            if (width % 2)
-                highest = Higher(highest, row[pairs] >> 4);
+        for (int x = 0; x < pairs; x++) {
+            unsigned char low = row[x] & 15;
+            highestByte = row[x] > highestByte ? row[x] : highestByte;
+            highestLow = low > highestLow ? low : highestLow;
         }
+        if (width % 2)
+            highestByte = row[pairs] > highestByte ? row[pairs] : highestByte;
     }
-    return highest;
+    return (uint32_t)(highestByte >> 4) > highestLow ? (uint32_t)(highestByte >> 4) : highestLow;
 }
 
 // The palette's colours as 0x00RRGGBB.

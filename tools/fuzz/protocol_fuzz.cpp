@@ -233,6 +233,8 @@ static bool LoadCharacterCall(CallReader &in, bool *refused)
     static const std::vector<uint8_t> good = GoodPack();
     // a play, or another load whose message box runs this call
     bool busy = model.inProgress || engine.playClaimed;
+    // calls made from the load's own message box clear the failure it met
+    bool armed = failureArmed;
     std::vector<HBITMAP> before(engine.spriteTable, engine.spriteTable + SPRITE_COUNT);
     before.push_back(engine.expressionSheet);
     uint8_t choice = in.Byte() % 6;
@@ -278,7 +280,7 @@ static bool LoadCharacterCall(CallReader &in, bool *refused)
     if (used && ((expected[choice] && strcmp(engine.characterName, expected[choice]) != 0) ||
                  engine.character.source || HeldObjects() != 0))
         Fail("a character in use is not the one loaded, or the one before stayed in the window");
-    if (!used && ((expected[choice] && !failureArmed) || after != before))
+    if (!used && ((expected[choice] && !armed) || after != before))
         Fail("a good pack was refused, or a refused one changed the character in use");
     return true;
 }
@@ -485,8 +487,9 @@ static void CheckedCall(CallReader &in)
     memcpy(before, &engine, sizeof engine);
     int messages = model.messages;
     bool refused = false;
+    bool armed = failureArmed;  // calls from the call's message boxes clear it
     bool plain = Call(in, &refused);
-    if (plain && refused && !failureArmed) {
+    if (plain && refused && !armed) {
         if (memcmp(before, &engine, sizeof engine) != 0)
             Fail("a refused call changed the library's state");
         if (model.messages != messages)
