@@ -313,8 +313,10 @@ int Talk(HWND window, const char *text, int seconds);
 void MouthTick(HWND window);
 int DrawExpression(HWND window, int shape);  // shapes 1..5: eye closed, eye open, mouths
 int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape);
-void SeedRandom(uint32_t seed);  // the mouth's generator
-int NextRandom(void);             // 0..32767
+
+// random.cpp: the mouth's generator.
+void SeedRandom(uint32_t seed);
+int NextRandom(void);  // 0..32767
 int RandomBetween(int lo, int hi);
 
 // bubble.cpp

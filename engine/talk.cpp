@@ -39,53 +39,6 @@ static int FramePose(void)
     return LimitTo(PlayedFrame()->pose, 0, POSE_COUNT - 1);
 }
 
-// The mouth's pseudo-random generator: a linear congruential generator with
-// results 0..32767, the same in every build.
-static uint32_t randomState = 1;
-
-void SeedRandom(uint32_t seed)
-{
-    randomState = seed;
-}
-
-static uint32_t NextState(uint32_t state)
-{
-    return state * 214013u + 2531011u;
-}
-
-static int Drawn(uint32_t state)
-{
-    return (int)((state >> 16) & 0x7FFF);
-}
-
-int NextRandom(void)
-{
-    randomState = NextState(randomState);
-    return Drawn(randomState);
-}
-
-// A tenth of the first draw that falls in lo..hi. A mouth shape takes a
-// thousand draws on average, so they run in a local, each compared with the
-// range scaled up once, without a call or a division.
-int RandomBetween(int lo, int hi)
-{
-    const int highestTenth = 32767 / 10;
-    // a range the generator cannot reach would never end the draw
-    if (hi < lo || hi < 0 || lo > highestTenth)
-        return lo;
-    if (lo < 0)
-        lo = 0;
-    if (hi > highestTenth)
-        hi = highestTenth;
-    const unsigned first = (unsigned)lo * 10, span = (unsigned)(hi - lo) * 10 + 9;
-    uint32_t state = randomState;
-    do
-        state = NextState(state);
-    while ((unsigned)Drawn(state) - first > span);
-    randomState = state;
-    return Drawn(state) / 10;
-}
-
 int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape)
 {
     if (shape == 0)

@@ -155,6 +155,7 @@ static const char *const injectableApis[] = {
 };
 static const int INJECTABLE_COUNT = (int)(sizeof injectableApis / sizeof injectableApis[0]);
 static int pendingFailures[INJECTABLE_COUNT];
+static long long failuresPending;  // the sum of pendingFailures
 
 static int InjectableIndex(const char *api)
 {
@@ -167,15 +168,13 @@ static int InjectableIndex(const char *api)
 bool InjectedFailure(const char *api)
 {
     // most calls come with nothing pending: no name is looked up for them
-    bool pending = false;
-    for (int i = 0; i < INJECTABLE_COUNT; i++)
-        pending = pending || pendingFailures[i] > 0;
-    if (!pending)
+    if (failuresPending == 0)
         return false;
     int index = InjectableIndex(api);
     if (index < 0 || pendingFailures[index] <= 0)
         return false;
     pendingFailures[index]--;
+    failuresPending--;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return true;
 }
@@ -185,13 +184,16 @@ extern "C" BOOL PlatformFailNext(const char *api, int count)
     int index = InjectableIndex(api);
     if (index < 0)
         return FALSE;
+    failuresPending -= pendingFailures[index];
     pendingFailures[index] = count > 0 ? count : 0;
+    failuresPending += pendingFailures[index];
     return TRUE;
 }
 
 extern "C" void PlatformClearFailures(void)
 {
     memset(pendingFailures, 0, sizeof pendingFailures);
+    failuresPending = 0;
 }
 
 // ---- global memory ----

@@ -73,6 +73,9 @@ static ATOM nextAtom = 0xC000;
 static std::unordered_map<uintptr_t, Window *> &windows =
     *new std::unordered_map<uintptr_t, Window *>();
 static uintptr_t lastWindowNumber;
+// The window looked up last: most calls name the window the call before named.
+static uintptr_t lastLookedUp;
+static Window *lastLookedUpWindow;
 static RestingRecords restingWindows;      // the records of closed windows
 static std::vector<Window *> windowOrder;  // creation order, for paint order
 static std::map<std::thread::id, Queue> queues;
@@ -399,10 +402,15 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance)
 
 Window *LookupWindow(HWND handle)
 {
-    auto found = windows.find((uintptr_t)handle);
-    if (found == windows.end())
-        return NULL;
-    Window *window = found->second;
+    Window *window = lastLookedUpWindow;
+    if ((uintptr_t)handle != lastLookedUp || !window) {
+        auto found = windows.find((uintptr_t)handle);
+        if (found == windows.end())
+            return NULL;
+        window = found->second;
+        lastLookedUp = (uintptr_t)handle;
+        lastLookedUpWindow = window;
+    }
     if (window->magic != WINDOW_MAGIC || window->destroyed)
         return NULL;
     return window;
@@ -664,6 +672,8 @@ BOOL WINAPI DestroyWindow(HWND handle)
     }
     ForgetWindowDcs(window);
     windows.erase((uintptr_t)handle);
+    if (lastLookedUp == (uintptr_t)handle)
+        lastLookedUpWindow = NULL;
     for (size_t i = 0; i < windowOrder.size(); i++) {
         if (windowOrder[i] == window) {
             windowOrder.erase(windowOrder.begin() + i);
