@@ -1,5 +1,6 @@
 // layerbench - the portable layer's raster operations at the character's
-// size, each beside a memcpy of the bytes it writes, and one masked draw of
+// size, each beside a memcpy of the bytes it writes, the copies to and from
+// the window also beside a memcpy of the same rows, and one masked draw of
 // the character beside the four blits it is made of, all in one run.
 //
 // The copies run between a 640 x 480 window and memory bitmaps in the
@@ -130,6 +131,29 @@ int main(void)
         double cost, base;
         Cost(blit.work, copy, &cost, &base);
         Report(blit.what, cost, "memcpy of the same bytes", base);
+    }
+
+    // The copies to and from the window beside a memcpy of the same rows
+    // between a buffer of the bitmap's size and one of the window's: what
+    // the machine's caches make of 130 rows spread over 130 window rows,
+    // which on some machines costs twice one run of the same bytes.
+    std::vector<uint8_t> surface((size_t)640 * 480 * 4, 0);
+    const size_t rowBytes = (size_t)SIDE * 4, surfaceStride = 640 * 4;
+    uint8_t *corner = surface.data() + 250 * surfaceStride + 200 * 4;
+    std::function<void()> rowsIn = [&] {
+        for (int y = 0; y < SIDE; y++)
+            memcpy(corner + y * surfaceStride, from.data() + y * rowBytes, rowBytes);
+        __asm__ __volatile__("" : : "r"(surface.data()) : "memory");
+    };
+    std::function<void()> rowsOut = [&] {
+        for (int y = 0; y < SIDE; y++)
+            memcpy(to.data() + y * rowBytes, corner + y * surfaceStride, rowBytes);
+        __asm__ __volatile__("" : : "r"(to.data()) : "memory");
+    };
+    for (int i = 0; i < 2; i++) {
+        double cost, base;
+        Cost(blits[i].work, i == 0 ? rowsIn : rowsOut, &cost, &base);
+        Report(blits[i].what, cost, "memcpy of the same rows", base);
     }
 
     // the masked draw beside the four blits it is made of, between the same
