@@ -648,14 +648,15 @@ BOOL WINAPI DestroyWindow(HWND handle)
         SendMessageA(handle, WM_SHOWWINDOW, FALSE, 0);
     }
     SendMessageA(handle, WM_DESTROY, 0, 0);
-    // children go after their parent has heard WM_DESTROY
-    std::vector<Window *> children;
+    // children go after their parent has heard WM_DESTROY; by handle, as
+    // one child's destruction may take another's record with it
+    std::vector<HWND> children;
     for (Window *other : windowOrder)
         if (other->parent == handle && !other->destroyed)
-            children.push_back(other);
-    for (Window *child : children)
-        if (LookupWindow(WindowHandle(child)))
-            DestroyWindow(WindowHandle(child));
+            children.push_back(WindowHandle(other));
+    for (HWND child : children)
+        if (LookupWindow(child))
+            DestroyWindow(child);
     SendMessageA(handle, WM_NCDESTROY, 0, 0);
     if (!LookupWindow(handle))
         return TRUE;

@@ -197,6 +197,46 @@ TEST_F(Windows, DestroySendsDestroyAndTheHandleDies)
     }
 }
 
+// A child's WM_DESTROY may take another window with it while its parent
+// goes through its children.
+TEST_F(Windows, AChildMayTakeItsSiblingOrItsParentWithIt)
+{
+    struct TakesWith {
+        static HWND &Target()
+        {
+            static HWND target;
+            return target;
+        }
+        static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+        {
+            HWND target = Target();
+            if (message == WM_DESTROY && target) {
+                Target() = NULL;
+                DestroyWindow(target);
+            }
+            return DefWindowProcA(window, message, wParam, lParam);
+        }
+    };
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = TakesWith::Proc;
+    windowClass.lpszClassName = "PlatformTakesWith";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    enum { SIBLING, PARENT };
+    for (int taken : {SIBLING, PARENT}) {
+        HWND parent = Create(WS_POPUP | WS_VISIBLE, 100, 100);
+        HWND first = CreateWindowA("PlatformTakesWith", "", WS_CHILD, 0, 0, 10, 10, parent, NULL,
+                                   NULL, NULL);
+        HWND second = CreateWindowA("PlatformTestWindow", "", WS_CHILD, 0, 0, 10, 10, parent, NULL,
+                                    NULL, NULL);
+        TakesWith::Target() = taken == PARENT ? parent : second;
+        EXPECT_TRUE(DestroyWindow(parent));
+        for (HWND window : {parent, first, second})
+            EXPECT_FALSE(IsWindow(window)) << taken;
+    }
+    EXPECT_TRUE(UnregisterClassA("PlatformTakesWith", NULL));
+}
+
 TEST_F(Windows, WindowLongsHoldUserDataInstanceAndExtraBytes)
 {
     HWND window = Create(WS_POPUP, 10, 10);
