@@ -199,6 +199,7 @@ struct Window {
     std::thread::id thread;
     int writes;
     int reads;
+    bool destroying;  // DestroyWindow has begun: a nested call leaves it to that one
     bool destroyed;
 };
 

@@ -643,6 +643,12 @@ BOOL WINAPI DestroyWindow(HWND handle)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    // called again from a handler of its own destruction (its own, a child's
+    // or a sibling's WM_DESTROY): the first call finishes it, and each
+    // message is sent once
+    if (window->destroying)
+        return TRUE;
+    window->destroying = true;
     if (window->visible) {
         window->visible = false;
         SendMessageA(handle, WM_SHOWWINDOW, FALSE, 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform_test.h"
@@ -197,42 +198,50 @@ TEST_F(Windows, DestroySendsDestroyAndTheHandleDies)
     }
 }
 
-// A child's WM_DESTROY may take another window with it while its parent
-// goes through its children.
-TEST_F(Windows, AChildMayTakeItsSiblingOrItsParentWithIt)
-{
-    struct TakesWith {
-        static HWND &Target()
-        {
-            static HWND target;
-            return target;
-        }
-        static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-        {
-            HWND target = Target();
-            if (message == WM_DESTROY && target) {
-                Target() = NULL;
+// A window class whose taker destroys the target from its WM_DESTROY; every
+// window of it records hearing WM_DESTROY.
+struct TakesWith {
+    static inline HWND taker, target;
+    static inline std::vector<HWND> heard;
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_DESTROY) {
+            heard.push_back(window);
+            if (window == taker)
                 DestroyWindow(target);
-            }
-            return DefWindowProcA(window, message, wParam, lParam);
         }
-    };
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+};
+
+// A child's WM_DESTROY may take another window with it while its parent
+// goes through its children, or ask again for its own end: every window goes,
+// and each hears WM_DESTROY once.
+TEST_F(Windows, AChildMayTakeItsSiblingOrItsParentOrItselfWithIt)
+{
     WNDCLASSA windowClass;
     memset(&windowClass, 0, sizeof windowClass);
     windowClass.lpfnWndProc = TakesWith::Proc;
     windowClass.lpszClassName = "PlatformTakesWith";
     ASSERT_NE(RegisterClassA(&windowClass), 0);
-    enum { SIBLING, PARENT };
-    for (int taken : {SIBLING, PARENT}) {
-        HWND parent = Create(WS_POPUP | WS_VISIBLE, 100, 100);
+    enum { SIBLING, PARENT, ITSELF };
+    for (int taken : {SIBLING, PARENT, ITSELF}) {
+        HWND parent = CreateWindowA("PlatformTakesWith", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                                    NULL, NULL, NULL, NULL);
         HWND first = CreateWindowA("PlatformTakesWith", "", WS_CHILD, 0, 0, 10, 10, parent, NULL,
                                    NULL, NULL);
-        HWND second = CreateWindowA("PlatformTestWindow", "", WS_CHILD, 0, 0, 10, 10, parent, NULL,
+        HWND second = CreateWindowA("PlatformTakesWith", "", WS_CHILD, 0, 0, 10, 10, parent, NULL,
                                     NULL, NULL);
-        TakesWith::Target() = taken == PARENT ? parent : second;
+        TakesWith::taker = first;
+        TakesWith::target = taken == SIBLING ? second : taken == PARENT ? parent : first;
+        TakesWith::heard.clear();
         EXPECT_TRUE(DestroyWindow(parent));
         for (HWND window : {parent, first, second})
             EXPECT_FALSE(IsWindow(window)) << taken;
+        std::vector<HWND> heard = TakesWith::heard;
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(std::unique(heard.begin(), heard.end()), heard.end()) << taken;
+        EXPECT_EQ(heard.size(), 3u) << taken;
     }
     EXPECT_TRUE(UnregisterClassA("PlatformTakesWith", NULL));
 }
