@@ -10,7 +10,8 @@ status=0
 passed=0
 failed=0
 
-step() { echo; echo "=== $*"; }
+# each step's heading tells how long the run has taken so far
+step() { echo; echo "=== $* (at ${SECONDS} s)"; }
 
 build() {
     cmake --preset "$1" >/dev/null && cmake --build --preset "$1" 2>&1 | grep -v '^\[\|^-- \|Built target\|Scanning dependencies\|Consolidate compiler\|^gmake\|^make\['
@@ -92,5 +93,6 @@ fi
 
 echo
 [ "$failed" -eq 0 ] || status=1
+echo "($SECONDS s in all)"
 echo "total: $passed passed, $failed failed"
 exit $status
