@@ -664,8 +664,6 @@ BOOL WINAPI DestroyWindow(HWND handle)
         if (LookupWindow(child))
             DestroyWindow(child);
     SendMessageA(handle, WM_NCDESTROY, 0, 0);
-    if (!LookupWindow(handle))
-        return TRUE;
     window->destroyed = true;
     RemoveTimersOf(handle);
     for (auto &entry : queues) {
