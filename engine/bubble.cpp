@@ -3,7 +3,7 @@
 //
 // The bubble is drawn straight onto the window, black transparent, over the
 // pixels saved under it when it was shown; hiding puts those pixels back.
-// It is no part of the paint. Its picture and the bitmap of the saved pixels
+// While it stands, every paint draws it again over what the host repainted. Its picture and the bitmap of the saved pixels
 // belong to the drawing resources (drawing.cpp); the line's font is made for
 // the first line shown and kept until detach. A bubble picture that did not
 // load shows no bubble and no line, and hiding then writes nothing.
@@ -67,47 +67,67 @@ void PlaceBubble(HWND window)
     bubble->drawnX = bubble->x;
     bubble->drawnY = bubble->y;
 
-    HDC windowDc = GetDC(window);
-    if (windowDc) {
-        SpriteMakeImage(windowDc, bubble->source, bubble);
-        ReleaseDC(window, windowDc);
+    WindowContext context;
+    if (TakeWindowContext(window, &context)) {
+        SpriteMakeImage(context.dc, bubble->source, bubble);
+        GiveBackWindowContext(&context);
     } else {
-        // the image of an earlier showing must not stand in for this one
+        // the image of an earlier showing must not stand in for this one:
+        // the next paint makes it
         SpriteDropImage(bubble);
     }
 }
 
+// In a window not shown nothing is drawn: the bubble stands all the same, and
+// the paint that shows the window again draws it.
 void ShowBubble(HWND window, const char *text)
 {
     Sprite *bubble = &engine.bubble;
     // what a missing picture would have saved is no longer under the bubble
     SpriteDropBackground(bubble);
-    if (bubble->source && bubble->image) {
-        HDC windowDc = GetDC(window);
-        if (windowDc) {
-            SpriteCaptureBackground(windowDc, bubble);
-            SpriteDrawMasked(windowDc, bubble);
-            ReleaseDC(window, windowDc);
-            if (bubble->background)
-                DrawBubbleText(window, text);
-        }
+    WindowContext context;
+    if (bubble->source && bubble->image && TakeWindowContext(window, &context)) {
+        SpriteCaptureBackground(context.dc, bubble);
+        SpriteDrawMasked(context.dc, bubble);
+        if (bubble->background)
+            DrawBubbleTextInto(context.dc, text);
+        GiveBackWindowContext(&context);
     }
     engine.bubbleHidden = 0;
 }
 
 // The saved pixels are given back and dropped: once the bubble is down they
-// describe nothing, and no later hide may write them again.
+// describe nothing, and no later hide may write them again. A window not
+// shown gets nothing back: the host paints it all when it shows again.
 void HideBubble(HWND window)
 {
     if (engine.bubble.background) {
-        HDC windowDc = GetDC(window);
-        if (windowDc) {
-            SpriteRestoreBackground(windowDc, &engine.bubble);
-            ReleaseDC(window, windowDc);
+        WindowContext context;
+        if (TakeWindowContext(window, &context)) {
+            SpriteRestoreBackground(context.dc, &engine.bubble);
+            GiveBackWindowContext(&context);
         }
         SpriteDropBackground(&engine.bubble);
     }
     engine.bubbleHidden = 1;
+}
+
+// While he speaks, a paint draws the bubble and its line again over what the
+// host repainted, which becomes what lies under the bubble there. He is drawn
+// first: where the bubble covers him, his figure is part of what it hides.
+void PaintBubble(HDC windowDc, const RECT *painted, int count)
+{
+    Sprite *bubble = &engine.bubble;
+    if (engine.bubbleHidden || engine.speechText[0] == '\0' || !bubble->source)
+        return;
+    if (!bubble->image)
+        SpriteMakeImage(windowDc, bubble->source, bubble);
+    if (!bubble->image)
+        return;
+    SpriteRefreshBackground(windowDc, bubble, painted, count);
+    SpriteDrawMasked(windowDc, bubble);
+    if (bubble->background)
+        DrawBubbleTextInto(windowDc, engine.speechText);
 }
 
 // Where the line goes in the bubble as placed. The rectangle is cut at the
@@ -132,37 +152,39 @@ int BubbleTextArea(RECT *area)
     return !IsRectEmpty(area);
 }
 
-// Gives dc the line's font and mapping mode; returns the font it replaced.
-static HGDIOBJ SelectBubbleFont(HDC dc, int *oldMode)
+// Gives dc the line's font; returns the font it replaced.
+static HGDIOBJ SelectBubbleFont(HDC dc)
 {
-    *oldMode = SetMapMode(dc, MM_TEXT);
     if (!engine.bubbleFont)
         engine.bubbleFont = CreateFontA(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
     return engine.bubbleFont ? SelectObject(dc, engine.bubbleFont) : NULL;
 }
 
-static void PutBackFont(HDC dc, HGDIOBJ oldFont, int oldMode)
+static void PutBackFont(HDC dc, HGDIOBJ oldFont)
 {
-    SetMapMode(dc, oldMode);
     if (engine.bubbleFont)
         SelectObject(dc, oldFont);
 }
 
 // The line, centred and broken between words, in the bubble's white.
-int DrawBubbleText(HWND window, const char *text)
+int DrawBubbleTextInto(HDC windowDc, const char *text)
 {
     RECT area;
     if (!text || !BubbleTextArea(&area))
         return 0;
-
-    HDC windowDc = GetDC(window);
-    if (!windowDc)
-        return 0;
-    int oldMode = 0;
-    HGDIOBJ oldFont = SelectBubbleFont(windowDc, &oldMode);
+    HGDIOBJ oldFont = SelectBubbleFont(windowDc);
     int drawn = DrawTextA(windowDc, text, -1, &area, TEXT_FORMAT);
-    PutBackFont(windowDc, oldFont, oldMode);
-    ReleaseDC(window, windowDc);
+    PutBackFont(windowDc, oldFont);
+    return drawn;
+}
+
+int DrawBubbleText(HWND window, const char *text)
+{
+    WindowContext context;
+    if (!text || !TakeWindowContext(window, &context))
+        return 0;
+    int drawn = DrawBubbleTextInto(context.dc, text);
+    GiveBackWindowContext(&context);
     return drawn;
 }
 
@@ -172,18 +194,15 @@ int DrawBubbleText(HWND window, const char *text)
 int BubbleTextWidth(HWND window, const char *text, int length)
 {
     RECT area;
-    if (!BubbleTextArea(&area))
+    WindowContext context;
+    if (!BubbleTextArea(&area) || !TakeWindowContext(window, &context))
         return 0;
-    HDC windowDc = GetDC(window);
-    if (!windowDc)
-        return 0;
-    int oldMode = 0;
-    HGDIOBJ oldFont = SelectBubbleFont(windowDc, &oldMode);
+    HGDIOBJ oldFont = SelectBubbleFont(context.dc);
     RECT laidOut = {0, 0, area.right - area.left, 0};
-    if (!DrawTextA(windowDc, text, length, &laidOut, TEXT_FORMAT | DT_CALCRECT))
+    if (!DrawTextA(context.dc, text, length, &laidOut, TEXT_FORMAT | DT_CALCRECT))
         laidOut.right = laidOut.left;
-    PutBackFont(windowDc, oldFont, oldMode);
-    ReleaseDC(window, windowDc);
+    PutBackFont(context.dc, oldFont);
+    GiveBackWindowContext(&context);
     return laidOut.right - laidOut.left;
 }
 

@@ -242,6 +242,9 @@ static int LoadCharacterResource(HMODULE module, const char *name)
 // that a play or another load started from inside the box is refused.
 static int LoadCharacter(int (*load)(HMODULE, const char *), HMODULE module, const char *name)
 {
+    // the pictures of a character another thread is drawing are not changed
+    if (!CallerIsPlayThread())
+        return 0;
     CheckPlayWindow();
     if (PlayRefused())
         return 0;

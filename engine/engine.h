@@ -211,7 +211,6 @@ struct EngineState {
     HBITMAP spriteTable[SPRITE_COUNT];
     Sprite character;
     int spritesLoaded;
-    int backgroundStale;
     DrawingResources drawing;
 
     // talk and face (talk.cpp)
@@ -221,6 +220,9 @@ struct EngineState {
     int mouthMoves;
     int mouthStep;
     int lastMouthShape;
+    // the eye's and the mouth's cell drawn over his picture since it was last
+    // drawn afresh (0: the picture's own face), drawn again by every paint
+    int faceShapes[2];
     HBITMAP expressionSheet;  // loaded and freed by character.cpp
 
     // speech bubble (bubble.cpp)
@@ -233,6 +235,7 @@ struct EngineState {
 
     // the play's window and the library's timers (state.cpp)
     HWND playWindow;     // the window he is in: from a play's start until he leaves it
+    DWORD playThread;    // the thread that owns it
     int playInProgress;  // from a play's start until WM_TOON_DONE, a stop or the window's end
     HWND timerWindow;    // the window the library's timers are set on
     unsigned timersSet;  // bit (id - IDT_WALK) for each of the library's timers now set
@@ -240,12 +243,34 @@ struct EngineState {
 
 extern EngineState engine;
 
+// A context of a window taken for the library's drawing (context.cpp).
+struct WindowContext {
+    HWND window;
+    HDC dc;     // null when none could be had
+    int saved;  // the host's state, put back when it is given back
+};
+
+// The most rectangles of a repainted region a paint takes one by one.
+const int PAINTED_RECT_COUNT = 32;
+
+// context.cpp: the host's contexts and threads.
+int WindowShown(HWND window);        // visible and not minimised
+int OwnedByThisThread(HWND window);  // the calling thread owns window
+int EnterContext(HDC dc);            // the host's state saved, device pixels set; 0 when it cannot be
+void LeaveContext(HDC dc, int saved);
+int TakeWindowContext(HWND window, WindowContext *context);  // 0 when hidden or none
+void GiveBackWindowContext(WindowContext *context);
+// The client rectangles a paint of window through dc repainted (dc entered),
+// at most most of them; 0 when it repainted nothing.
+int PaintedRectangles(HWND window, HDC dc, RECT *rects, int most);
+
 // state.cpp: attach and detach.
 void AttachEngine(HINSTANCE libraryModule);
 void DetachEngine(void);
 UINT_PTR SetEngineTimer(HWND window, UINT timerId, UINT period);
 BOOL KillEngineTimer(HWND window, UINT timerId);
 void CheckPlayWindow(void);
+int CallerIsPlayThread(void);
 int EnterCall(HWND window);
 int PlayRefused(void);
 int BeginPlay(HWND window);
@@ -297,6 +322,8 @@ void SpriteRestoreBackground(HDC windowDc, Sprite *sprite);
 void SpriteCaptureBackground(HDC windowDc, Sprite *sprite);
 void SpriteDrawMasked(HDC windowDc, Sprite *sprite);
 void SpriteMove(HWND window, Sprite *sprite, EnginePoint to);
+void SpriteMoveInto(HDC windowDc, Sprite *sprite, EnginePoint to);
+void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const RECT *painted, int count);
 int PlaceCharacter(HWND window, int x, int y);
 
 // walk.cpp
@@ -313,6 +340,8 @@ int Talk(HWND window, const char *text, int seconds);
 void MouthTick(HWND window);
 int DrawExpression(HWND window, int shape);  // shapes 1..5: eye closed, eye open, mouths
 int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape);
+void DrawFace(HDC windowDc);  // the cells of faceShapes again
+void ForgetFace(void);        // his picture is drawn afresh
 
 // random.cpp: the mouth's generator.
 void SeedRandom(uint32_t seed);
@@ -324,7 +353,9 @@ void PlaceBubble(HWND window);
 int BubbleTextArea(RECT *area);
 void ShowBubble(HWND window, const char *text);
 void HideBubble(HWND window);
+void PaintBubble(HDC windowDc, const RECT *painted, int count);
 int DrawBubbleText(HWND window, const char *text);
+int DrawBubbleTextInto(HDC windowDc, const char *text);
 int BubbleTextWidth(HWND window, const char *text, int length);
 void FreeBubbleFont(void);
 

@@ -203,9 +203,12 @@ int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name
     return LoadAndStartToon(window, LoadToonResource, module, name);
 }
 
+// Only reads, and answers any thread; a play whose window is gone is no play.
 int WINAPI IsTumboPlaying(void)
 {
     CheckPlayWindow();
+    if (engine.playWindow && !IsWindow(engine.playWindow))
+        return 0;
     if (engine.pauseState != PAUSE_NONE)
         return 0;
     if (engine.walking)

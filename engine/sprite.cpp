@@ -126,11 +126,8 @@ void SpriteDrawMasked(HDC windowDc, Sprite *sprite)
 // twice, R then O, and both writes agree where the rectangles overlap: it
 // never shows the figure missing or twice. The new background B is a spare
 // kept bitmap, and the old one E becomes the next spare.
-void SpriteMove(HWND window, Sprite *sprite, EnginePoint p)
+void SpriteMoveInto(HDC windowDc, Sprite *sprite, EnginePoint p)
 {
-    HDC windowDc = GetDC(window);
-    if (!windowDc)
-        return;
     int w = sprite->width, h = sprite->height;
     int empty = w <= 0 || h <= 0;  // no picture was ever made: nothing to draw
     if (!sprite->background && !empty)
@@ -173,55 +170,114 @@ void SpriteMove(HWND window, Sprite *sprite, EnginePoint p)
         SpriteDropBackground(sprite);
         sprite->background = fresh;
     }
-    ReleaseDC(window, windowDc);
+}
+
+void SpriteMove(HWND window, Sprite *sprite, EnginePoint p)
+{
+    WindowContext context;
+    if (!TakeWindowContext(window, &context))
+        return;
+    SpriteMoveInto(context.dc, sprite, p);
+    GiveBackWindowContext(&context);
 }
 
 // The background saved under the old place is put back and dropped: it does
-// not describe the new place, which is saved afresh when he is next drawn.
+// not describe the new place, which is saved afresh when he is next drawn. In
+// a window not shown nothing is put back: the host paints it all when it
+// shows again.
 int PlaceCharacter(HWND window, int x, int y)
 {
     Sprite *character = &engine.character;
-    HDC windowDc = GetDC(window);
+    WindowContext context;
+    TakeWindowContext(window, &context);
     character->source = engine.spriteTable[0];
-    if (windowDc && character->background) {
-        SpriteRestoreBackground(windowDc, character);
+    if (character->background) {
+        if (context.dc)
+            SpriteRestoreBackground(context.dc, character);
         SpriteDropBackground(character);
     }
+    ForgetFace();
     character->x = x;
     character->y = y;
-    if (windowDc) {
-        SpriteMakeImage(windowDc, character->source, character);
-        ReleaseDC(window, windowDc);
-    } else {
-        character->drawnX = x;
-        character->drawnY = y;
-    }
+    character->drawnX = x;
+    character->drawnY = y;
+    if (context.dc)
+        SpriteMakeImage(context.dc, character->source, character);
+    GiveBackWindowContext(&context);
     return 1;
 }
 
-void WINAPI Tumbo_Paint(HDC paintDc)
+// What the host has just painted under the sprite, rectangle by rectangle,
+// takes the place of what was saved there; the rest of the saved background
+// stays. With nothing saved yet, all of it is taken.
+void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const RECT *painted, int count)
+{
+    if (sprite->width <= 0 || sprite->height <= 0)
+        return;
+    if (!sprite->background) {
+        SpriteCaptureBackground(windowDc, sprite);
+        return;
+    }
+    HDC saved = KeptContext(sprite->background);
+    RECT under = {sprite->drawnX, sprite->drawnY, sprite->drawnX + sprite->width,
+                  sprite->drawnY + sprite->height};
+    for (int i = 0; i < count && saved; i++) {
+        RECT part;
+        if (IntersectRect(&part, &painted[i], &under))
+            BitBlt(saved, part.left - under.left, part.top - under.top, part.right - part.left,
+                   part.bottom - part.top, windowDc, part.left, part.top, SRCCOPY);
+    }
+}
+
+// A paint is the host's word on what lies under him: where it repainted, his
+// saved background (and the bubble's) is taken from the fresh pixels, then he
+// is drawn with the face of the moment, and the bubble with its line while he
+// speaks. Where it did not repaint, nothing is written.
+static void PaintCharacter(HWND window, HDC paintDc)
 {
     Sprite *character = &engine.character;
-    CheckPlayWindow();
-    if (!paintDc || !character->source)
+    if (!engine.spritesLoaded || !character->source)
         return;
-    // Only where he is: a context of another window, of the screen or of a
-    // window gone neither shows him nor gives him its pixels as his
-    // background. A memory context is the host's own double buffer of his
-    // window.
-    HWND painted = WindowFromDC(paintDc);
-    if (painted ? painted != engine.playWindow : GetObjectType(paintDc) != OBJ_MEMDC)
+    int saved = EnterContext(paintDc);
+    if (!saved)
         return;
-    SaveDC(paintDc);
-    if (engine.spritesLoaded) {
-        SpriteRestoreBackground(paintDc, character);
-        if (engine.backgroundStale) {
-            SpriteCaptureBackground(paintDc, character);
-            engine.backgroundStale = 0;
-        }
+    RECT painted[PAINTED_RECT_COUNT];
+    int count = PaintedRectangles(window, paintDc, painted, PAINTED_RECT_COUNT);
+    if (count > 0) {
+        if (!character->image)
+            SpriteMakeImage(paintDc, character->source, character);
+        SpriteRefreshBackground(paintDc, character, painted, count);
         SpriteDrawMasked(paintDc, character);
+        DrawFace(paintDc);
+        PaintBubble(paintDc, painted, count);
     }
-    RestoreDC(paintDc, -1);
+    LeaveContext(paintDc, saved);
+}
+
+// Only where he is: a context of another window, of the screen or of a
+// window gone neither shows him nor gives him its pixels as his background.
+// A memory context is the host's own double buffer of his window.
+void WINAPI Tumbo_Paint(HDC paintDc)
+{
+    if (!paintDc)
+        return;
+    HWND painted = WindowFromDC(paintDc);
+    if (!painted && GetObjectType(paintDc) == OBJ_MEMDC)
+        painted = engine.playWindow;
+    if (!painted || !IsWindow(painted) || !OwnedByThisThread(painted))
+        return;
+    CheckPlayWindow();
+    if (painted == engine.playWindow)
+        PaintCharacter(painted, paintDc);
+}
+
+// Any context the host paints window with: its paint context, or a memory
+// context it composes the window in.
+void WINAPI TumboPaintWindow(HWND window, HDC dc)
+{
+    if (!dc || !EnterCall(window) || window != engine.playWindow)
+        return;
+    PaintCharacter(window, dc);
 }
 
 void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
@@ -230,17 +286,16 @@ void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
     // a window he is not in does not concern him
     if (!EnterCall(window) || (engine.playWindow && window != engine.playWindow))
         return;
-    engine.backgroundStale = 1;
     engine.drawing.checked = 0;  // the window's format is asked again
     ReplanWalkForSize(window);
     if (engine.spritesLoaded != 1)
         return;
     Sprite *character = &engine.character;
     if (character->source) {
-        HDC windowDc = GetDC(window);
-        if (windowDc) {
-            SpriteMakeImage(windowDc, character->source, character);
-            ReleaseDC(window, windowDc);
+        WindowContext context;
+        if (TakeWindowContext(window, &context)) {
+            SpriteMakeImage(context.dc, character->source, character);
+            GiveBackWindowContext(&context);
         }
         InvalidateRect(window, NULL, TRUE);
     }

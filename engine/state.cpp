@@ -90,11 +90,10 @@ void ForgetPlay(void)
     if (window && IsWindow(window)) {
         // the bubble first: what it saved may show part of him
         HideBubble(window);
-        HDC windowDc = GetDC(window);
-        if (windowDc) {
-            if (engine.character.background)
-                SpriteRestoreBackground(windowDc, &engine.character);
-            ReleaseDC(window, windowDc);
+        WindowContext context;
+        if (engine.character.background && TakeWindowContext(window, &context)) {
+            SpriteRestoreBackground(context.dc, &engine.character);
+            GiveBackWindowContext(&context);
         }
     }
     SpriteFree(&engine.character);
@@ -113,21 +112,39 @@ void ForgetPlay(void)
     engine.directMode = 0;
     engine.stepMode = 0;
     engine.exitLeg = 0;
+    ForgetFace();
     engine.playWindow = NULL;
+    engine.playThread = 0;
     engine.playInProgress = 0;
 }
 
-// A play whose window has gone away is dropped as if it had ended.
+// A play whose window has gone away is dropped as if it had ended, by the
+// thread that played it.
 void CheckPlayWindow(void)
 {
-    if (engine.playWindow && !IsWindow(engine.playWindow))
+    if (engine.playWindow && !IsWindow(engine.playWindow) && CallerIsPlayThread())
         ForgetPlay();
 }
 
-// 0 for a handle that is no window; otherwise the call goes on with the play
-// of a window that has gone away dropped.
+// Every call happens on the thread of the window he is in: one from another
+// thread would change what that thread is drawing. Once that window is gone,
+// the thread that played in it.
+int CallerIsPlayThread(void)
+{
+    if (!engine.playWindow)
+        return 1;
+    if (IsWindow(engine.playWindow))
+        return OwnedByThisThread(engine.playWindow);
+    return !engine.playThread || engine.playThread == GetCurrentThreadId();
+}
+
+// 0 for a handle that is no window, or one of another thread, or while he is
+// in a window of another thread; otherwise the call goes on with the play of
+// a window that has gone away dropped.
 int EnterCall(HWND window)
 {
+    if (!CallerIsPlayThread() || (window && IsWindow(window) && !OwnedByThisThread(window)))
+        return 0;
     CheckPlayWindow();
     return window && IsWindow(window);
 }
@@ -149,6 +166,7 @@ int BeginPlay(HWND window)
     if (engine.playWindow && engine.playWindow != window)
         ForgetPlay();
     engine.playWindow = window;
+    engine.playThread = GetCurrentThreadId();
     engine.playInProgress = 1;
     return 1;
 }

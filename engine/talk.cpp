@@ -39,36 +39,41 @@ static int FramePose(void)
     return LimitTo(PlayedFrame()->pose, 0, POSE_COUNT - 1);
 }
 
-int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape)
+// A cell of the sheet in the window's format, straight onto the window over
+// his face, in device pixels: in a mirrored window the cell mirrors with him.
+static int DrawFaceCellInto(HDC windowDc, int offsetX, int offsetY, int shape)
 {
-    if (shape == 0)
-        return 0;
-    if (shape < 0 || shape > SHAPE_MOUTH_REST || !engine.expressionSheet)
+    if (shape <= 0 || shape > SHAPE_MOUTH_REST || !engine.expressionSheet)
         return 0;  // no such cell, or no sheet to copy it from
-    POINT destination = {engine.character.drawnX + offsetX, engine.character.drawnY + offsetY};
-    POINT size = {CELL_SIZE, CELL_SIZE};
-    POINT source = {(shape - 1) * CELL_PITCH, FramePose() * CELL_PITCH};
-
-    HDC windowDc = GetDC(window);
-    if (!windowDc)
-        return 0;
-    // the sheet in the window's format, kept in a context of its own
     HDC sheetDc = ExpressionContext(windowDc);
-    if (!sheetDc) {
-        ReleaseDC(window, windowDc);
+    if (!sheetDc)
         return 0;
-    }
-    int oldMode = SetMapMode(sheetDc, GetMapMode(windowDc));
-    DPtoLP(windowDc, &destination, 1);
-    DPtoLP(windowDc, &size, 1);
-    DPtoLP(sheetDc, &source, 1);
-    BitBlt(windowDc, destination.x, destination.y, size.x, size.y, sheetDc, source.x, source.y,
+    BitBlt(windowDc, engine.character.drawnX + offsetX, engine.character.drawnY + offsetY,
+           CELL_SIZE, CELL_SIZE, sheetDc, (shape - 1) * CELL_PITCH, FramePose() * CELL_PITCH,
            SRCCOPY);
-    SetMapMode(sheetDc, oldMode);
-    ReleaseDC(window, windowDc);
     return 1;
 }
 
+int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape)
+{
+    if (shape <= 0 || shape > SHAPE_MOUTH_REST || !engine.expressionSheet)
+        return 0;
+    WindowContext context;
+    if (!TakeWindowContext(window, &context))
+        return 0;
+    int drawn = DrawFaceCellInto(context.dc, offsetX, offsetY, shape);
+    GiveBackWindowContext(&context);
+    return drawn;
+}
+
+// The eye cell takes shapes 1 and 2, the mouth cell shapes 3 to 5.
+static const PackPoint &FaceCellOffset(int shape)
+{
+    return (shape <= SHAPE_EYE_OPEN ? FACE_EYE_CELLS : FACE_MOUTH_CELLS)[FramePose()];
+}
+
+// The shape is his face from now on, whether or not the window shows it:
+// the next paint draws it.
 int DrawExpression(HWND window, int shape)
 {
     if (shape < SHAPE_EYE_CLOSED || shape > SHAPE_MOUTH_REST)
@@ -76,9 +81,23 @@ int DrawExpression(HWND window, int shape)
     int eye = shape <= SHAPE_EYE_OPEN;
     if (eye && !PlayedFrame()->blink)
         return 0;
-    // the eye cell takes shapes 1 and 2, the mouth cell shapes 3 to 5
-    const PackPoint &offset = (eye ? FACE_EYE_CELLS : FACE_MOUTH_CELLS)[FramePose()];
+    engine.faceShapes[eye ? 0 : 1] = shape;
+    const PackPoint &offset = FaceCellOffset(shape);
     return DrawFaceCell(window, offset.x, offset.y, shape);
+}
+
+void DrawFace(HDC windowDc)
+{
+    for (int shape : engine.faceShapes)
+        if (shape) {
+            const PackPoint &offset = FaceCellOffset(shape);
+            DrawFaceCellInto(windowDc, offset.x, offset.y, shape);
+        }
+}
+
+void ForgetFace(void)
+{
+    engine.faceShapes[0] = engine.faceShapes[1] = 0;
 }
 
 static int StartMouth(HWND window)

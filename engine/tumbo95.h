@@ -44,7 +44,8 @@ typedef struct ToonFrame {
 
 /* Routes a forwarded timer tick; any identifier other than 1000..1003 is ignored. */
 int WINAPI Tumbo_Timer(HWND window, UINT timerId);
-/* Redraws the character into the host's paint context, after the host's background. */
+/* Redraws the character into the host's paint context, after the host's background.
+   A memory context is taken as his window's double buffer. TumboPaintWindow is preferred. */
 void WINAPI Tumbo_Paint(HDC paintDc);
 /* Takes note of a size message (lParam of WM_SIZE). */
 void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam);
@@ -71,6 +72,10 @@ int WINAPI TumboStopPlayback(HWND window);
 int WINAPI TumboLoadCharacterFile(LPCSTR path);
 /* The character of a CHARACTER resource of module; a null name is the built-in Tumbo. */
 int WINAPI TumboLoadCharacterResource(HMODULE module, LPCSTR name);
+/* Redraws the character into dc, any context the host paints window with (its paint context
+   or a memory context it composes the window in), after the host's content; nothing when
+   he is not in window. */
+void WINAPI TumboPaintWindow(HWND window, HDC dc);
 
 #ifdef __cplusplus
 }

@@ -120,28 +120,32 @@ UINT_PTR ResumeWalkTimer(HWND window)
 
 // The image is remade at the sprite's logical point, which is still where the
 // previous step left it drawn; the move then displaces it by the difference
-// between the two entries, from wherever it is drawn.
+// between the two entries, from wherever it is drawn. Both go through one
+// context of the window.
 static void DisplayWalkStep(HWND window, Sprite *sprite, const WalkStep *path, int k)
 {
     assert(k >= 1 && k <= engine.walkStepCount && engine.walkStepCount < WALK_PATH_SIZE);
-    HDC windowDc = GetDC(window);
+    WindowContext context;
+    TakeWindowContext(window, &context);
     sprite->source = path[k].bitmap;
-    if (windowDc) {
-        SpriteMakeImage(windowDc, sprite->source, sprite);
-        ReleaseDC(window, windowDc);
-    }
+    if (sprite == &engine.character)
+        ForgetFace();
+    if (context.dc)
+        SpriteMakeImage(context.dc, sprite->source, sprite);
     sprite->x = path[k - 1].x;
     sprite->y = path[k - 1].y;
     EnginePoint to = {path[k].x, path[k].y};
-    SpriteMove(window, sprite, to);
+    if (context.dc)
+        SpriteMoveInto(context.dc, sprite, to);
+    GiveBackWindowContext(&context);
     sprite->x = sprite->drawnX;
     sprite->y = sprite->drawnY;
 }
 
 void WalkTick(HWND window)
 {
-    if (IsIconic(window))
-        return;  // held: the timer runs on and the walk goes on when restored
+    if (!WindowShown(window))
+        return;  // held: the timer runs on and the walk goes on when shown again
     engine.walkStepIndex++;
     if (engine.walkStepIndex > engine.walkStepCount) {
         // All walk state is final before the send: the host's answer may start

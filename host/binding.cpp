@@ -1,5 +1,5 @@
 // binding.cpp - loads TUMBO95.DLL by file name when the main window is created,
-// binds the thirteen entry points it uses by name and releases it when the window goes.
+// binds the fourteen entry points it uses by name and releases it when the window goes.
 // Every caller checks its slot: a library that is missing, or offers only some
 // of the names, leaves the rest of the program working.
 #include "tumboapp.h"
@@ -40,6 +40,7 @@ void BindEngine(HWND window)
     BindEntryPoint(library.continuePlayback, "ContinueTumboPlayback");
     BindEntryPoint(library.stopPlayback, "TumboStopPlayback");
     BindEntryPoint(library.loadCharacterFile, "TumboLoadCharacterFile");
+    BindEntryPoint(library.paintWindow, "TumboPaintWindow");
     EnableCommands(window, 1);
 }
 
@@ -62,6 +63,7 @@ void UnbindEngine(HWND window)
     library.continuePlayback = NULL;
     library.stopPlayback = NULL;
     library.loadCharacterFile = NULL;
+    library.paintWindow = NULL;
     EnableCommands(window, 0);
     library.module = NULL;
 }

@@ -34,6 +34,7 @@ typedef decltype(&PauseTumboPlayback) PauseTumboPlaybackProc;
 typedef decltype(&ContinueTumboPlayback) ContinueTumboPlaybackProc;
 typedef decltype(&TumboStopPlayback) TumboStopPlaybackProc;
 typedef decltype(&TumboLoadCharacterFile) TumboLoadCharacterFileProc;
+typedef decltype(&TumboPaintWindow) TumboPaintWindowProc;
 
 /* The loaded library and its bound entry points; a null slot is not bound. */
 struct LibraryBinding {
@@ -51,6 +52,7 @@ struct LibraryBinding {
     ContinueTumboPlaybackProc continuePlayback;
     TumboStopPlaybackProc stopPlayback;
     TumboLoadCharacterFileProc loadCharacterFile;
+    TumboPaintWindowProc paintWindow;
 };
 
 extern LibraryBinding library;

@@ -64,13 +64,16 @@ static void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap)
 }
 
 // The window is painted whether or not the library is there: the background
-// is ours, only the character is the library's.
+// is ours, only the character is the library's. A library older than
+// TumboPaintWindow is painted through Tumbo_Paint.
 static void PaintHostWindow(HWND window)
 {
     PAINTSTRUCT paint;
     HDC paintDc = BeginPaint(window, &paint);
     TileBackground(window, paintDc, backgroundBitmap);
-    if (library.tumboPaint != NULL) {
+    if (library.paintWindow != NULL) {
+        library.paintWindow(window, paintDc);
+    } else if (library.tumboPaint != NULL) {
         library.tumboPaint(paintDc);
     }
     EndPaint(window, &paint);

@@ -31,7 +31,7 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
         HDC dc = BeginPaint(window, &paint);
         GetClientRect(window, &client);
         FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW)); /* the background first */
-        Tumbo_Paint(dc);                                       /* then him */
+        TumboPaintWindow(window, dc);                          /* then him */
         EndPaint(window, &paint);
         return 0;
     }

@@ -96,10 +96,9 @@ TEST_F(FrameTest, PaintBeforeTheFirstPlayDrawsNothing)
     ReleaseDC(window, windowDc);
 }
 
-TEST_F(FrameTest, SizeBeforeAnyPlayOnlyMarksTheBackgroundStale)
+TEST_F(FrameTest, SizeBeforeAnyPlayMakesNoImage)
 {
     Tumbo_Size(window, MAKELPARAM(640, 480));
-    EXPECT_EQ(engine.backgroundStale, 1);
     EXPECT_EQ(engine.character.image, (HBITMAP)NULL);
 }
 

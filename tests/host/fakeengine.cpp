@@ -35,6 +35,13 @@ void WINAPI Tumbo_Paint(HDC paintDc)
     record.paintCalls++;
 }
 
+void WINAPI TumboPaintWindow(HWND window, HDC dc)
+{
+    (void)dc;
+    record.window = window;
+    record.paintCalls++;
+}
+
 void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
 {
     record.window = window;

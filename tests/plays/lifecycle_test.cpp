@@ -232,12 +232,23 @@ TEST_F(PlayLife, PaintDrawsOnlyWhereHeIs)
     TickTimer(window, IDT_WALK, 3);
     EXPECT_EQ(otherColourShown(Shown()), 0) << "his background was taken from the other window";
 
-    // the host's double buffer of his window: background, then him
+    // the host's double buffer of his window: its background, then him
     HDC windowDc = GetDC(window);
     HDC buffer = CreateCompatibleDC(windowDc);
     HBITMAP bitmap = CreateCompatibleBitmap(windowDc, hostWidth, hostHeight);
     HGDIOBJ old = SelectObject(buffer, bitmap);
-    BitBlt(buffer, 0, 0, hostWidth, hostHeight, windowDc, 0, 0, SRCCOPY);
+    {
+        BITMAPINFO info = TopDown32(hostWidth, hostHeight);
+        void *bits = NULL;
+        HBITMAP backdrop = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+        memcpy(bits, before.pixels.data(), before.pixels.size() * sizeof(uint32_t));
+        HDC source = CreateCompatibleDC(windowDc);
+        HGDIOBJ kept = SelectObject(source, backdrop);
+        BitBlt(buffer, 0, 0, hostWidth, hostHeight, source, 0, 0, SRCCOPY);
+        SelectObject(source, kept);
+        DeleteDC(source);
+        DeleteObject(backdrop);
+    }
     Tumbo_Paint(buffer);
     BitBlt(windowDc, 0, 0, hostWidth, hostHeight, buffer, 0, 0, SRCCOPY);
     SelectObject(buffer, old);

@@ -323,48 +323,37 @@ TEST_F(SpriteWindow, PaintBeforeTheFirstPlacementTouchesNothing)
     EXPECT_EQ(engine.character.background, (HBITMAP)NULL);
 }
 
-TEST_F(SpriteWindow, FirstPaintAfterAResizeRecapturesLaterPaintsDoNot)
+TEST_F(SpriteWindow, EveryPaintAfterAResizeShowsHimOverWhatTheHostPainted)
 {
     Picture pose = ReadBitmap(engine.spriteTable[21]);
     PlaceCharacter(window, 60, 50);
     ASSERT_NE(StartWalk(window, 60, 50, 60, 50, 1), 0u);
     FinishWalk(window);
-    HBITMAP saved = engine.character.background;
-    ASSERT_NE(saved, (HBITMAP)NULL);
+    ASSERT_NE(engine.character.background, (HBITMAP)NULL);
 
     Tumbo_Size(window, MAKELPARAM(WIDTH, HEIGHT));
-    EXPECT_EQ(engine.backgroundStale, 1);
     EXPECT_EQ(engine.character.drawnX, 60);
-    EXPECT_EQ(engine.character.background, saved);
 
     // the host repaints its backdrop, then the character
-    const int paints = 3;
-    for (int i = 0; i < paints; i++) {
+    for (int i = 0; i < 3; i++) {
         SCOPED_TRACE("paint " + std::to_string(i));
         PaintBackdrop(window, WIDTH, HEIGHT);
         Paint();
-        EXPECT_EQ(engine.backgroundStale, 0);
-        if (i == 0) {
-            EXPECT_NE(engine.character.background, saved);
-        } else {
-            EXPECT_EQ(engine.character.background, saved);
-        }
-        saved = engine.character.background;
         EXPECT_EQ(Difference(Window(), Expected(WIDTH, HEIGHT, {{&pose, 60, 50}})), "");
     }
 }
 
-TEST_F(SpriteWindow, SizeWithoutACharacterOnlyMarksTheBackgroundStale)
+TEST_F(SpriteWindow, SizeWithoutACharacterMakesNoImage)
 {
+    Picture before = Window();
     Tumbo_Size(window, 0);
-    EXPECT_EQ(engine.backgroundStale, 1);
     EXPECT_EQ(engine.character.image, (HBITMAP)NULL);
 
     DetachTestEngine();  // nothing loaded
-    engine.backgroundStale = 0;
     Tumbo_Size(window, 0);
-    EXPECT_EQ(engine.backgroundStale, 1);
+    EXPECT_EQ(engine.character.image, (HBITMAP)NULL);
     AttachTestEngine();
+    EXPECT_EQ(Difference(Window(), before), "");
 }
 
 TEST_F(SpriteWindow, MissingPicturesAreNotDrawn)
