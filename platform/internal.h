@@ -13,6 +13,22 @@
 #include <thread>
 #include <vector>
 
+// ---- the sanitizer ----
+
+// LAYER_POISONS: built with AddressSanitizer, whose interface the layer uses
+// to mark the memory it keeps for later (records and pixels) as not to be
+// touched meanwhile.
+#if defined(__SANITIZE_ADDRESS__)
+#define LAYER_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAYER_POISONS 1
+#endif
+#endif
+#ifdef LAYER_POISONS
+#include <sanitizer/asan_interface.h>
+#endif
+
 // ---- registries ----
 
 // A set of addresses, as the registries of live objects and windows keep
@@ -28,7 +44,7 @@ bool AddressSetHas(const AddressSet &set, const void *address);
 void AddressSetAdd(AddressSet *set, const void *address);
 void AddressSetRemove(AddressSet *set, const void *address);
 
-// Records of deleted objects, kept for new ones (gdi.cpp). Plain, so that
+// Records of deleted objects, kept for new ones (objects.cpp). Plain, so that
 // what rests stays reachable until the program ends.
 struct RestingRecords {
     static const size_t RESTING = 64;  // at least, before one is taken
@@ -137,6 +153,25 @@ Dc *LookupDc(HDC dc);
 Font *DefaultFont(void);
 void RegisterFont(Font *font);
 Font *CurrentFont(Dc *dc);
+// Enters object, of kind, in the registry of live objects.
+void Register(GdiObject *object, int kind);
+// Makes the stock objects at first use; what is made before them is not
+// counted among the objects made.
+void MakeStockObjects(void);
+// The one-pixel monochrome bitmap every fresh memory context holds.
+Bitmap *DefaultBitmap(void);
+// Records for bitmaps, taken from the resting ones when one has rested long
+// enough, and their return.
+Bitmap *MakeBitmapRecord(void);
+void FreeBitmapRecord(Bitmap *bitmap);
+// A context of kind (of window, for a window's or a paint context) holding
+// the stock objects, and its end, with what it holds and has saved.
+Dc *NewDc(DcKind kind, Window *window);
+void FreeDc(Dc *dc);
+// A context lets go of object (of bitmap, for dc): an object deleted while
+// selected goes with the last.
+void Deselect(GdiObject *object);
+void DeselectBitmap(Dc *dc, Bitmap *bitmap);
 
 // A view of the pixels a context draws on, with the rectangle it may touch.
 struct Surface {
@@ -241,5 +276,6 @@ void GiveBackPixelMemory(uint8_t *memory, size_t bytes);
 Bitmap *NewSharedBitmap(int width, int height,
                         const std::shared_ptr<const std::vector<uint32_t>> &pixels);
 HBITMAP BitmapHandle(Bitmap *bitmap);
+size_t BitmapBytes(const Bitmap *bitmap);  // the size of its pixels
 
 #endif  // TUMBO_PLATFORM_INTERNAL_H
