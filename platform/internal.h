@@ -194,6 +194,9 @@ uint32_t ReadPixel(const Surface &surface, int x, int y);
 // Fills rect (already clipped) with colour, converted to the surface's format.
 void FillSurface(const Surface &surface, const RECT &rect, COLORREF color);
 bool ClipRect(RECT *rect, const RECT &clip);
+// Blits, fills and DIB reads and writes go pixel by pixel, the general path
+// (PlatformUseGeneralRaster).
+extern bool generalRaster;
 
 // BeginPaint's context, clipped to the update rectangle, and its release.
 HDC PaintDcFor(Window *window, const RECT &update);
@@ -276,6 +279,9 @@ void GiveBackPixelMemory(uint8_t *memory, size_t bytes);
 Bitmap *NewSharedBitmap(int width, int height,
                         const std::shared_ptr<const std::vector<uint32_t>> &pixels);
 HBITMAP BitmapHandle(Bitmap *bitmap);
+// A bitmap sharing a loaded picture's pixels gets a copy of its own, to be
+// written; false when there is no memory for it.
+bool OwnPixels(Bitmap *bitmap);
 size_t BitmapBytes(const Bitmap *bitmap);  // the size of its pixels
 
 #endif  // TUMBO_PLATFORM_INTERNAL_H
