@@ -1,5 +1,5 @@
-// gdi.cpp - device contexts, brushes and the raster operations of the
-// native layer.
+// gdi.cpp - the contexts of windows, brushes and the raster operations of
+// the native layer.
 //
 // Colour bitmaps and window framebuffers hold 32-bit 0x00RRGGBB pixels;
 // monochrome bitmaps hold one byte per pixel, 0 (black) or 1 (white). A blit
@@ -18,7 +18,6 @@
 #include "internal.h"
 #include "platform_test.h"
 
-static int displayBits = 32;  // what the display reports; bitmaps are 32-bit whatever it says
 bool generalRaster;  // blits, fills and DIB reads and writes pixel by pixel
 
 // The fuzz build leaves the row loops unchecked by the sanitizers: each input
@@ -30,56 +29,6 @@ bool generalRaster;  // blits, fills and DIB reads and writes pixel by pixel
 #else
 #define ROW_LOOP
 #endif
-
-// ---- colours and pixels ----
-
-uint32_t ColourToPixel(COLORREF color)
-{
-    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-}
-
-COLORREF PixelToColour(uint32_t pixel)
-{
-    return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
-}
-
-int ColourToMono(COLORREF color)
-{
-    int sum = (int)GetRValue(color) + GetGValue(color) + GetBValue(color);
-    return sum >= 384 ? 1 : 0;
-}
-
-void PutPixel(const Surface &surface, int x, int y, uint32_t value)
-{
-    uint8_t *row = surface.row0 + y * surface.stride;
-    if (surface.colour)
-        memcpy(row + 4 * (size_t)x, &value, 4);
-    else
-        row[x] = (uint8_t)value;
-}
-
-uint32_t ReadPixel(const Surface &surface, int x, int y)
-{
-    const uint8_t *row = surface.row0 + y * surface.stride;
-    if (!surface.colour)
-        return row[x];
-    uint32_t value;
-    memcpy(&value, row + 4 * (size_t)x, 4);
-    return value & 0xFFFFFF;
-}
-
-bool ClipRect(RECT *rect, const RECT &clip)
-{
-    if (rect->left < clip.left)
-        rect->left = clip.left;
-    if (rect->top < clip.top)
-        rect->top = clip.top;
-    if (rect->right > clip.right)
-        rect->right = clip.right;
-    if (rect->bottom > clip.bottom)
-        rect->bottom = clip.bottom;
-    return rect->left < rect->right && rect->top < rect->bottom;
-}
 
 ROW_LOOP static void FillRows(const Surface &surface, const RECT &rect, uint32_t value)
 {
@@ -110,48 +59,6 @@ void FillSurface(const Surface &surface, const RECT &rect, COLORREF color)
 extern "C" void PlatformUseGeneralRaster(BOOL general)
 {
     generalRaster = general != FALSE;
-}
-
-Surface DcSurface(Dc *dc, bool forWriting)
-{
-    Surface surface;
-    memset(&surface, 0, sizeof surface);
-    if (dc->dcKind == DC_MEMORY) {
-        Bitmap *bitmap = dc->state.bitmap;
-        if (forWriting && !OwnPixels(bitmap))
-            return surface;
-        surface.present = true;
-        surface.colour = bitmap->bitsPixel != 1;
-        surface.row0 = bitmap->row0;
-        surface.stride = bitmap->stride;
-        surface.width = bitmap->width;
-        surface.height = bitmap->height;
-        SetRect(&surface.clip, 0, 0, bitmap->width, bitmap->height);
-        return surface;
-    }
-    Window *window = dc->window;
-    if (!window || window->destroyed || !WindowPixels(window))
-        return surface;
-    surface.present = true;
-    surface.colour = true;
-    surface.window = window;
-    surface.width = window->clientWidth;
-    surface.height = window->clientHeight;
-    surface.row0 = (uint8_t *)window->pixels;
-    surface.stride = 4 * (ptrdiff_t)window->clientWidth;
-    // like the screen, a hidden or minimised window shows nothing drawn into it
-    if (window->iconic || !window->visible)
-        SetRect(&surface.clip, 0, 0, 0, 0);
-    else
-        SetRect(&surface.clip, 0, 0, surface.width, surface.height);
-    if (forWriting && dc->hasClip)
-        ClipRect(&surface.clip, dc->clip);
-    return surface;
-}
-
-extern "C" void PlatformSetDisplayBits(int bits)
-{
-    displayBits = bits;
 }
 
 // ---- device contexts ----
@@ -198,83 +105,6 @@ HWND WINAPI WindowFromDC(HDC dc)
 {
     Dc *record = LookupDc(dc);
     return record && record->window ? WindowHandle(record->window) : NULL;
-}
-
-HDC WINAPI CreateCompatibleDC(HDC dc)
-{
-    if (InjectedFailure("CreateCompatibleDC"))
-        return NULL;
-    Dc *source = NULL;
-    if (dc) {
-        source = LookupDc(dc);
-        if (!source)
-            return NULL;
-    }
-    Dc *memory = NewDc(DC_MEMORY, NULL);
-    memory->compatibleColour = true;
-    return (HDC)memory;
-}
-
-BOOL WINAPI DeleteDC(HDC dc)
-{
-    Dc *record = LookupDc(dc);
-    if (!record)
-        return FALSE;
-    FreeDc(record);
-    return TRUE;
-}
-
-int WINAPI SaveDC(HDC dc)
-{
-    Dc *record = LookupDc(dc);
-    if (!record)
-        return 0;
-    DcState state = record->state;
-    if (state.bitmap)
-        state.bitmap->header.selectCount++;
-    state.brush->header.selectCount++;
-    state.pen->header.selectCount++;
-    state.font->header.selectCount++;
-    record->saved.push_back(state);
-    return (int)record->saved.size();
-}
-
-BOOL WINAPI RestoreDC(HDC dc, int savedDc)
-{
-    Dc *record = LookupDc(dc);
-    if (!record)
-        return FALSE;
-    int depth = (int)record->saved.size();
-    int target = savedDc < 0 ? depth + 1 + savedDc : savedDc;
-    if (target < 1 || target > depth)
-        return FALSE;
-    // a saved bitmap that another context took meanwhile cannot come back
-    Bitmap *savedBitmap = record->saved[target - 1].bitmap;
-    if (savedBitmap && savedBitmap->selectedIn && savedBitmap->selectedIn != record)
-        return FALSE;
-    DcState restored = record->saved[target - 1];
-    // the saved copies' references move to the current state
-    DcState old = record->state;
-    record->state = restored;
-    if (restored.bitmap && !restored.bitmap->header.stock)
-        restored.bitmap->selectedIn = record;
-    if (old.bitmap)
-        DeselectBitmap(record, old.bitmap);
-    if (restored.bitmap && !restored.bitmap->header.stock)
-        restored.bitmap->selectedIn = record;
-    Deselect(&old.brush->header);
-    Deselect(&old.pen->header);
-    Deselect(&old.font->header);
-    for (int i = depth - 1; i >= target; i--) {
-        DcState &state = record->saved[i];
-        if (state.bitmap)
-            Deselect(&state.bitmap->header);
-        Deselect(&state.brush->header);
-        Deselect(&state.pen->header);
-        Deselect(&state.font->header);
-    }
-    record->saved.resize(target - 1);
-    return TRUE;
 }
 
 // ---- brushes and pens ----
@@ -904,103 +734,6 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     return Blit(dc, x, y, width, height, NULL, 0, 0, 0, 0, rop);
 }
 
-// ---- context attributes ----
-
-int WINAPI SetStretchBltMode(HDC dc, int mode)
-{
-    Dc *record = LookupDc(dc);
-    if (!record || mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
-    int old = record->state.stretchMode;
-    record->state.stretchMode = mode;
-    return old;
-}
-
-int WINAPI GetStretchBltMode(HDC dc)
-{
-    Dc *record = LookupDc(dc);
-    return record ? record->state.stretchMode : 0;
-}
-
-COLORREF WINAPI SetBkColor(HDC dc, COLORREF color)
-{
-    Dc *record = LookupDc(dc);
-    if (!record)
-        return CLR_INVALID;
-    COLORREF old = record->state.bkColor;
-    record->state.bkColor = color & 0xFFFFFF;
-    return old;
-}
-
-COLORREF WINAPI GetBkColor(HDC dc)
-{
-    Dc *record = LookupDc(dc);
-    return record ? record->state.bkColor : CLR_INVALID;
-}
-
-COLORREF WINAPI SetTextColor(HDC dc, COLORREF color)
-{
-    Dc *record = LookupDc(dc);
-    if (!record)
-        return CLR_INVALID;
-    COLORREF old = record->state.textColor;
-    record->state.textColor = color & 0xFFFFFF;
-    return old;
-}
-
-COLORREF WINAPI GetTextColor(HDC dc)
-{
-    Dc *record = LookupDc(dc);
-    return record ? record->state.textColor : CLR_INVALID;
-}
-
-int WINAPI SetBkMode(HDC dc, int mode)
-{
-    Dc *record = LookupDc(dc);
-    if (!record || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
-    int old = record->state.bkMode;
-    record->state.bkMode = mode;
-    return old;
-}
-
-int WINAPI GetBkMode(HDC dc)
-{
-    Dc *record = LookupDc(dc);
-    return record ? record->state.bkMode : 0;
-}
-
-int WINAPI SetMapMode(HDC dc, int mode)
-{
-    Dc *record = LookupDc(dc);
-    if (!record || mode < MM_TEXT || mode > MM_ANISOTROPIC)
-        return 0;
-    int old = record->state.mapMode;
-    record->state.mapMode = mode;
-    return old;
-}
-
-int WINAPI GetMapMode(HDC dc)
-{
-    Dc *record = LookupDc(dc);
-    return record ? record->state.mapMode : 0;
-}
-
-// Only MM_TEXT is modelled: device and logical units are the same.
-BOOL WINAPI DPtoLP(HDC dc, LPPOINT points, int count)
-{
-    (void)points;
-    (void)count;
-    return LookupDc(dc) != NULL;
-}
-
-BOOL WINAPI LPtoDP(HDC dc, LPPOINT points, int count)
-{
-    (void)points;
-    (void)count;
-    return LookupDc(dc) != NULL;
-}
-
 COLORREF WINAPI GetPixel(HDC dc, int x, int y)
 {
     Dc *record = LookupDc(dc);
@@ -1037,41 +770,4 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color)
         NotifyWindowWrite(surface.window, written);
     }
     return color & 0xFFFFFF;
-}
-
-int WINAPI GetDeviceCaps(HDC dc, int index)
-{
-    Dc *record = LookupDc(dc);
-    if (!record)
-        return 0;
-    switch (index) {
-    case TECHNOLOGY:
-        return DT_RASDISPLAY;
-    case HORZSIZE:
-        return 271;
-    case VERTSIZE:
-        return 203;
-    case HORZRES:
-        return GetSystemMetrics(SM_CXSCREEN);
-    case VERTRES:
-        return GetSystemMetrics(SM_CYSCREEN);
-    case BITSPIXEL:
-        return displayBits;
-    case PLANES:
-        return 1;
-    case NUMCOLORS:
-        return -1;
-    case RASTERCAPS:
-        return RC_BITBLT | RC_STRETCHBLT;
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 96;
-    default:
-        return 0;
-    }
-}
-
-BOOL WINAPI GdiFlush(void)
-{
-    return TRUE;
 }
