@@ -198,10 +198,6 @@ bool ClipRect(RECT *rect, const RECT &clip);
 // (PlatformUseGeneralRaster).
 extern bool generalRaster;
 
-// BeginPaint's context, clipped to the update rectangle, and its release.
-HDC PaintDcFor(Window *window, const RECT &update);
-void ReleasePaintDc(HDC dc);
-
 // Tells the test hook that a drawing call wrote rect of a window.
 void NotifyWindowWrite(Window *window, const RECT &rect);
 // Counts a copy that read pixels of a window.
@@ -252,6 +248,8 @@ HWND WindowHandle(Window *window);
 COLORREF SystemColour(int index);
 // Windows whose framebuffer goes away: contexts on them stop drawing.
 void ForgetWindowDcs(Window *window);
+// The live windows in the order they were made, which is the order they paint in.
+extern std::vector<Window *> windowOrder;
 
 // ---- failure injection ----
 

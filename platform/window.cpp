@@ -1,15 +1,14 @@
-// window.cpp - window classes, windows, the message queues, paint and timer
-// messages, the virtual clock and cursors of the native layer.
+// window.cpp - window classes, windows, the message queues, timer messages,
+// the virtual clock and cursors of the native layer.
 //
 // Every window keeps its client area in a framebuffer of its own, black when
-// the window is made; windows do not overlap, and a hidden or minimised
-// window shows nothing drawn into it. The update region is kept as one
-// rectangle. Framed windows use fixed metrics: a thick frame is 4 pixels on
-// each side, a thin border 1, a caption 20 and a menu bar 20. Messages come
-// in the order Windows gives them: posted messages, then the quit message,
-// then WM_PAINT for a visible window with an update region, then WM_TIMER for
-// a timer that has fallen due. Time moves only through PlatformAdvanceClock,
-// so a timer falls due only when a test moves the clock past it.
+// the window is made; windows do not overlap. Framed windows use fixed
+// metrics: a thick frame is 4 pixels on each side, a thin border 1, a caption
+// 20 and a menu bar 20. Messages come in the order Windows gives them: posted
+// messages, then the quit message, then WM_PAINT for a visible window with an
+// update region, then WM_TIMER for a timer that has fallen due. Time moves
+// only through PlatformAdvanceClock, so a timer falls due only when a test
+// moves the clock past it.
 //
 // The layer keeps one queue per thread but locks nothing: it is meant to be
 // driven by one thread at a time.
@@ -77,14 +76,11 @@ static uintptr_t lastWindowNumber;
 static uintptr_t lastLookedUp;
 static Window *lastLookedUpWindow;
 static RestingRecords restingWindows;      // the records of closed windows
-static std::vector<Window *> windowOrder;  // creation order, for paint order
+std::vector<Window *> windowOrder;  // creation order, for paint order
 static std::map<std::thread::id, Queue> queues;
 static std::vector<Timer> timers;
 static UINT_PTR nextThreadTimer = 1;
 static uint64_t clockNow;
-
-static PlatformWindowWriteHook writeHook;
-static void *writeHookContext;
 
 // ---- cursors and icons ----
 
@@ -1236,185 +1232,6 @@ LRESULT WINAPI DispatchMessageA(const MSG *msg)
         return 0;
     }
     return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-// ---- paint ----
-
-BOOL WINAPI InvalidateRect(HWND handle, const RECT *rect, BOOL erase)
-{
-    if (!handle) {
-        for (Window *window : windowOrder)
-            if (!window->destroyed)
-                InvalidateRect(WindowHandle(window), rect, erase);
-        return TRUE;
-    }
-    Window *window = LookupWindow(handle);
-    if (!window)
-        return FALSE;
-    RECT area = {0, 0, window->clientWidth, window->clientHeight};
-    RECT all = area;
-    if (rect) {
-        area = *rect;
-        if (!ClipRect(&area, all))
-            return TRUE;
-    } else if (IsRectEmpty(&area)) {
-        return TRUE;
-    }
-    if (window->needsPaint)
-        UnionRect(&window->update, &window->update, &area);
-    else
-        window->update = area;
-    window->needsPaint = true;
-    if (erase)
-        window->needsErase = true;
-    return TRUE;
-}
-
-// The update region is kept as one rectangle: validating a part of it that
-// leaves a rectangle shrinks it, any other part leaves it as it was.
-BOOL WINAPI ValidateRect(HWND handle, const RECT *rect)
-{
-    Window *window = LookupWindow(handle);
-    if (!window)
-        return FALSE;
-    if (!window->needsPaint)
-        return TRUE;
-    RECT &update = window->update;
-    if (!rect || (rect->left <= update.left && rect->right >= update.right &&
-                  rect->top <= update.top && rect->bottom >= update.bottom)) {
-        window->needsPaint = false;
-        window->needsErase = false;
-        SetRectEmpty(&update);
-        return TRUE;
-    }
-    if (rect->left <= update.left && rect->right >= update.right) {
-        if (rect->top <= update.top && rect->bottom > update.top)
-            update.top = rect->bottom;
-        else if (rect->bottom >= update.bottom && rect->top < update.bottom)
-            update.bottom = rect->top;
-    } else if (rect->top <= update.top && rect->bottom >= update.bottom) {
-        if (rect->left <= update.left && rect->right > update.left)
-            update.left = rect->right;
-        else if (rect->right >= update.right && rect->left < update.right)
-            update.right = rect->left;
-    }
-    return TRUE;
-}
-
-BOOL WINAPI GetUpdateRect(HWND handle, LPRECT rect, BOOL erase)
-{
-    Window *window = LookupWindow(handle);
-    if (!window)
-        return FALSE;
-    if (rect) {
-        if (window->needsPaint)
-            *rect = window->update;
-        else
-            SetRectEmpty(rect);
-    }
-    if (window->needsPaint && erase && window->needsErase) {
-        HDC dc = GetDC(handle);
-        window->needsErase = false;
-        SendMessageA(handle, WM_ERASEBKGND, (WPARAM)dc, 0);
-        ReleaseDC(handle, dc);
-    }
-    return LookupWindow(handle) && window->needsPaint;
-}
-
-BOOL WINAPI UpdateWindow(HWND handle)
-{
-    Window *window = LookupWindow(handle);
-    if (!window)
-        return FALSE;
-    if (window->needsPaint && window->visible && !window->iconic)
-        SendMessageA(handle, WM_PAINT, 0, 0);
-    return TRUE;
-}
-
-HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint)
-{
-    Window *window = LookupWindow(handle);
-    if (!window || !paint)
-        return NULL;
-    memset(paint, 0, sizeof *paint);
-    RECT update = {0, 0, 0, 0};
-    if (window->needsPaint)
-        update = window->update;
-    bool erase = window->needsErase;
-    window->needsPaint = false;
-    window->needsErase = false;
-    SetRectEmpty(&window->update);
-    HDC dc = PaintDcFor(window, update);
-    paint->hdc = dc;
-    paint->rcPaint = update;
-    paint->fErase = FALSE;
-    if (erase && !IsRectEmpty(&update)) {
-        LRESULT erased = SendMessageA(handle, WM_ERASEBKGND, (WPARAM)dc, 0);
-        paint->fErase = erased == 0;
-    }
-    return dc;
-}
-
-BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT *paint)
-{
-    (void)handle;
-    if (!paint)
-        return FALSE;
-    ReleasePaintDc(paint->hdc);
-    return TRUE;
-}
-
-// ---- window writes ----
-
-void NotifyWindowWrite(Window *window, const RECT &rect)
-{
-    window->writes++;
-    if (writeHook)
-        writeHook(WindowHandle(window), &rect, writeHookContext);
-}
-
-void NotifyWindowRead(Window *window)
-{
-    window->reads++;
-}
-
-extern "C" int PlatformWindowReadCount(HWND handle)
-{
-    Window *window = LookupWindow(handle);
-    return window ? window->reads : 0;
-}
-
-extern "C" void PlatformSetWindowWriteHook(PlatformWindowWriteHook hook, void *context)
-{
-    writeHook = hook;
-    writeHookContext = context;
-}
-
-extern "C" int PlatformWindowWriteCount(HWND handle)
-{
-    Window *window = LookupWindow(handle);
-    return window ? window->writes : 0;
-}
-
-extern "C" COLORREF PlatformWindowPixel(HWND handle, int x, int y)
-{
-    Window *window = LookupWindow(handle);
-    if (!window || x < 0 || y < 0 || x >= window->clientWidth || y >= window->clientHeight)
-        return CLR_INVALID;
-    if (!window->pixels)
-        return PixelToColour(0);
-    return PixelToColour(window->pixels[(size_t)y * window->clientWidth + x]);
-}
-
-extern "C" void PlatformFillWindow(HWND handle, COLORREF color)
-{
-    Window *window = LookupWindow(handle);
-    if (!window)
-        return;
-    uint32_t value = ColourToPixel(color);
-    uint32_t *pixels = WindowPixels(window);
-    for (size_t i = 0; pixels && i < (size_t)window->clientWidth * window->clientHeight; i++)
-        pixels[i] = value;
 }
 
 // ---- timers and the clock ----
