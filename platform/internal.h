@@ -205,6 +205,12 @@ void NotifyWindowRead(Window *window);
 
 // ---- windows ----
 
+// Framed windows use fixed metrics, which GetSystemMetrics reports.
+static const int THICK_FRAME = 4;
+static const int THIN_BORDER = 1;
+static const int CAPTION_HEIGHT = 20;
+static const int MENU_HEIGHT = 20;
+
 struct Window {
     uint32_t magic;
     HWND handle;

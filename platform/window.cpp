@@ -1,14 +1,14 @@
-// window.cpp - window classes, windows, the message queues, timer messages,
-// the virtual clock and cursors of the native layer.
+// window.cpp - window classes, windows, the message queues, timer messages
+// and the virtual clock of the native layer.
 //
 // Every window keeps its client area in a framebuffer of its own, black when
 // the window is made; windows do not overlap. Framed windows use fixed
-// metrics: a thick frame is 4 pixels on each side, a thin border 1, a caption
-// 20 and a menu bar 20. Messages come in the order Windows gives them: posted
-// messages, then the quit message, then WM_PAINT for a visible window with an
-// update region, then WM_TIMER for a timer that has fallen due. Time moves
-// only through PlatformAdvanceClock, so a timer falls due only when a test
-// moves the clock past it.
+// metrics (internal.h): a thick frame is 4 pixels on each side, a thin border
+// 1, a caption 20 and a menu bar 20. Messages come in the order Windows gives
+// them: posted messages, then the quit message, then WM_PAINT for a visible
+// window with an update region, then WM_TIMER for a timer that has fallen
+// due. Time moves only through PlatformAdvanceClock, so a timer falls due
+// only when a test moves the clock past it.
 //
 // The layer keeps one queue per thread but locks nothing: it is meant to be
 // driven by one thread at a time.
@@ -26,12 +26,6 @@
 #include "platform_test.h"
 
 static const uint32_t WINDOW_MAGIC = 0x574E4457;  // "WDNW"
-static const int THICK_FRAME = 4;
-static const int THIN_BORDER = 1;
-static const int CAPTION_HEIGHT = 20;
-static const int MENU_HEIGHT = 20;
-static const int SCREEN_WIDTH = 1024;
-static const int SCREEN_HEIGHT = 768;
 static const int DEFAULT_WIDTH = 640;
 static const int DEFAULT_HEIGHT = 480;
 static const UINT MINIMUM_TIMER_PERIOD = 10;
@@ -81,243 +75,6 @@ static std::map<std::thread::id, Queue> queues;
 static std::vector<Timer> timers;
 static UINT_PTR nextThreadTimer = 1;
 static uint64_t clockNow;
-
-// ---- cursors and icons ----
-
-struct CursorRecord {
-    int id;
-    bool icon;
-};
-
-static CursorRecord cursorRecords[] = {
-    {32512, false}, {32513, false}, {32514, false}, {32515, false}, {32516, false},
-    {32640, false}, {32641, false}, {32642, false}, {32643, false}, {32644, false},
-    {32645, false}, {32646, false}, {32648, false}, {32649, false}, {32650, false},
-    {32651, false}, {32512, true},  {32513, true},  {32514, true},  {32515, true},
-    {32516, true},  {32517, true},  {32518, true},
-};
-
-static HCURSOR currentCursor = (HCURSOR)&cursorRecords[0];
-
-static HICON StockCursor(LPCSTR name, bool icon)
-{
-    if (!IS_INTRESOURCE(name))
-        return NULL;
-    int id = (int)(uintptr_t)name;
-    for (CursorRecord &record : cursorRecords)
-        if (record.id == id && record.icon == icon)
-            return (HICON)&record;
-    return NULL;
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
-{
-    if (instance)
-        return NULL;  // cursor resources are not modelled
-    return StockCursor(name, false);
-}
-
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
-{
-    if (instance)
-        return NULL;
-    return StockCursor(name, true);
-}
-
-HCURSOR WINAPI SetCursor(HCURSOR cursor)
-{
-    HCURSOR previous = currentCursor;
-    currentCursor = cursor;
-    return previous;
-}
-
-HCURSOR WINAPI GetCursor(void)
-{
-    return currentCursor;
-}
-
-int WINAPI ShowCursor(BOOL show)
-{
-    static int counter = 0;
-    counter += show ? 1 : -1;
-    return counter;
-}
-
-extern "C" HCURSOR PlatformCurrentCursor(void)
-{
-    return currentCursor;
-}
-
-// ---- system values ----
-
-int WINAPI GetSystemMetrics(int index)
-{
-    switch (index) {
-    case SM_CXSCREEN:
-        return SCREEN_WIDTH;
-    case SM_CYSCREEN:
-        return SCREEN_HEIGHT;
-    case SM_CYCAPTION:
-        return CAPTION_HEIGHT;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-        return THIN_BORDER;
-    case SM_CXFRAME:
-    case SM_CYFRAME:
-        return THICK_FRAME;
-    case SM_CYMENU:
-        return MENU_HEIGHT;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR:
-        return 32;
-    default:
-        return 0;
-    }
-}
-
-COLORREF SystemColour(int index)
-{
-    switch (index) {
-    case COLOR_WINDOW:
-    case COLOR_MENU:
-    case COLOR_HIGHLIGHTTEXT:
-        return RGB(255, 255, 255);
-    case COLOR_BTNFACE:
-    case COLOR_ACTIVEBORDER:
-    case COLOR_INACTIVEBORDER:
-    case COLOR_SCROLLBAR:
-        return RGB(240, 240, 240);
-    case COLOR_BTNSHADOW:
-    case COLOR_GRAYTEXT:
-        return RGB(160, 160, 160);
-    case COLOR_APPWORKSPACE:
-        return RGB(171, 171, 171);
-    case COLOR_ACTIVECAPTION:
-    case COLOR_HIGHLIGHT:
-        return RGB(0, 120, 215);
-    case COLOR_INACTIVECAPTION:
-        return RGB(191, 205, 219);
-    default:
-        return RGB(0, 0, 0);
-    }
-}
-
-DWORD WINAPI GetSysColor(int index)
-{
-    return SystemColour(index);
-}
-
-HBRUSH WINAPI GetSysColorBrush(int index)
-{
-    // a fresh brush per call would leak; the system colour's index form is
-    // accepted wherever the layer takes a brush
-    return (HBRUSH)(uintptr_t)(index + 1);
-}
-
-// ---- rectangles ----
-
-BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom)
-{
-    if (!rect)
-        return FALSE;
-    rect->left = left;
-    rect->top = top;
-    rect->right = right;
-    rect->bottom = bottom;
-    return TRUE;
-}
-
-BOOL WINAPI SetRectEmpty(LPRECT rect)
-{
-    return SetRect(rect, 0, 0, 0, 0);
-}
-
-BOOL WINAPI CopyRect(LPRECT destination, const RECT *source)
-{
-    if (!destination || !source)
-        return FALSE;
-    *destination = *source;
-    return TRUE;
-}
-
-BOOL WINAPI InflateRect(LPRECT rect, int dx, int dy)
-{
-    if (!rect)
-        return FALSE;
-    rect->left -= dx;
-    rect->top -= dy;
-    rect->right += dx;
-    rect->bottom += dy;
-    return TRUE;
-}
-
-BOOL WINAPI OffsetRect(LPRECT rect, int dx, int dy)
-{
-    if (!rect)
-        return FALSE;
-    rect->left += dx;
-    rect->top += dy;
-    rect->right += dx;
-    rect->bottom += dy;
-    return TRUE;
-}
-
-BOOL WINAPI IsRectEmpty(const RECT *rect)
-{
-    return !rect || rect->left >= rect->right || rect->top >= rect->bottom;
-}
-
-BOOL WINAPI PtInRect(const RECT *rect, POINT point)
-{
-    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
-           point.y < rect->bottom;
-}
-
-BOOL WINAPI IntersectRect(LPRECT destination, const RECT *a, const RECT *b)
-{
-    if (!destination || !a || !b)
-        return FALSE;
-    RECT result = *a;
-    if (IsRectEmpty(a) || IsRectEmpty(b) || !ClipRect(&result, *b)) {
-        SetRectEmpty(destination);
-        return FALSE;
-    }
-    *destination = result;
-    return TRUE;
-}
-
-BOOL WINAPI UnionRect(LPRECT destination, const RECT *a, const RECT *b)
-{
-    if (!destination || !a || !b)
-        return FALSE;
-    if (IsRectEmpty(a)) {
-        if (IsRectEmpty(b)) {
-            SetRectEmpty(destination);
-            return FALSE;
-        }
-        *destination = *b;
-        return TRUE;
-    }
-    if (IsRectEmpty(b)) {
-        *destination = *a;
-        return TRUE;
-    }
-    RECT result;
-    result.left = a->left < b->left ? a->left : b->left;
-    result.top = a->top < b->top ? a->top : b->top;
-    result.right = a->right > b->right ? a->right : b->right;
-    result.bottom = a->bottom > b->bottom ? a->bottom : b->bottom;
-    *destination = result;
-    return TRUE;
-}
-
-BOOL WINAPI EqualRect(const RECT *a, const RECT *b)
-{
-    return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
-           a->bottom == b->bottom;
-}
 
 // ---- classes ----
 
