@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -256,6 +258,30 @@ COLORREF SystemColour(int index);
 void ForgetWindowDcs(Window *window);
 // The live windows in the order they were made, which is the order they paint in.
 extern std::vector<Window *> windowOrder;
+
+// ---- messages and timers ----
+
+struct Timer {
+    HWND window;  // null for a thread timer
+    UINT_PTR id;
+    UINT period;
+    uint64_t due;
+    bool pending;
+    TIMERPROC proc;
+    std::thread::id thread;
+};
+
+struct Queue {
+    std::deque<MSG> posted;
+    bool quit;
+    int quitCode;
+};
+
+extern std::map<std::thread::id, Queue> queues;  // one a thread (message.cpp)
+extern std::vector<Timer> timers;                 // timer.cpp
+extern uint64_t clockNow;                         // the virtual clock, in milliseconds
+// A window's timers go with the window.
+void RemoveTimersOf(HWND handle);
 
 // ---- failure injection ----
 

@@ -1,24 +1,17 @@
-// window.cpp - window classes, windows, the message queues, timer messages
-// and the virtual clock of the native layer.
+// window.cpp - window classes and windows of the native layer: making and
+// destroying them, showing, minimising, moving and sizing them, their longs,
+// text, focus and parent.
 //
 // Every window keeps its client area in a framebuffer of its own, black when
-// the window is made; windows do not overlap. Framed windows use fixed
-// metrics (internal.h): a thick frame is 4 pixels on each side, a thin border
-// 1, a caption 20 and a menu bar 20. Messages come in the order Windows gives
-// them: posted messages, then the quit message, then WM_PAINT for a visible
-// window with an update region, then WM_TIMER for a timer that has fallen
-// due. Time moves only through PlatformAdvanceClock, so a timer falls due
-// only when a test moves the clock past it.
-//
-// The layer keeps one queue per thread but locks nothing: it is meant to be
-// driven by one thread at a time.
-#include <stdlib.h>
+// the window is made, and made only when first drawn or read; windows do not
+// overlap. Framed windows use fixed metrics (internal.h): a thick frame is 4
+// pixels on each side, a thin border 1, a caption 20 and a menu bar 20. A
+// window's messages go through message.cpp; its timers and posted messages
+// go with it when it is destroyed.
 #include <string.h>
 #include <strings.h>
 
 #include <algorithm>
-#include <deque>
-#include <map>
 #include <new>
 #include <unordered_map>
 
@@ -28,7 +21,6 @@
 static const uint32_t WINDOW_MAGIC = 0x574E4457;  // "WDNW"
 static const int DEFAULT_WIDTH = 640;
 static const int DEFAULT_HEIGHT = 480;
-static const UINT MINIMUM_TIMER_PERIOD = 10;
 
 struct WindowClass {
     std::string name;
@@ -39,22 +31,6 @@ struct WindowClass {
     HINSTANCE instance;
     HCURSOR cursor;
     HBRUSH background;
-};
-
-struct Timer {
-    HWND window;  // null for a thread timer
-    UINT_PTR id;
-    UINT period;
-    uint64_t due;
-    bool pending;
-    TIMERPROC proc;
-    std::thread::id thread;
-};
-
-struct Queue {
-    std::deque<MSG> posted;
-    bool quit;
-    int quitCode;
 };
 
 static std::vector<WindowClass> classes;
@@ -71,10 +47,6 @@ static uintptr_t lastLookedUp;
 static Window *lastLookedUpWindow;
 static RestingRecords restingWindows;      // the records of closed windows
 std::vector<Window *> windowOrder;  // creation order, for paint order
-static std::map<std::thread::id, Queue> queues;
-static std::vector<Timer> timers;
-static UINT_PTR nextThreadTimer = 1;
-static uint64_t clockNow;
 
 // ---- classes ----
 
@@ -377,16 +349,6 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     else if (LookupWindow(handle) && (style & WS_VISIBLE))
         ShowWindow(handle, SW_SHOW);
     return LookupWindow(handle) ? handle : NULL;
-}
-
-static void RemoveTimersOf(HWND handle)
-{
-    for (size_t i = 0; i < timers.size();) {
-        if (timers[i].window == handle)
-            timers.erase(timers.begin() + i);
-        else
-            i++;
-    }
 }
 
 BOOL WINAPI DestroyWindow(HWND handle)
@@ -796,302 +758,4 @@ LONG WINAPI SetWindowLongA(HWND handle, int index, LONG value)
         return old;
     }
     return (LONG)SetWindowLongPtrA(handle, index, value);
-}
-
-// ---- messages ----
-
-LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    (void)lParam;
-    Window *window = LookupWindow(handle);
-    if (!window)
-        return 0;
-    switch (message) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_ERASEBKGND: {
-        HBRUSH brush = window->classBackground;
-        if (!brush)
-            return 0;
-        RECT all = {0, 0, window->clientWidth, window->clientHeight};
-        FillRect((HDC)wParam, &all, brush);
-        return 1;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(handle, &paint);
-        EndPaint(handle, &paint);
-        return 0;
-    }
-    case WM_CLOSE:
-        DestroyWindow(handle);
-        return 0;
-    case WM_SETCURSOR:
-        if (window->classCursor)
-            SetCursor(window->classCursor);
-        return TRUE;
-    default:
-        return 0;
-    }
-}
-
-LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
-                               LPARAM lParam)
-{
-    if (!proc)
-        return 0;
-    return proc(window, message, wParam, lParam);
-}
-
-LRESULT WINAPI SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Window *window = LookupWindow(handle);
-    if (!window || !window->proc)
-        return 0;
-    return window->proc(handle, message, wParam, lParam);
-}
-
-static Queue &ThreadQueue(std::thread::id thread)
-{
-    return queues[thread];
-}
-
-static MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    MSG msg;
-    memset(&msg, 0, sizeof msg);
-    msg.hwnd = window;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = (DWORD)clockNow;
-    return msg;
-}
-
-BOOL WINAPI PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!handle) {
-        ThreadQueue(std::this_thread::get_id()).posted.push_back(MakeMessage(NULL, message, wParam, lParam));
-        return TRUE;
-    }
-    Window *window = LookupWindow(handle);
-    if (!window) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    ThreadQueue(window->thread).posted.push_back(MakeMessage(handle, message, wParam, lParam));
-    return TRUE;
-}
-
-void WINAPI PostQuitMessage(int exitCode)
-{
-    Queue &queue = ThreadQueue(std::this_thread::get_id());
-    queue.quit = true;
-    queue.quitCode = exitCode;
-}
-
-static bool MessageInRange(UINT message, UINT filterMin, UINT filterMax)
-{
-    if (filterMin == 0 && filterMax == 0)
-        return true;
-    return message >= filterMin && message <= filterMax;
-}
-
-static bool WindowMatches(HWND window, HWND filter)
-{
-    if (!filter)
-        return true;
-    if (filter == (HWND)-1)
-        return window == NULL;
-    return window == filter;
-}
-
-// Finds the next message for this thread in the order Windows gives them.
-static bool NextMessage(MSG *msg, HWND filter, UINT filterMin, UINT filterMax, bool remove)
-{
-    std::thread::id self = std::this_thread::get_id();
-    Queue &queue = ThreadQueue(self);
-    for (size_t i = 0; i < queue.posted.size(); i++) {
-        const MSG &candidate = queue.posted[i];
-        if (WindowMatches(candidate.hwnd, filter) &&
-            MessageInRange(candidate.message, filterMin, filterMax)) {
-            *msg = candidate;
-            if (remove)
-                queue.posted.erase(queue.posted.begin() + i);
-            return true;
-        }
-    }
-    if (queue.quit && MessageInRange(WM_QUIT, filterMin, filterMax)) {
-        *msg = MakeMessage(NULL, WM_QUIT, (WPARAM)queue.quitCode, 0);
-        if (remove)
-            queue.quit = false;
-        return true;
-    }
-    if (MessageInRange(WM_PAINT, filterMin, filterMax)) {
-        for (Window *window : windowOrder) {
-            if (window->thread != self || window->destroyed || !window->visible ||
-                window->iconic || !window->needsPaint)
-                continue;
-            if (!WindowMatches(WindowHandle(window), filter))
-                continue;
-            *msg = MakeMessage(WindowHandle(window), WM_PAINT, 0, 0);
-            return true;  // stays until the window is validated
-        }
-    }
-    if (MessageInRange(WM_TIMER, filterMin, filterMax)) {
-        for (Timer &timer : timers) {
-            if (!timer.pending || timer.thread != self || !WindowMatches(timer.window, filter))
-                continue;
-            TIMERPROC proc = timer.proc;
-            LPARAM procParam;
-            memcpy(&procParam, &proc, sizeof procParam);
-            *msg = MakeMessage(timer.window, WM_TIMER, timer.id, procParam);
-            if (remove)
-                timer.pending = false;
-            return true;
-        }
-    }
-    return false;
-}
-
-BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
-{
-    if (!msg)
-        return FALSE;
-    return NextMessage(msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
-}
-
-// With nothing to deliver a real program would wait; time only moves when a
-// test moves it, so an empty queue is reported as an error (-1) instead.
-BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
-{
-    if (!msg)
-        return -1;
-    if (!NextMessage(msg, window, filterMin, filterMax, true))
-        return -1;
-    return msg->message != WM_QUIT;
-}
-
-BOOL WINAPI TranslateMessage(const MSG *msg)
-{
-    (void)msg;
-    return FALSE;
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG *msg)
-{
-    if (!msg)
-        return 0;
-    if (msg->message == WM_TIMER && msg->lParam) {
-        TIMERPROC proc;
-        memcpy(&proc, &msg->lParam, sizeof proc);
-        proc(msg->hwnd, WM_TIMER, msg->wParam, (DWORD)clockNow);
-        return 0;
-    }
-    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-// ---- timers and the clock ----
-
-UINT_PTR WINAPI SetTimer(HWND handle, UINT_PTR id, UINT elapse, TIMERPROC proc)
-{
-    if (InjectedFailure("SetTimer"))
-        return 0;
-    if (handle && !LookupWindow(handle)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    if (elapse < MINIMUM_TIMER_PERIOD)
-        elapse = MINIMUM_TIMER_PERIOD;
-    if (elapse > 0x7FFFFFFF)
-        elapse = 0x7FFFFFFF;
-    if (!handle) {
-        // a thread timer: a replaced id keeps its number, a new one is chosen
-        bool replacing = false;
-        for (Timer &timer : timers)
-            if (!timer.window && timer.id == id && id && timer.thread == std::this_thread::get_id())
-                replacing = true;
-        if (!replacing)
-            id = nextThreadTimer++;
-    }
-    for (Timer &timer : timers) {
-        if (timer.window == handle && timer.id == id &&
-            (handle || timer.thread == std::this_thread::get_id())) {
-            timer.period = elapse;
-            timer.due = clockNow + elapse;
-            timer.pending = false;
-            timer.proc = proc;
-            return handle ? (id ? id : 1) : id;
-        }
-    }
-    Timer timer;
-    timer.window = handle;
-    timer.id = id;
-    timer.period = elapse;
-    timer.due = clockNow + elapse;
-    timer.pending = false;
-    timer.proc = proc;
-    timer.thread = handle ? LookupWindow(handle)->thread : std::this_thread::get_id();
-    timers.push_back(timer);
-    // the system returns 1 for a window timer with identifier 0
-    return handle ? (id ? id : 1) : id;
-}
-
-BOOL WINAPI KillTimer(HWND handle, UINT_PTR id)
-{
-    for (size_t i = 0; i < timers.size(); i++) {
-        if (timers[i].window == handle && timers[i].id == id) {
-            timers.erase(timers.begin() + i);
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-extern "C" void PlatformAdvanceClock(DWORD milliseconds)
-{
-    clockNow += milliseconds;
-    for (Timer &timer : timers) {
-        if (timer.due <= clockNow) {
-            timer.pending = true;
-            uint64_t missed = (clockNow - timer.due) / timer.period + 1;
-            timer.due += missed * timer.period;
-        }
-    }
-}
-
-extern "C" DWORD PlatformNow(void)
-{
-    return (DWORD)clockNow;
-}
-
-extern "C" LONG PlatformNextTimerDue(void)
-{
-    std::thread::id self = std::this_thread::get_id();
-    int64_t best = -1;
-    for (const Timer &timer : timers) {
-        if (timer.thread != self)
-            continue;
-        int64_t wait = (int64_t)(timer.due - clockNow);
-        if (timer.pending)
-            wait = 0;
-        if (best < 0 || wait < best)
-            best = wait;
-    }
-    return (LONG)best;
-}
-
-extern "C" int PlatformLiveTimers(void)
-{
-    return (int)timers.size();
-}
-
-DWORD WINAPI GetTickCount(void)
-{
-    return (DWORD)clockNow;
-}
-
-void WINAPI Sleep(DWORD milliseconds)
-{
-    (void)milliseconds;  // time is the test's to move
 }
