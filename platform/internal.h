@@ -8,10 +8,28 @@
 
 #include <stdint.h>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+// ---- the sanitizer ----
+
+// LAYER_POISONS: built with AddressSanitizer, whose interface the layer uses
+// to mark the memory it keeps for later (records and pixels) as not to be
+// touched meanwhile.
+#if defined(__SANITIZE_ADDRESS__)
+#define LAYER_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAYER_POISONS 1
+#endif
+#endif
+#ifdef LAYER_POISONS
+#include <sanitizer/asan_interface.h>
+#endif
 
 // ---- registries ----
 
@@ -28,7 +46,7 @@ bool AddressSetHas(const AddressSet &set, const void *address);
 void AddressSetAdd(AddressSet *set, const void *address);
 void AddressSetRemove(AddressSet *set, const void *address);
 
-// Records of deleted objects, kept for new ones (gdi.cpp). Plain, so that
+// Records of deleted objects, kept for new ones (objects.cpp). Plain, so that
 // what rests stays reachable until the program ends.
 struct RestingRecords {
     static const size_t RESTING = 64;  // at least, before one is taken
@@ -137,6 +155,25 @@ Dc *LookupDc(HDC dc);
 Font *DefaultFont(void);
 void RegisterFont(Font *font);
 Font *CurrentFont(Dc *dc);
+// Enters object, of kind, in the registry of live objects.
+void Register(GdiObject *object, int kind);
+// Makes the stock objects at first use; what is made before them is not
+// counted among the objects made.
+void MakeStockObjects(void);
+// The one-pixel monochrome bitmap every fresh memory context holds.
+Bitmap *DefaultBitmap(void);
+// Records for bitmaps, taken from the resting ones when one has rested long
+// enough, and their return.
+Bitmap *MakeBitmapRecord(void);
+void FreeBitmapRecord(Bitmap *bitmap);
+// A context of kind (of window, for a window's or a paint context) holding
+// the stock objects, and its end, with what it holds and has saved.
+Dc *NewDc(DcKind kind, Window *window);
+void FreeDc(Dc *dc);
+// A context lets go of object (of bitmap, for dc): an object deleted while
+// selected goes with the last.
+void Deselect(GdiObject *object);
+void DeselectBitmap(Dc *dc, Bitmap *bitmap);
 
 // A view of the pixels a context draws on, with the rectangle it may touch.
 struct Surface {
@@ -159,10 +196,9 @@ uint32_t ReadPixel(const Surface &surface, int x, int y);
 // Fills rect (already clipped) with colour, converted to the surface's format.
 void FillSurface(const Surface &surface, const RECT &rect, COLORREF color);
 bool ClipRect(RECT *rect, const RECT &clip);
-
-// BeginPaint's context, clipped to the update rectangle, and its release.
-HDC PaintDcFor(Window *window, const RECT &update);
-void ReleasePaintDc(HDC dc);
+// Blits, fills and DIB reads and writes go pixel by pixel, the general path
+// (PlatformUseGeneralRaster).
+extern bool generalRaster;
 
 // Tells the test hook that a drawing call wrote rect of a window.
 void NotifyWindowWrite(Window *window, const RECT &rect);
@@ -170,6 +206,12 @@ void NotifyWindowWrite(Window *window, const RECT &rect);
 void NotifyWindowRead(Window *window);
 
 // ---- windows ----
+
+// Framed windows use fixed metrics, which GetSystemMetrics reports.
+static const int THICK_FRAME = 4;
+static const int THIN_BORDER = 1;
+static const int CAPTION_HEIGHT = 20;
+static const int MENU_HEIGHT = 20;
 
 struct Window {
     uint32_t magic;
@@ -214,6 +256,32 @@ HWND WindowHandle(Window *window);
 COLORREF SystemColour(int index);
 // Windows whose framebuffer goes away: contexts on them stop drawing.
 void ForgetWindowDcs(Window *window);
+// The live windows in the order they were made, which is the order they paint in.
+extern std::vector<Window *> windowOrder;
+
+// ---- messages and timers ----
+
+struct Timer {
+    HWND window;  // null for a thread timer
+    UINT_PTR id;
+    UINT period;
+    uint64_t due;
+    bool pending;
+    TIMERPROC proc;
+    std::thread::id thread;
+};
+
+struct Queue {
+    std::deque<MSG> posted;
+    bool quit;
+    int quitCode;
+};
+
+extern std::map<std::thread::id, Queue> queues;  // one a thread (message.cpp)
+extern std::vector<Timer> timers;                 // timer.cpp
+extern uint64_t clockNow;                         // the virtual clock, in milliseconds
+// A window's timers go with the window.
+void RemoveTimersOf(HWND handle);
 
 // ---- failure injection ----
 
@@ -241,5 +309,9 @@ void GiveBackPixelMemory(uint8_t *memory, size_t bytes);
 Bitmap *NewSharedBitmap(int width, int height,
                         const std::shared_ptr<const std::vector<uint32_t>> &pixels);
 HBITMAP BitmapHandle(Bitmap *bitmap);
+// A bitmap sharing a loaded picture's pixels gets a copy of its own, to be
+// written; false when there is no memory for it.
+bool OwnPixels(Bitmap *bitmap);
+size_t BitmapBytes(const Bitmap *bitmap);  // the size of its pixels
 
 #endif  // TUMBO_PLATFORM_INTERNAL_H

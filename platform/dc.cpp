@@ -1,0 +1,280 @@
+// dc.cpp - device contexts of the native layer and their state: memory
+// contexts, saving and restoring a context's state, its colours and modes,
+// the device it reports, and the surface of pixels it draws on.
+//
+// Colour surfaces hold 32-bit 0x00RRGGBB pixels, monochrome ones one byte per
+// pixel, 0 (black) or 1 (white). A memory context draws on the bitmap
+// selected into it, a window's context on the window's framebuffer; the
+// records of contexts come from the registry (objects.cpp), the contexts of
+// windows from paint.cpp.
+#include <string.h>
+
+#include "internal.h"
+#include "platform_test.h"
+
+static int displayBits = 32;  // what the display reports; bitmaps are 32-bit whatever it says
+
+// ---- colours and pixels ----
+
+uint32_t ColourToPixel(COLORREF color)
+{
+    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+COLORREF PixelToColour(uint32_t pixel)
+{
+    return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
+}
+
+int ColourToMono(COLORREF color)
+{
+    int sum = (int)GetRValue(color) + GetGValue(color) + GetBValue(color);
+    return sum >= 384 ? 1 : 0;
+}
+
+void PutPixel(const Surface &surface, int x, int y, uint32_t value)
+{
+    uint8_t *row = surface.row0 + y * surface.stride;
+    if (surface.colour)
+        memcpy(row + 4 * (size_t)x, &value, 4);
+    else
+        row[x] = (uint8_t)value;
+}
+
+uint32_t ReadPixel(const Surface &surface, int x, int y)
+{
+    const uint8_t *row = surface.row0 + y * surface.stride;
+    if (!surface.colour)
+        return row[x];
+    uint32_t value;
+    memcpy(&value, row + 4 * (size_t)x, 4);
+    return value & 0xFFFFFF;
+}
+
+// ---- the surface of a context ----
+
+Surface DcSurface(Dc *dc, bool forWriting)
+{
+    Surface surface;
+    memset(&surface, 0, sizeof surface);
+    if (dc->dcKind == DC_MEMORY) {
+        Bitmap *bitmap = dc->state.bitmap;
+        if (forWriting && !OwnPixels(bitmap))
+            return surface;
+        surface.present = true;
+        surface.colour = bitmap->bitsPixel != 1;
+        surface.row0 = bitmap->row0;
+        surface.stride = bitmap->stride;
+        surface.width = bitmap->width;
+        surface.height = bitmap->height;
+        SetRect(&surface.clip, 0, 0, bitmap->width, bitmap->height);
+        return surface;
+    }
+    Window *window = dc->window;
+    if (!window || window->destroyed || !WindowPixels(window))
+        return surface;
+    surface.present = true;
+    surface.colour = true;
+    surface.window = window;
+    surface.width = window->clientWidth;
+    surface.height = window->clientHeight;
+    surface.row0 = (uint8_t *)window->pixels;
+    surface.stride = 4 * (ptrdiff_t)window->clientWidth;
+    // like the screen, a hidden or minimised window shows nothing drawn into it
+    if (window->iconic || !window->visible)
+        SetRect(&surface.clip, 0, 0, 0, 0);
+    else
+        SetRect(&surface.clip, 0, 0, surface.width, surface.height);
+    if (forWriting && dc->hasClip)
+        ClipRect(&surface.clip, dc->clip);
+    return surface;
+}
+
+// ---- memory contexts and saved states ----
+
+HDC WINAPI CreateCompatibleDC(HDC dc)
+{
+    if (InjectedFailure("CreateCompatibleDC"))
+        return NULL;
+    Dc *source = NULL;
+    if (dc) {
+        source = LookupDc(dc);
+        if (!source)
+            return NULL;
+    }
+    Dc *memory = NewDc(DC_MEMORY, NULL);
+    memory->compatibleColour = true;
+    return (HDC)memory;
+}
+
+BOOL WINAPI DeleteDC(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return FALSE;
+    FreeDc(record);
+    return TRUE;
+}
+
+int WINAPI SaveDC(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return 0;
+    DcState state = record->state;
+    if (state.bitmap)
+        state.bitmap->header.selectCount++;
+    state.brush->header.selectCount++;
+    state.pen->header.selectCount++;
+    state.font->header.selectCount++;
+    record->saved.push_back(state);
+    return (int)record->saved.size();
+}
+
+BOOL WINAPI RestoreDC(HDC dc, int savedDc)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return FALSE;
+    int depth = (int)record->saved.size();
+    int target = savedDc < 0 ? depth + 1 + savedDc : savedDc;
+    if (target < 1 || target > depth)
+        return FALSE;
+    // a saved bitmap that another context took meanwhile cannot come back
+    Bitmap *savedBitmap = record->saved[target - 1].bitmap;
+    if (savedBitmap && savedBitmap->selectedIn && savedBitmap->selectedIn != record)
+        return FALSE;
+    DcState restored = record->saved[target - 1];
+    // the saved copies' references move to the current state
+    DcState old = record->state;
+    record->state = restored;
+    if (restored.bitmap && !restored.bitmap->header.stock)
+        restored.bitmap->selectedIn = record;
+    if (old.bitmap)
+        DeselectBitmap(record, old.bitmap);
+    if (restored.bitmap && !restored.bitmap->header.stock)
+        restored.bitmap->selectedIn = record;
+    Deselect(&old.brush->header);
+    Deselect(&old.pen->header);
+    Deselect(&old.font->header);
+    for (int i = depth - 1; i >= target; i--) {
+        DcState &state = record->saved[i];
+        if (state.bitmap)
+            Deselect(&state.bitmap->header);
+        Deselect(&state.brush->header);
+        Deselect(&state.pen->header);
+        Deselect(&state.font->header);
+    }
+    record->saved.resize(target - 1);
+    return TRUE;
+}
+
+// ---- context attributes ----
+
+int WINAPI SetStretchBltMode(HDC dc, int mode)
+{
+    Dc *record = LookupDc(dc);
+    if (!record || mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    int old = record->state.stretchMode;
+    record->state.stretchMode = mode;
+    return old;
+}
+
+int WINAPI GetStretchBltMode(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.stretchMode : 0;
+}
+
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF color)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return CLR_INVALID;
+    COLORREF old = record->state.bkColor;
+    record->state.bkColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF WINAPI GetBkColor(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.bkColor : CLR_INVALID;
+}
+
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF color)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return CLR_INVALID;
+    COLORREF old = record->state.textColor;
+    record->state.textColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF WINAPI GetTextColor(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.textColor : CLR_INVALID;
+}
+
+int WINAPI SetBkMode(HDC dc, int mode)
+{
+    Dc *record = LookupDc(dc);
+    if (!record || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int old = record->state.bkMode;
+    record->state.bkMode = mode;
+    return old;
+}
+
+int WINAPI GetBkMode(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.bkMode : 0;
+}
+
+// ---- the device ----
+
+extern "C" void PlatformSetDisplayBits(int bits)
+{
+    displayBits = bits;
+}
+
+int WINAPI GetDeviceCaps(HDC dc, int index)
+{
+    Dc *record = LookupDc(dc);
+    if (!record)
+        return 0;
+    switch (index) {
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return 271;
+    case VERTSIZE:
+        return 203;
+    case HORZRES:
+        return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES:
+        return GetSystemMetrics(SM_CYSCREEN);
+    case BITSPIXEL:
+        return displayBits;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_STRETCHBLT;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return 96;
+    default:
+        return 0;
+    }
+}
+
+BOOL WINAPI GdiFlush(void)
+{
+    return TRUE;
+}
