@@ -52,3 +52,127 @@ BOOL WINAPI LPtoDP(HDC dc, LPPOINT points, int count)
     (void)count;
     return LookupDc(dc) != NULL;
 }
+
+// ---- origins, extents, world transforms, layout, alignment and mix ----
+// Not modelled yet: every context draws in device pixels whatever is set.
+
+BOOL WINAPI SetViewportOrgEx(HDC dc, int, int, LPPOINT old)
+{
+    if (old)
+        old->x = old->y = 0;
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT origin)
+{
+    origin->x = origin->y = 0;
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI SetWindowOrgEx(HDC dc, int, int, LPPOINT old)
+{
+    if (old)
+        old->x = old->y = 0;
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI GetWindowOrgEx(HDC dc, LPPOINT origin)
+{
+    origin->x = origin->y = 0;
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI SetViewportExtEx(HDC dc, int, int, LPSIZE old)
+{
+    if (old)
+        old->cx = old->cy = 1;
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI GetViewportExtEx(HDC dc, LPSIZE extent)
+{
+    extent->cx = extent->cy = 1;
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI SetWindowExtEx(HDC dc, int, int, LPSIZE old)
+{
+    if (old)
+        old->cx = old->cy = 1;
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI GetWindowExtEx(HDC dc, LPSIZE extent)
+{
+    extent->cx = extent->cy = 1;
+    return LookupDc(dc) != NULL;
+}
+
+int WINAPI SetGraphicsMode(HDC dc, int)
+{
+    return LookupDc(dc) ? GM_COMPATIBLE : 0;
+}
+
+int WINAPI GetGraphicsMode(HDC dc)
+{
+    return LookupDc(dc) ? GM_COMPATIBLE : 0;
+}
+
+BOOL WINAPI SetWorldTransform(HDC, const XFORM *)
+{
+    return FALSE;
+}
+
+BOOL WINAPI GetWorldTransform(HDC dc, LPXFORM transform)
+{
+    *transform = XFORM{1, 0, 0, 1, 0, 0};
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI ModifyWorldTransform(HDC, const XFORM *, DWORD)
+{
+    return FALSE;
+}
+
+DWORD WINAPI SetLayout(HDC, DWORD)
+{
+    return 0;
+}
+
+DWORD WINAPI GetLayout(HDC)
+{
+    return 0;
+}
+
+UINT WINAPI SetTextAlign(HDC, UINT)
+{
+    return 0;
+}
+
+UINT WINAPI GetTextAlign(HDC)
+{
+    return 0;
+}
+
+int WINAPI SetROP2(HDC dc, int)
+{
+    return LookupDc(dc) ? R2_COPYPEN : 0;
+}
+
+int WINAPI GetROP2(HDC dc)
+{
+    return LookupDc(dc) ? R2_COPYPEN : 0;
+}
+
+BOOL WINAPI MoveToEx(HDC dc, int, int, LPPOINT old)
+{
+    if (old)
+        old->x = old->y = 0;
+    return LookupDc(dc) != NULL;
+}
+
+BOOL WINAPI GetCurrentPositionEx(HDC dc, LPPOINT position)
+{
+    position->x = position->y = 0;
+    return LookupDc(dc) != NULL;
+}

@@ -12,6 +12,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 
@@ -758,4 +760,41 @@ LONG WINAPI SetWindowLongA(HWND handle, int index, LONG value)
         return old;
     }
     return (LONG)SetWindowLongPtrA(handle, index, value);
+}
+
+// ---- threads ----
+
+// A thread's identifier: a small number given to each thread the first time
+// it asks, so that it stays the same for the life of the program.
+static DWORD ThreadNumber(std::thread::id thread)
+{
+    static std::mutex lock;
+    static std::map<std::thread::id, DWORD> numbers;
+    std::lock_guard<std::mutex> guard(lock);
+    auto found = numbers.find(thread);
+    if (found != numbers.end())
+        return found->second;
+    DWORD number = (DWORD)numbers.size() + 1;
+    numbers[thread] = number;
+    return number;
+}
+
+DWORD WINAPI GetCurrentThreadId(void)
+{
+    return ThreadNumber(std::this_thread::get_id());
+}
+
+DWORD WINAPI GetCurrentProcessId(void)
+{
+    return 1;
+}
+
+DWORD WINAPI GetWindowThreadProcessId(HWND handle, LPDWORD processId)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return 0;
+    if (processId)
+        *processId = GetCurrentProcessId();
+    return ThreadNumber(window->thread);
 }

@@ -324,6 +324,23 @@ typedef struct tagTEXTMETRICA {
     BYTE tmCharSet;
 } TEXTMETRICA, *PTEXTMETRICA, *LPTEXTMETRICA;
 
+typedef struct tagXFORM {
+    float eM11, eM12, eM21, eM22, eDx, eDy;
+} XFORM, *LPXFORM;
+
+typedef struct _RGNDATAHEADER {
+    DWORD dwSize;
+    DWORD iType;
+    DWORD nCount;
+    DWORD nRgnSize;
+    RECT rcBound;
+} RGNDATAHEADER;
+
+typedef struct _RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+} RGNDATA, *LPRGNDATA;
+
 typedef struct tagLOGBRUSH {
     UINT lbStyle;
     COLORREF lbColor;
@@ -449,6 +466,7 @@ typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 #define WS_EX_TOOLWINDOW 0x00000080L
 #define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_APPWINDOW 0x00040000L
+#define WS_EX_LAYOUTRTL 0x00400000L
 #define CW_USEDEFAULT ((int)0x80000000)
 
 /* class styles */
@@ -635,6 +653,48 @@ typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 #define MM_TWIPS 6
 #define MM_ISOTROPIC 7
 #define MM_ANISOTROPIC 8
+
+/* graphics modes and world transforms */
+#define GM_COMPATIBLE 1
+#define GM_ADVANCED 2
+#define MWT_IDENTITY 1
+#define MWT_LEFTMULTIPLY 2
+#define MWT_RIGHTMULTIPLY 3
+
+/* text alignment */
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+#define TA_RTLREADING 256
+
+/* mixes of the pen and the drawing surface */
+#define R2_BLACK 1
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_COPYPEN 13
+#define R2_WHITE 16
+
+/* layouts */
+#define LAYOUT_RTL 0x00000001
+#define LAYOUT_BITMAPORIENTATIONPRESERVED 0x00000008
+
+/* regions */
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+#define RGN_AND 1
+#define RGN_OR 2
+#define RGN_XOR 3
+#define RGN_DIFF 4
+#define RGN_COPY 5
+#define RDH_RECTANGLES 1
+#define SYSRGN 4
 
 /* object types */
 #define OBJ_PEN 1
@@ -910,6 +970,10 @@ LRESULT WINAPI DispatchMessageA(const MSG *message);
 BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase);
 BOOL WINAPI ValidateRect(HWND window, const RECT *rect);
 BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
+int WINAPI GetUpdateRgn(HWND window, HRGN region, BOOL erase);
+BOOL WINAPI InvalidateRgn(HWND window, HRGN region, BOOL erase);
+BOOL WINAPI ValidateRgn(HWND window, HRGN region);
+DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId);
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint);
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
@@ -989,6 +1053,52 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color);
 int WINAPI GetDeviceCaps(HDC dc, int index);
 BOOL WINAPI GdiFlush(void);
 
+/* coordinate spaces */
+BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old);
+BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT origin);
+BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
+BOOL WINAPI GetWindowOrgEx(HDC dc, LPPOINT origin);
+BOOL WINAPI SetViewportExtEx(HDC dc, int x, int y, LPSIZE old);
+BOOL WINAPI GetViewportExtEx(HDC dc, LPSIZE extent);
+BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE old);
+BOOL WINAPI GetWindowExtEx(HDC dc, LPSIZE extent);
+int WINAPI SetGraphicsMode(HDC dc, int mode);
+int WINAPI GetGraphicsMode(HDC dc);
+BOOL WINAPI SetWorldTransform(HDC dc, const XFORM *transform);
+BOOL WINAPI GetWorldTransform(HDC dc, LPXFORM transform);
+BOOL WINAPI ModifyWorldTransform(HDC dc, const XFORM *transform, DWORD mode);
+DWORD WINAPI SetLayout(HDC dc, DWORD layout);
+DWORD WINAPI GetLayout(HDC dc);
+UINT WINAPI SetTextAlign(HDC dc, UINT align);
+UINT WINAPI GetTextAlign(HDC dc);
+int WINAPI SetROP2(HDC dc, int mix);
+int WINAPI GetROP2(HDC dc);
+BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT old);
+BOOL WINAPI GetCurrentPositionEx(HDC dc, LPPOINT position);
+
+/* regions and clipping */
+HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
+HRGN WINAPI CreateRectRgnIndirect(const RECT *rect);
+BOOL WINAPI SetRectRgn(HRGN region, int left, int top, int right, int bottom);
+int WINAPI CombineRgn(HRGN destination, HRGN a, HRGN b, int mode);
+int WINAPI OffsetRgn(HRGN region, int x, int y);
+int WINAPI GetRgnBox(HRGN region, LPRECT rect);
+BOOL WINAPI PtInRegion(HRGN region, int x, int y);
+BOOL WINAPI RectInRegion(HRGN region, const RECT *rect);
+BOOL WINAPI EqualRgn(HRGN a, HRGN b);
+DWORD WINAPI GetRegionData(HRGN region, DWORD size, LPRGNDATA data);
+HRGN WINAPI ExtCreateRegion(const XFORM *transform, DWORD size, const RGNDATA *data);
+int WINAPI SelectClipRgn(HDC dc, HRGN region);
+int WINAPI ExtSelectClipRgn(HDC dc, HRGN region, int mode);
+int WINAPI GetClipRgn(HDC dc, HRGN region);
+int WINAPI GetClipBox(HDC dc, LPRECT rect);
+int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int WINAPI ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
+int WINAPI GetRandomRgn(HDC dc, HRGN region, INT which);
+BOOL WINAPI GetDCOrgEx(HDC dc, LPPOINT origin);
+BOOL WINAPI RectVisible(HDC dc, const RECT *rect);
+BOOL WINAPI PtVisible(HDC dc, int x, int y);
+
 /* text */
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight,
                          DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
@@ -1005,6 +1115,8 @@ DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
 DWORD WINAPI GetTickCount(void);
 void WINAPI Sleep(DWORD milliseconds);
+DWORD WINAPI GetCurrentThreadId(void);
+DWORD WINAPI GetCurrentProcessId(void);
 
 /* strings */
 int WINAPI lstrlenA(LPCSTR text);
