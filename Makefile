@@ -3,6 +3,9 @@
 # dist/, `make studio` builds the studio page and serves it on 127.0.0.1
 # (PORT, 8095 by default). Each installs missing Debian packages first.
 
+# every build uses the machine's processors (tools/build-jobs.sh)
+export CMAKE_BUILD_PARALLEL_LEVEL ?= $(shell tools/build-jobs.sh)
+
 PACKAGES := cmake make g++ pkg-config \
 	g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
 	binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \

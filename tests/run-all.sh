@@ -33,6 +33,9 @@ count() {
     failed=$((failed + bad))
 }
 
+# as many build steps and native tests at once as the machine has processors
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(tools/build-jobs.sh)}"
+
 mkdir -p build
 for preset in native windows windows32; do
     step "build $preset"
@@ -40,7 +43,7 @@ for preset in native windows windows32; do
 done
 
 step "tests: native (AddressSanitizer, UBSan)"
-ctest --preset native -j2 --progress 2>&1 | tee build/native-tests.log | grep -v '^ *Start \|Test *#.*Passed'
+ctest --preset native -j"$CMAKE_BUILD_PARALLEL_LEVEL" --progress 2>&1 | tee build/native-tests.log | grep -v '^ *Start \|Test *#.*Passed'
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 count build/native-tests.log
 
