@@ -44,6 +44,13 @@ int EnterContext(HDC dc)
     return saved;
 }
 
+// A mirrored context copies bitmaps mirrored: what the library saves from it
+// holds the window's pixels the other way round.
+int ContextMirrored(HDC dc)
+{
+    return (GetLayout(dc) & (LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED)) == LAYOUT_RTL;
+}
+
 void LeaveContext(HDC dc, int saved)
 {
     RestoreDC(dc, saved);

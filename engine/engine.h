@@ -258,6 +258,7 @@ int WindowShown(HWND window);        // visible and not minimised
 int OwnedByThisThread(HWND window);  // the calling thread owns window
 int EnterContext(HDC dc);            // the host's state saved, device pixels set; 0 when it cannot be
 void LeaveContext(HDC dc, int saved);
+int ContextMirrored(HDC dc);
 int TakeWindowContext(HWND window, WindowContext *context);  // 0 when hidden or none
 void GiveBackWindowContext(WindowContext *context);
 // The client rectangles a paint of window through dc repainted (dc entered),

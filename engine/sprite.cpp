@@ -75,6 +75,38 @@ void SpriteMakeImage(HDC windowDc, HBITMAP bitmap, Sprite *sprite)
     }
 }
 
+// Reads the window's w x h pixels at (x, y) into the top-left of a memory
+// context. A mirrored window is read only where it shows (a read beyond its
+// edge would not land where the mirroring says on every system), each part
+// landing mirrored.
+static void ReadWindowPixels(HDC into, HDC windowDc, int x, int y, int w, int h)
+{
+    RECT box;
+    if (!ContextMirrored(windowDc) || GetClipBox(windowDc, &box) == ERROR) {
+        BitBlt(into, 0, 0, w, h, windowDc, x, y, SRCCOPY);
+        return;
+    }
+    RECT wanted = {x, y, x + w, y + h}, part;
+    if (IntersectRect(&part, &wanted, &box))
+        BitBlt(into, wanted.right - part.right, part.top - y, part.right - part.left,
+               part.bottom - part.top, windowDc, part.left, part.top, SRCCOPY);
+}
+
+// Writes w x h pixels from the top-left of a memory context into the window
+// at (x, y); in a mirrored window only where it shows, as it is read.
+static void WriteWindowPixels(HDC windowDc, int x, int y, int w, int h, HDC from)
+{
+    RECT box;
+    if (!ContextMirrored(windowDc) || GetClipBox(windowDc, &box) == ERROR) {
+        BitBlt(windowDc, x, y, w, h, from, 0, 0, SRCCOPY);
+        return;
+    }
+    RECT wanted = {x, y, x + w, y + h}, part;
+    if (IntersectRect(&part, &wanted, &box))
+        BitBlt(windowDc, part.left, part.top, part.right - part.left, part.bottom - part.top, from,
+               wanted.right - part.right, part.top - y, SRCCOPY);
+}
+
 void SpriteRestoreBackground(HDC windowDc, Sprite *sprite)
 {
     if (!sprite->background) {
@@ -84,8 +116,8 @@ void SpriteRestoreBackground(HDC windowDc, Sprite *sprite)
     }
     HDC saved = KeptContext(sprite->background);
     if (saved)
-        BitBlt(windowDc, sprite->drawnX, sprite->drawnY, sprite->width, sprite->height, saved, 0, 0,
-               SRCCOPY);
+        WriteWindowPixels(windowDc, sprite->drawnX, sprite->drawnY, sprite->width, sprite->height,
+                          saved);
 }
 
 // The window is read into a spare kept bitmap, which then takes the place of
@@ -95,8 +127,8 @@ void SpriteCaptureBackground(HDC windowDc, Sprite *sprite)
     HBITMAP background =
         ReadyDrawing(windowDc) ? TakeKept(windowDc, sprite->width, sprite->height) : NULL;
     if (background)
-        BitBlt(KeptContext(background), 0, 0, sprite->width, sprite->height, windowDc,
-               sprite->drawnX, sprite->drawnY, SRCCOPY);
+        ReadWindowPixels(KeptContext(background), windowDc, sprite->drawnX, sprite->drawnY,
+                         sprite->width, sprite->height);
     SpriteDropBackground(sprite);
     sprite->background = background;
 }
@@ -113,10 +145,10 @@ void SpriteDrawMasked(HDC windowDc, Sprite *sprite)
         return;
     const DrawingResources *d = &engine.drawing;
     HDC imageDc = d->imageContext, maskDc = d->maskContext, composition = d->compositionContext;
-    BitBlt(composition, 0, 0, w, h, windowDc, sprite->drawnX, sprite->drawnY, SRCCOPY);
+    ReadWindowPixels(composition, windowDc, sprite->drawnX, sprite->drawnY, w, h);
     BitBlt(composition, 0, 0, w, h, maskDc, 0, 0, SRCAND);
     BitBlt(composition, 0, 0, w, h, imageDc, 0, 0, SRCPAINT);
-    BitBlt(windowDc, sprite->drawnX, sprite->drawnY, w, h, composition, 0, 0, SRCCOPY);
+    WriteWindowPixels(windowDc, sprite->drawnX, sprite->drawnY, w, h, composition);
 }
 
 // Moves the sprite by the displacement from its logical point to p, from
@@ -146,7 +178,18 @@ void SpriteMoveInto(HDC windowDc, Sprite *sprite, EnginePoint p)
         sprite->drawnX -= X;
         sprite->drawnY -= Y;
     }
-    if (ready && !empty) {
+    if (ready && !empty && ContextMirrored(windowDc)) {
+        // The saved backgrounds hold the mirrored window's pixels the other
+        // way round, so they cannot be combined at the offset between the
+        // places: the window mirrors them back. The old place is given back,
+        // the new one saved, and he is drawn there.
+        WriteWindowPixels(windowDc, sprite->drawnX + X, sprite->drawnY + Y, w, h,
+                          KeptContext(sprite->background));
+        ReadWindowPixels(KeptContext(fresh), windowDc, sprite->drawnX, sprite->drawnY, w, h);
+        SpriteDropBackground(sprite);
+        sprite->background = fresh;
+        SpriteDrawMasked(windowDc, sprite);
+    } else if (ready && !empty) {
         int rx = sprite->drawnX, ry = sprite->drawnY;
         const DrawingResources *d = &engine.drawing;
         HDC imageDc = d->imageContext, maskDc = d->maskContext;
@@ -221,11 +264,15 @@ void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const RECT *painted, 
     HDC saved = KeptContext(sprite->background);
     RECT under = {sprite->drawnX, sprite->drawnY, sprite->drawnX + sprite->width,
                   sprite->drawnY + sprite->height};
+    int mirrored = ContextMirrored(windowDc);
     for (int i = 0; i < count && saved; i++) {
         RECT part;
-        if (IntersectRect(&part, &painted[i], &under))
-            BitBlt(saved, part.left - under.left, part.top - under.top, part.right - part.left,
-                   part.bottom - part.top, windowDc, part.left, part.top, SRCCOPY);
+        if (!IntersectRect(&part, &painted[i], &under))
+            continue;
+        // from a mirrored window a part lands mirrored in the saved pixels
+        int x = mirrored ? under.right - part.right : part.left - under.left;
+        BitBlt(saved, x, part.top - under.top, part.right - part.left, part.bottom - part.top,
+               windowDc, part.left, part.top, SRCCOPY);
     }
 }
 
