@@ -81,7 +81,7 @@ int WINAPI GetClipBox(HDC dc, LPRECT rect)
     SetRectEmpty(rect);
     if (!record)
         return ERROR;
-    Surface surface = DcSurface(record, false);
+    Surface surface = DcSurface(record, true);
     if (!surface.present)
         return NULLREGION;
     *rect = surface.clip;
