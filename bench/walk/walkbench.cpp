@@ -164,7 +164,9 @@ int main(void)
         hideBase.push_back(TimeBlits(windowDc, memoryDc, HIDE_BLITS, BUBBLE_WIDTH, BUBBLE_HEIGHT));
     }
 
+    // a paint of his own window with him in it, as the host's WM_PAINT makes it
     std::vector<double> paint, paintBase;
+    engine.playWindow = window;
     for (int i = 0; i < SAMPLES; i++) {
         double start = Now();
         Tumbo_Paint(windowDc);
