@@ -17,8 +17,9 @@
 //
 // MM_TEXT has fixed extents of 1:1. The metric modes have the fixed extents
 // of their units on the device GetDeviceCaps describes, y growing upwards.
-// MM_ANISOTROPIC takes any extents, MM_ISOTROPIC shrinks the viewport extent
-// of the larger scale so both axes scale alike. A world transform that
+// MM_ANISOTROPIC takes any extents, starting from those it is set with;
+// MM_ISOTROPIC starts from MM_LOMETRIC's and shrinks the viewport extent of
+// the larger scale so both axes scale alike. A world transform that
 // rotates or shears maps a rectangle to the bounds of its corners.
 #include <math.h>
 
@@ -231,14 +232,13 @@ int WINAPI SetMapMode(HDC dc, int mode)
         return 0;
     DcState &s = record->state;
     int old = s.mapMode;
+    if (mode == old)
+        return old;
     s.mapMode = mode;
-    if (mode == MM_TEXT) {
+    if (mode == MM_TEXT)
         s.windowExt.cx = s.windowExt.cy = s.viewportExt.cx = s.viewportExt.cy = 1;
-    } else if (mode < MM_ISOTROPIC) {
-        MetricExtents(record, mode);
-    } else {
-        KeepAspect(&s);  // the extents so far, as the mode takes them
-    }
+    else if (mode != MM_ANISOTROPIC)  // MM_ANISOTROPIC keeps the extents so far
+        MetricExtents(record, mode == MM_ISOTROPIC ? MM_LOMETRIC : mode);
     return old;
 }
 
