@@ -1,5 +1,6 @@
 // blit.cpp - the raster operations of the native layer: fills, BitBlt,
-// StretchBlt and PatBlt, and single pixels.
+// StretchBlt and PatBlt, and single pixels, in the logical units of their
+// contexts (mapping.cpp turns them into device pixels).
 //
 // Colour bitmaps and window framebuffers hold 32-bit 0x00RRGGBB pixels;
 // monochrome bitmaps hold one byte per pixel, 0 (black) or 1 (white). A blit
@@ -566,6 +567,17 @@ ROW_LOOP static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
 static BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
                  int sourceY, int sourceWidth, int sourceHeight, DWORD rop)
 {
+    // each rectangle to device pixels through its own context: a scale
+    // stretches, a reversed axis mirrors
+    Dc *target = LookupDc(destination), *origin = source ? LookupDc(source) : NULL;
+    if (target) {
+        DeviceArea area = MapArea(target, x, y, width, height, true);
+        x = area.x, y = area.y, width = area.width, height = area.height;
+    }
+    if (origin) {
+        DeviceArea area = MapArea(origin, sourceX, sourceY, sourceWidth, sourceHeight, true);
+        sourceX = area.x, sourceY = area.y, sourceWidth = area.width, sourceHeight = area.height;
+    }
     BlitPlan plan;
     PlanResult planned = PlanBlit(destination, x, y, width, height, source, sourceX, sourceY,
                                   sourceWidth, sourceHeight, rop, &plan);
@@ -613,6 +625,8 @@ COLORREF WINAPI GetPixel(HDC dc, int x, int y)
     Dc *record = LookupDc(dc);
     if (!record)
         return CLR_INVALID;
+    POINT device = LogicalToDevice(record, x, y);
+    x = device.x, y = device.y;
     Surface surface = DcSurface(record, false);
     if (!surface.present || x < surface.clip.left || x >= surface.clip.right ||
         y < surface.clip.top || y >= surface.clip.bottom)
@@ -628,6 +642,8 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color)
     Dc *record = LookupDc(dc);
     if (!record)
         return CLR_INVALID;
+    POINT device = LogicalToDevice(record, x, y);
+    x = device.x, y = device.y;
     Surface surface = DcSurface(record, true);
     if (!surface.present || x < surface.clip.left || x >= surface.clip.right ||
         y < surface.clip.top || y >= surface.clip.bottom)

@@ -2,7 +2,8 @@
 //
 // A brush is a solid colour or hollow; wherever the layer takes a brush, a
 // system colour's index + 1 stands for that colour (GetSysColorBrush). A pen
-// is kept for what it describes. The fill draws on the surface dc.cpp gives.
+// is kept for what it describes. The fill draws on the surface dc.cpp gives,
+// its rectangle mapped to device pixels (mapping.cpp).
 #include "internal.h"
 
 // ---- brushes and pens ----
@@ -71,11 +72,11 @@ int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
     COLORREF color;
     if (!record || !rect || !BrushColour(brush, &color))
         return 0;
-    TakeWindowToCover(record, *rect);
+    RECT area = MapRect(record, *rect);
+    TakeWindowToCover(record, area);
     Surface surface = DcSurface(record, true);
     if (!surface.present)
         return 1;
-    RECT area = *rect;
     if (ClipRect(&area, surface.clip)) {
         FillSurface(surface, area, color);
         if (surface.window)

@@ -137,6 +137,18 @@ struct DcState {
     Brush *brush;
     Pen *pen;
     Font *font;
+    // the coordinate spaces (mapping.cpp): logical to device is the world
+    // transform, then window to viewport, then the layout
+    POINT windowOrg = {0, 0};
+    SIZE windowExt = {1, 1};
+    POINT viewportOrg = {0, 0};
+    SIZE viewportExt = {1, 1};
+    int graphicsMode = GM_COMPATIBLE;
+    XFORM world = {1, 0, 0, 1, 0, 0};
+    DWORD layout = 0;
+    UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+    int rop2 = R2_COPYPEN;
+    POINT position = {0, 0};  // the current position, logical
 };
 
 struct Dc {
@@ -174,6 +186,32 @@ void FreeDc(Dc *dc);
 // selected goes with the last.
 void Deselect(GdiObject *object);
 void DeselectBitmap(Dc *dc, Bitmap *bitmap);
+
+// ---- coordinate spaces (mapping.cpp) ----
+
+// True when a context's logical units are its device pixels: MM_TEXT with
+// both origins at 0, no world transform, laid out left to right.
+bool MapsPlainly(const Dc *dc);
+// The width of the surface a context's layout mirrors in: a window's
+// client area, a memory context's bitmap.
+int MirrorWidth(const Dc *dc);
+// A logical point in device pixels (as LPtoDP), and a device point in
+// logical units (as DPtoLP). These and the mappings of areas cost a check
+// alone for a context that maps plainly.
+POINT LogicalToDevice(const Dc *dc, int x, int y);
+POINT DeviceToLogical(const Dc *dc, int x, int y);
+// An area of x, y, width, height in logical units as device pixels, each
+// extent negative where the mapping reverses its axis (a mirrored context
+// reverses x). A blit of a context laid out with its bitmaps' orientation
+// preserved keeps the orientation: the area moves but is not reversed.
+struct DeviceArea {
+    int x, y, width, height;
+};
+DeviceArea MapArea(const Dc *dc, int x, int y, int width, int height, bool blit);
+// A logical rectangle as the device pixels it covers, ordered.
+RECT MapRect(const Dc *dc, const RECT &rect);
+// A context made on a window takes the window's layout.
+Dc *WithWindowLayout(Dc *dc);
 
 // A view of the pixels a context draws on, with the rectangle it may touch.
 struct Surface {

@@ -24,13 +24,14 @@ HDC WINAPI GetDC(HWND window)
     Window *record = LookupWindow(window);
     if (!record)
         return NULL;
-    return (HDC)NewDc(DC_WINDOW, record);
+    return (HDC)WithWindowLayout(NewDc(DC_WINDOW, record));
 }
 
 // BeginPaint's context: clipped to the update rectangle.
 static HDC PaintDcFor(Window *window, const RECT &update)
 {
     Dc *dc = NewDc(DC_PAINT, window);
+    WithWindowLayout(dc);
     dc->hasClip = true;
     dc->clip = update;
     return (HDC)dc;

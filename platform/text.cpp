@@ -7,7 +7,9 @@
 //   extents, line breaking and a line's background cell count that;
 // - the pen moves on by the advance of the black-and-white hinting, so a
 //   drawn line's ink can end a pixel or two before or after its cell;
-// - DrawTextA breaks lines where the system does (see SplitLines).
+// - DrawTextA breaks lines where the system does (see SplitLines);
+// - a line goes where the context's text alignment and its mapping put it
+//   (see OutputLine), at the font's size in device pixels whatever the scale.
 #include <string.h>
 #include <strings.h>
 
@@ -80,6 +82,39 @@ static void DrawLine(Dc *dc, const Surface &surface, const FontSize &size, int x
             FillSurface(surface, line, dc->state.textColor);
             Include(written, any, line);
         }
+    }
+}
+
+// Draws a line the way TextOutA does: at reference point (x, y), in logical
+// units, or at the current position with TA_UPDATECP, placed by the
+// context's alignment and then drawn in device pixels, the characters never
+// mirrored (in a context laid out right to left, the line's place is the
+// mirror image of where it would go left to right, its reading the same);
+// with TA_UPDATECP the current position moves past the line, leftwards for
+// TA_RIGHT, not at all for TA_CENTER. Nothing is drawn without a surface or
+// within an empty clip; the position moves all the same.
+static void OutputLine(Dc *dc, const Surface &surface, const FontSize &size, int x, int y,
+                       const char *text, int length, const RECT &clip, RECT *written, bool *any)
+{
+    DcState &s = dc->state;
+    bool updateCp = (s.textAlign & TA_UPDATECP) != 0;
+    if (updateCp)
+        x = s.position.x, y = s.position.y;
+    int width = TextWidth(size, text, length);
+    POINT point = LogicalToDevice(dc, x, y);
+    UINT horizontal = s.textAlign & TA_CENTER, vertical = s.textAlign & TA_BASELINE;
+    int before = horizontal == TA_CENTER ? width / 2 : horizontal == TA_RIGHT ? width : 0;
+    // mirrored, the line's far edge is at the point, as on the system
+    bool mirrored = (s.layout & LAYOUT_RTL) != 0;
+    int left = mirrored ? point.x + before - width : point.x - before;
+    int top = vertical == TA_BASELINE ? point.y - size.ascent
+              : vertical == TA_BOTTOM ? point.y - size.ascent - size.descent
+                                      : point.y;
+    if (surface.present && !IsRectEmpty(&clip))
+        DrawLine(dc, surface, size, left, top, text, length, clip, written, any);
+    if (updateCp && horizontal != TA_CENTER) {
+        int forward = (horizontal == TA_RIGHT) != mirrored ? -width : width;
+        s.position.x = DeviceToLogical(dc, point.x + forward, point.y).x;
     }
 }
 
@@ -176,11 +211,9 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
         !ResolveFont(CurrentFont(record)->logFont, &size))
         return FALSE;
     Surface surface = DcSurface(record, true);
-    if (!surface.present)
-        return TRUE;
     RECT written;
     bool any = false;
-    DrawLine(record, surface, size, x, y, text, count, surface.clip, &written, &any);
+    OutputLine(record, surface, size, x, y, text, count, surface.clip, &written, &any);
     if (any && surface.window)
         NotifyWindowWrite(surface.window, written);
     return TRUE;
@@ -522,28 +555,25 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
         return totalHeight;
     }
     Surface surface = DcSurface(record, true);
-    if (surface.present) {
-        RECT clip = surface.clip;
-        if (!(format & DT_NOCLIP))
-            ClipRect(&clip, *rect);
-        RECT written;
-        bool any = false;
-        int y = top;
-        for (const TextLine &line : lines) {
-            const char *start = shown.data() + line.start;
-            int lineWidth = TextWidth(size, start, line.length);
-            int x = rect->left;
-            if (format & DT_CENTER)
-                x = (rect->left + rect->right - lineWidth) / 2;
-            else if (format & DT_RIGHT)
-                x = rect->right - lineWidth;
-            if (!IsRectEmpty(&clip))
-                DrawLine(record, surface, size, x, y, start, line.length, clip, &written, &any);
-            y += lineHeight;
-        }
-        if (any && surface.window)
-            NotifyWindowWrite(surface.window, written);
+    RECT clip = surface.clip;
+    if (!(format & DT_NOCLIP))
+        ClipRect(&clip, MapRect(record, *rect));
+    RECT written;
+    bool any = false;
+    int y = top;
+    for (const TextLine &line : lines) {
+        const char *start = shown.data() + line.start;
+        int lineWidth = TextWidth(size, start, line.length);
+        int x = rect->left;
+        if (format & DT_CENTER)
+            x = (rect->left + rect->right - lineWidth) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - lineWidth;
+        OutputLine(record, surface, size, x, y, start, line.length, clip, &written, &any);
+        y += lineHeight;
     }
+    if (any && surface.window)
+        NotifyWindowWrite(surface.window, written);
     if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
         return top - rect->top + totalHeight;
     return totalHeight;
