@@ -23,6 +23,7 @@
 // rotates or shears maps a rectangle to the bounds of its corners.
 #include <math.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "internal.h"
@@ -210,7 +211,8 @@ static void MetricExtents(Dc *dc, int mode)
     s.viewportExt.cy = -GetDeviceCaps(handle, VERTRES);
 }
 
-// MM_ISOTROPIC: the axis of the larger scale is shrunk to the smaller.
+// MM_ISOTROPIC: the axis of the larger scale is shrunk to the smaller, never
+// to nothing.
 static void KeepAspect(DcState *s)
 {
     if (s->mapMode != MM_ISOTROPIC)
@@ -218,10 +220,10 @@ static void KeepAspect(DcState *s)
     double scaleX = fabs((double)s->viewportExt.cx / s->windowExt.cx);
     double scaleY = fabs((double)s->viewportExt.cy / s->windowExt.cy);
     if (scaleX > scaleY) {
-        int shrunk = Round(fabs((double)s->windowExt.cx) * scaleY);
+        int shrunk = std::max(1, Round(fabs((double)s->windowExt.cx) * scaleY));
         s->viewportExt.cx = s->viewportExt.cx < 0 ? -shrunk : shrunk;
     } else if (scaleY > scaleX) {
-        int shrunk = Round(fabs((double)s->windowExt.cy) * scaleX);
+        int shrunk = std::max(1, Round(fabs((double)s->windowExt.cy) * scaleX));
         s->viewportExt.cy = s->viewportExt.cy < 0 ? -shrunk : shrunk;
     }
 }
