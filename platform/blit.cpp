@@ -145,6 +145,15 @@ static PlanResult PlanBlit(HDC destination, int x, int y, int width, int height,
         if (!origin)
             return PLAN_REFUSED;
     }
+    // each rectangle to device pixels through its own context: a scale
+    // stretches, a reversed axis mirrors
+    DeviceArea mapped = MapArea(target, x, y, width, height, true);
+    x = mapped.x, y = mapped.y, width = mapped.width, height = mapped.height;
+    if (origin) {
+        mapped = MapArea(origin, sourceX, sourceY, sourceWidth, sourceHeight, true);
+        sourceX = mapped.x, sourceY = mapped.y;
+        sourceWidth = mapped.width, sourceHeight = mapped.height;
+    }
     if (width == 0 || height == 0 || (useSource && (sourceWidth == 0 || sourceHeight == 0)))
         return PLAN_NOTHING;
     Surface out = DcSurface(target, true);
@@ -567,17 +576,6 @@ ROW_LOOP static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
 static BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
                  int sourceY, int sourceWidth, int sourceHeight, DWORD rop)
 {
-    // each rectangle to device pixels through its own context: a scale
-    // stretches, a reversed axis mirrors
-    Dc *target = LookupDc(destination), *origin = source ? LookupDc(source) : NULL;
-    if (target) {
-        DeviceArea area = MapArea(target, x, y, width, height, true);
-        x = area.x, y = area.y, width = area.width, height = area.height;
-    }
-    if (origin) {
-        DeviceArea area = MapArea(origin, sourceX, sourceY, sourceWidth, sourceHeight, true);
-        sourceX = area.x, sourceY = area.y, sourceWidth = area.width, sourceHeight = area.height;
-    }
     BlitPlan plan;
     PlanResult planned = PlanBlit(destination, x, y, width, height, source, sourceX, sourceY,
                                   sourceWidth, sourceHeight, rop, &plan);

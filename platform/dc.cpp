@@ -1,6 +1,8 @@
 // dc.cpp - device contexts of the native layer and their state: memory
-// contexts, saving and restoring a context's state, its colours and modes,
-// the device it reports, and the surface of pixels it draws on.
+// contexts, saving and restoring a context's state (all of it: the objects
+// it holds, its colours and modes, and the coordinate spaces, alignment and
+// current position mapping.cpp keeps), the device it reports, and the
+// surface of pixels it draws on.
 //
 // Colour surfaces hold 32-bit 0x00RRGGBB pixels, monochrome ones one byte per
 // pixel, 0 (black) or 1 (white). A memory context draws on the bitmap
@@ -173,66 +175,42 @@ BOOL WINAPI RestoreDC(HDC dc, int savedDc)
 
 int WINAPI SetStretchBltMode(HDC dc, int mode)
 {
-    Dc *record = LookupDc(dc);
-    if (!record || mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
-    int old = record->state.stretchMode;
-    record->state.stretchMode = mode;
-    return old;
+    return SetStateField(dc, &DcState::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE, 0);
 }
 
 int WINAPI GetStretchBltMode(HDC dc)
 {
-    Dc *record = LookupDc(dc);
-    return record ? record->state.stretchMode : 0;
+    return GetStateField(dc, &DcState::stretchMode, 0);
 }
 
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color)
 {
-    Dc *record = LookupDc(dc);
-    if (!record)
-        return CLR_INVALID;
-    COLORREF old = record->state.bkColor;
-    record->state.bkColor = color & 0xFFFFFF;
-    return old;
+    return SetStateField(dc, &DcState::bkColor, color & 0xFFFFFF, true, CLR_INVALID);
 }
 
 COLORREF WINAPI GetBkColor(HDC dc)
 {
-    Dc *record = LookupDc(dc);
-    return record ? record->state.bkColor : CLR_INVALID;
+    return GetStateField(dc, &DcState::bkColor, CLR_INVALID);
 }
 
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color)
 {
-    Dc *record = LookupDc(dc);
-    if (!record)
-        return CLR_INVALID;
-    COLORREF old = record->state.textColor;
-    record->state.textColor = color & 0xFFFFFF;
-    return old;
+    return SetStateField(dc, &DcState::textColor, color & 0xFFFFFF, true, CLR_INVALID);
 }
 
 COLORREF WINAPI GetTextColor(HDC dc)
 {
-    Dc *record = LookupDc(dc);
-    return record ? record->state.textColor : CLR_INVALID;
+    return GetStateField(dc, &DcState::textColor, CLR_INVALID);
 }
 
 int WINAPI SetBkMode(HDC dc, int mode)
 {
-    Dc *record = LookupDc(dc);
-    if (!record || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
-    int old = record->state.bkMode;
-    record->state.bkMode = mode;
-    return old;
+    return SetStateField(dc, &DcState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE, 0);
 }
 
 int WINAPI GetBkMode(HDC dc)
 {
-    Dc *record = LookupDc(dc);
-    return record ? record->state.bkMode : 0;
+    return GetStateField(dc, &DcState::bkMode, 0);
 }
 
 // ---- the device ----

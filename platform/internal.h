@@ -213,6 +213,26 @@ RECT MapRect(const Dc *dc, const RECT &rect);
 // A context made on a window takes the window's layout.
 Dc *WithWindowLayout(Dc *dc);
 
+// One field of a context's state set, giving the old value, or failure when
+// dc is no context or the new value is not valid; and read.
+template <typename T>
+T SetStateField(HDC dc, T DcState::*field, T value, bool valid, T failure)
+{
+    Dc *record = LookupDc(dc);
+    if (!record || !valid)
+        return failure;
+    T old = record->state.*field;
+    record->state.*field = value;
+    return old;
+}
+
+template <typename T>
+T GetStateField(HDC dc, T DcState::*field, T failure)
+{
+    Dc *record = LookupDc(dc);
+    return record ? record->state.*field : failure;
+}
+
 // A view of the pixels a context draws on, with the rectangle it may touch.
 struct Surface {
     bool present;

@@ -23,6 +23,7 @@
 // rotates or shears maps a rectangle to the bounds of its corners.
 #include <math.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "internal.h"
@@ -172,24 +173,25 @@ RECT MapRect(const Dc *dc, const RECT &rect)
     return edges;
 }
 
-BOOL WINAPI DPtoLP(HDC dc, LPPOINT points, int count)
+static BOOL ConvertPoints(HDC dc, LPPOINT points, int count,
+                          POINT (*convert)(const Dc *, int, int))
 {
     Dc *record = LookupDc(dc);
     if (!record || (count > 0 && !points))
         return FALSE;
     for (int i = 0; i < count; i++)
-        points[i] = DeviceToLogical(record, points[i].x, points[i].y);
+        points[i] = convert(record, points[i].x, points[i].y);
     return TRUE;
+}
+
+BOOL WINAPI DPtoLP(HDC dc, LPPOINT points, int count)
+{
+    return ConvertPoints(dc, points, count, DeviceToLogical);
 }
 
 BOOL WINAPI LPtoDP(HDC dc, LPPOINT points, int count)
 {
-    Dc *record = LookupDc(dc);
-    if (!record || (count > 0 && !points))
-        return FALSE;
-    for (int i = 0; i < count; i++)
-        points[i] = LogicalToDevice(record, points[i].x, points[i].y);
-    return TRUE;
+    return ConvertPoints(dc, points, count, LogicalToDevice);
 }
 
 // ---- the map mode, origins and extents ----
@@ -209,7 +211,8 @@ static void MetricExtents(Dc *dc, int mode)
     s.viewportExt.cy = -GetDeviceCaps(handle, VERTRES);
 }
 
-// MM_ISOTROPIC: the axis of the larger scale is shrunk to the smaller.
+// MM_ISOTROPIC: the axis of the larger scale is shrunk to the smaller, never
+// to nothing.
 static void KeepAspect(DcState *s)
 {
     if (s->mapMode != MM_ISOTROPIC)
@@ -217,10 +220,10 @@ static void KeepAspect(DcState *s)
     double scaleX = fabs((double)s->viewportExt.cx / s->windowExt.cx);
     double scaleY = fabs((double)s->viewportExt.cy / s->windowExt.cy);
     if (scaleX > scaleY) {
-        int shrunk = Round(fabs((double)s->windowExt.cx) * scaleY);
+        int shrunk = std::max(1, Round(fabs((double)s->windowExt.cx) * scaleY));
         s->viewportExt.cx = s->viewportExt.cx < 0 ? -shrunk : shrunk;
     } else if (scaleY > scaleX) {
-        int shrunk = Round(fabs((double)s->windowExt.cy) * scaleX);
+        int shrunk = std::max(1, Round(fabs((double)s->windowExt.cy) * scaleX));
         s->viewportExt.cy = s->viewportExt.cy < 0 ? -shrunk : shrunk;
     }
 }
@@ -244,8 +247,7 @@ int WINAPI SetMapMode(HDC dc, int mode)
 
 int WINAPI GetMapMode(HDC dc)
 {
-    Dc *record = LookupDc(dc);
-    return record ? record->state.mapMode : 0;
+    return GetStateField(dc, &DcState::mapMode, 0);
 }
 
 // The four origin and extent pairs of a context, set and read alike.
@@ -262,12 +264,13 @@ static BOOL SetPair(HDC dc, POINT DcState::*origin, int x, int y, LPPOINT old)
     return TRUE;
 }
 
-static BOOL GetPair(HDC dc, POINT DcState::*origin, LPPOINT value)
+template <typename T>
+static BOOL GetPair(HDC dc, T DcState::*pair, T *value)
 {
     Dc *record = LookupDc(dc);
     if (!record || !value)
         return FALSE;
-    *value = record->state.*origin;
+    *value = record->state.*pair;
     return TRUE;
 }
 
@@ -288,15 +291,6 @@ static BOOL SetExtent(HDC dc, SIZE DcState::*extent, int x, int y, LPSIZE old)
     (s.*extent).cx = x;
     (s.*extent).cy = y;
     KeepAspect(&s);
-    return TRUE;
-}
-
-static BOOL GetExtent(HDC dc, SIZE DcState::*extent, LPSIZE value)
-{
-    Dc *record = LookupDc(dc);
-    if (!record || !value)
-        return FALSE;
-    *value = record->state.*extent;
     return TRUE;
 }
 
@@ -327,7 +321,7 @@ BOOL WINAPI SetViewportExtEx(HDC dc, int x, int y, LPSIZE old)
 
 BOOL WINAPI GetViewportExtEx(HDC dc, LPSIZE extent)
 {
-    return GetExtent(dc, &DcState::viewportExt, extent);
+    return GetPair(dc, &DcState::viewportExt, extent);
 }
 
 BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE old)
@@ -337,7 +331,7 @@ BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE old)
 
 BOOL WINAPI GetWindowExtEx(HDC dc, LPSIZE extent)
 {
-    return GetExtent(dc, &DcState::windowExt, extent);
+    return GetPair(dc, &DcState::windowExt, extent);
 }
 
 // ---- the graphics mode and the world transform ----
@@ -357,8 +351,7 @@ int WINAPI SetGraphicsMode(HDC dc, int mode)
 
 int WINAPI GetGraphicsMode(HDC dc)
 {
-    Dc *record = LookupDc(dc);
-    return record ? record->state.graphicsMode : 0;
+    return GetStateField(dc, &DcState::graphicsMode, 0);
 }
 
 // A transform that maps nothing to nothing is refused: every point of a
@@ -465,42 +458,30 @@ DWORD WINAPI SetLayout(HDC dc, DWORD layout)
 
 DWORD WINAPI GetLayout(HDC dc)
 {
-    Dc *record = LookupDc(dc);
-    return record ? record->state.layout : GDI_ERROR;
+    return GetStateField(dc, &DcState::layout, (DWORD)GDI_ERROR);
 }
 
 // ---- text alignment, the mix and the current position ----
 
 UINT WINAPI SetTextAlign(HDC dc, UINT align)
 {
-    Dc *record = LookupDc(dc);
-    if (!record)
-        return GDI_ERROR;
-    UINT old = record->state.textAlign;
-    record->state.textAlign = align & (TA_UPDATECP | TA_CENTER | TA_BASELINE | TA_RTLREADING);
-    return old;
+    UINT kept = align & (TA_UPDATECP | TA_CENTER | TA_BASELINE | TA_RTLREADING);
+    return SetStateField(dc, &DcState::textAlign, kept, true, (UINT)GDI_ERROR);
 }
 
 UINT WINAPI GetTextAlign(HDC dc)
 {
-    Dc *record = LookupDc(dc);
-    return record ? record->state.textAlign : GDI_ERROR;
+    return GetStateField(dc, &DcState::textAlign, (UINT)GDI_ERROR);
 }
 
 int WINAPI SetROP2(HDC dc, int mix)
 {
-    Dc *record = LookupDc(dc);
-    if (!record || mix < R2_BLACK || mix > R2_WHITE)
-        return 0;
-    int old = record->state.rop2;
-    record->state.rop2 = mix;
-    return old;
+    return SetStateField(dc, &DcState::rop2, mix, mix >= R2_BLACK && mix <= R2_WHITE, 0);
 }
 
 int WINAPI GetROP2(HDC dc)
 {
-    Dc *record = LookupDc(dc);
-    return record ? record->state.rop2 : 0;
+    return GetStateField(dc, &DcState::rop2, 0);
 }
 
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT old)
