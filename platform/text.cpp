@@ -180,7 +180,8 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
         return TRUE;
     RECT written;
     bool any = false;
-    DrawLine(record, surface, size, x, y, text, count, surface.clip, &written, &any);
+    for (int i = 0; i < ClipPartCount(surface); i++)  // once for each rectangle of the clipping
+        DrawLine(record, surface, size, x, y, text, count, ClipPart(surface, i), &written, &any);
     if (any && surface.window)
         NotifyWindowWrite(surface.window, written);
     return TRUE;
@@ -522,12 +523,13 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
         return totalHeight;
     }
     Surface surface = DcSurface(record, true);
-    if (surface.present) {
-        RECT clip = surface.clip;
+    RECT written;
+    bool any = false;
+    for (int part = 0; surface.present && part < ClipPartCount(surface); part++) {
+        // once for each rectangle of the clipping
+        RECT clip = ClipPart(surface, part);
         if (!(format & DT_NOCLIP))
             ClipRect(&clip, *rect);
-        RECT written;
-        bool any = false;
         int y = top;
         for (const TextLine &line : lines) {
             const char *start = shown.data() + line.start;
@@ -541,9 +543,9 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
                 DrawLine(record, surface, size, x, y, start, line.length, clip, &written, &any);
             y += lineHeight;
         }
-        if (any && surface.window)
-            NotifyWindowWrite(surface.window, written);
     }
+    if (any && surface.window)
+        NotifyWindowWrite(surface.window, written);
     if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
         return top - rect->top + totalHeight;
     return totalHeight;
