@@ -6,7 +6,11 @@
 // Every window keeps its client area in a framebuffer of its own, black when
 // the window is made, and made only when first drawn or read; windows do not
 // overlap on the screen but for children, which lie at their position in
-// their parent's client area. Framed windows use fixed metrics (internal.h):
+// their parent's client area. A child's pixels are its own: what is read of
+// the parent where a child lies is the parent's framebuffer, where on the
+// system it would be the child as the screen shows it. A window hidden, or
+// in a hidden or minimised parent, shows nothing drawn into it (region.cpp).
+// Framed windows use fixed metrics (internal.h):
 // a thick frame is 4 pixels on each side, a thin border 1, a caption 20 and a
 // menu bar 20. A window's messages go through message.cpp; its timers and
 // posted messages go with it when it is destroyed.
