@@ -581,12 +581,22 @@ static BOOL Blit(HDC destination, int x, int y, int width, int height, HDC sourc
                                   sourceWidth, sourceHeight, rop, &plan);
     if (planned != PLAN_READY)
         return planned == PLAN_NOTHING;
-    RECT written = {0, 0, 0, 0};
-    bool any = false;
-    if (generalRaster)
-        BlitPixels(plan, &written, &any);
-    else
-        BlitRows(plan, &written, &any);
+    // once for each rectangle of the destination's clipping
+    RECT written = {0, 0, 0, 0}, whole = plan.area;
+    for (int i = 0; i < ClipPartCount(plan.out); i++) {
+        plan.area = whole;
+        if (!ClipRect(&plan.area, ClipPart(plan.out, i)))
+            continue;
+        RECT part;
+        bool partWritten = false;
+        if (generalRaster)
+            BlitPixels(plan, &part, &partWritten);
+        else
+            BlitRows(plan, &part, &partWritten);
+        if (partWritten)
+            UnionRect(&written, &written, &part);
+    }
+    bool any = !IsRectEmpty(&written);
     if (any && plan.out.window)
         NotifyWindowWrite(plan.out.window, written);
     if (any && plan.useSource && plan.in.window)
@@ -643,8 +653,13 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color)
     POINT device = LogicalToDevice(record, x, y);
     x = device.x, y = device.y;
     Surface surface = DcSurface(record, true);
-    if (!surface.present || x < surface.clip.left || x >= surface.clip.right ||
-        y < surface.clip.top || y >= surface.clip.bottom)
+    if (!surface.present)
+        return CLR_INVALID;
+    POINT point = {x, y};
+    int part = 0;
+    while (part < ClipPartCount(surface) && !PtInRect(&ClipPart(surface, part), point))
+        part++;
+    if (part == ClipPartCount(surface))
         return CLR_INVALID;
     if (surface.colour) {
         PutPixel(surface, x, y, ColourToPixel(color));

@@ -58,9 +58,9 @@ static void TakeWindowToCover(Dc *dc, const RECT &rect)
         window->iconic || !window->visible || window->clientWidth <= 0 || window->clientHeight <= 0)
         return;
     RECT all = {0, 0, window->clientWidth, window->clientHeight};
-    RECT covered = rect;
-    if (dc->hasClip && !ClipRect(&covered, dc->clip))
-        return;
+    RECT covered = rect, clip;
+    if (DrawingClip(dc, &clip) != 1 || !ClipRect(&covered, clip))
+        return;  // nothing drawn, or not one rectangle
     if (covered.left <= 0 && covered.top <= 0 && covered.right >= all.right &&
         covered.bottom >= all.bottom)
         WindowPixelsToCover(window);
@@ -77,10 +77,15 @@ int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
     Surface surface = DcSurface(record, true);
     if (!surface.present)
         return 1;
-    if (ClipRect(&area, surface.clip)) {
-        FillSurface(surface, area, color);
-        if (surface.window)
-            NotifyWindowWrite(surface.window, area);
+    RECT written = {0, 0, 0, 0};
+    for (int i = 0; i < ClipPartCount(surface); i++) {
+        RECT part = area;
+        if (ClipRect(&part, ClipPart(surface, i))) {
+            FillSurface(surface, part, color);
+            UnionRect(&written, &written, &part);
+        }
     }
+    if (surface.window && !IsRectEmpty(&written))
+        NotifyWindowWrite(surface.window, written);
     return 1;
 }

@@ -69,7 +69,7 @@ Surface DcSurface(Dc *dc, bool forWriting)
         surface.stride = bitmap->stride;
         surface.width = bitmap->width;
         surface.height = bitmap->height;
-        SetRect(&surface.clip, 0, 0, bitmap->width, bitmap->height);
+        ClipSurface(dc, &surface, forWriting);
         return surface;
     }
     Window *window = dc->window;
@@ -82,13 +82,7 @@ Surface DcSurface(Dc *dc, bool forWriting)
     surface.height = window->clientHeight;
     surface.row0 = (uint8_t *)window->pixels;
     surface.stride = 4 * (ptrdiff_t)window->clientWidth;
-    // like the screen, a hidden or minimised window shows nothing drawn into it
-    if (window->iconic || !window->visible)
-        SetRect(&surface.clip, 0, 0, 0, 0);
-    else
-        SetRect(&surface.clip, 0, 0, surface.width, surface.height);
-    if (forWriting && dc->hasClip)
-        ClipRect(&surface.clip, dc->clip);
+    ClipSurface(dc, &surface, forWriting);  // region.cpp
     return surface;
 }
 
@@ -112,7 +106,7 @@ HDC WINAPI CreateCompatibleDC(HDC dc)
 BOOL WINAPI DeleteDC(HDC dc)
 {
     Dc *record = LookupDc(dc);
-    if (!record)
+    if (!record || record->kept)  // a kept context goes with its window or class
         return FALSE;
     FreeDc(record);
     return TRUE;
@@ -130,6 +124,7 @@ int WINAPI SaveDC(HDC dc)
     state.pen->header.selectCount++;
     state.font->header.selectCount++;
     record->saved.push_back(state);
+    SaveClip(record);  // region.cpp
     return (int)record->saved.size();
 }
 
@@ -168,6 +163,7 @@ BOOL WINAPI RestoreDC(HDC dc, int savedDc)
         Deselect(&state.font->header);
     }
     record->saved.resize(target - 1);
+    RestoreClip(record, target);  // region.cpp
     return TRUE;
 }
 

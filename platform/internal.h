@@ -69,6 +69,7 @@ enum ObjectKind {
     KIND_FONT,
     KIND_PALETTE,
     KIND_DC,
+    KIND_REGION,
 };
 
 // Every GDI object and device context starts with this header; a handle is the
@@ -118,6 +119,30 @@ struct Palette {
     GdiObject header;
 };
 
+// ---- regions (region.cpp) ----
+
+// A set of pixels as disjoint rectangles in the system's order: bands from
+// top to bottom, the rectangles of a band sharing its top and bottom and
+// going left to right, rectangles that touch in a band joined, and a band
+// that touches the one above it with the same rectangles joined with it.
+// Two lists of the same pixels are the same list.
+typedef std::vector<RECT> RectList;
+
+struct Region {
+    GdiObject header;
+    RectList rects;
+};
+
+Region *LookupRegion(HRGN region);  // null when not a live region
+// rect as a list: nothing when it is empty.
+void RectsOfRect(RectList *out, const RECT &rect);
+// out = a combined with b by mode (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF,
+// RGN_COPY); out may be a or b.
+void CombineRects(RectList *out, const RectList &a, const RectList &b, int mode);
+void OffsetRects(RectList *rects, int dx, int dy);
+RECT RectsBounds(const RectList &rects);  // empty for none
+int RectsKind(const RectList &rects);     // NULLREGION, SIMPLEREGION or COMPLEXREGION
+
 struct Window;
 
 enum DcKind {
@@ -158,8 +183,26 @@ struct Dc {
     bool compatibleColour;  // memory context: made from a colour context
     DcState state;
     std::vector<DcState> saved;
-    bool hasClip;       // paint contexts: the update rectangle
-    RECT clip;
+
+    // ---- clipping (region.cpp; the update region from paint.cpp) ----
+    // The program's clip region, in device pixels (SelectClipRgn and its
+    // kin), and one kept beside each saved state.
+    struct SavedClip {
+        bool hasClip;
+        RectList clip;
+    };
+    bool hasClipRegion;
+    RectList clipRegion;
+    std::vector<SavedClip> savedClips;
+    // In a paint (BeginPaint's context, or a kept one until EndPaint): the
+    // update region it was given, which narrows its system region.
+    bool painting;
+    RectList paintRegion;
+    // The clipping worked out last for drawing: what a Surface points into.
+    RectList drawn;
+    // A context of a class with CS_OWNDC or CS_CLASSDC: it lives with its
+    // window or class, and ReleaseDC, EndPaint and DeleteDC leave it.
+    bool kept;
 };
 
 GdiObject *LookupObject(HGDIOBJ handle, int kind);  // null when not a live object of kind
@@ -243,7 +286,32 @@ struct Surface {
     int height;
     RECT clip;          // within 0..width, 0..height
     Window *window;     // set when the pixels are a window's framebuffer
+    // When the clipping is more than one rectangle: those, disjoint, clip
+    // being their bounds; drawing goes once for each. Else null: clip alone.
+    const RECT *clipRects;
+    int clipCount;
 };
+
+// The rectangles of a surface's clipping, for a drawing that goes once for each.
+inline int ClipPartCount(const Surface &surface)
+{
+    return surface.clipRects ? surface.clipCount : 1;
+}
+inline const RECT &ClipPart(const Surface &surface, int index)
+{
+    return surface.clipRects ? surface.clipRects[index] : surface.clip;
+}
+// Sets the clipping of a surface dc.cpp made for dc: for writing, the
+// context's system region and clip region; for reading, all of its pixels
+// (a hidden window's read black).
+void ClipSurface(Dc *dc, Surface *surface, bool forWriting);
+// The clipping of dc for drawing, in device pixels: how many rectangles it
+// is (0 when nothing is drawn), *box their bounds.
+int DrawingClip(Dc *dc, RECT *box);
+// The clip region of a context saved beside its state, and brought back
+// with the state of depth target (1 the first saved).
+void SaveClip(Dc *dc);
+void RestoreClip(Dc *dc, int target);
 
 Surface DcSurface(Dc *dc, bool forWriting);
 uint32_t ColourToPixel(COLORREF color);  // 0x00BBGGRR -> 0x00RRGGBB
@@ -293,14 +361,18 @@ struct Window {
     uint32_t *pixels;  // client framebuffer, 0x00RRGGBB, top-down; null until first used
     bool visible;
     bool iconic;
-    bool needsPaint;
+    bool needsPaint;   // the update region is not empty
     bool needsErase;
-    RECT update;
+    RectList update;   // the update region, in client pixels
     std::thread::id thread;
     int writes;
     int reads;
     bool destroying;  // DestroyWindow has begun: a nested call leaves it to that one
     bool destroyed;
+    // ---- kept contexts and children ----
+    // CS_OWNDC: the window's own context; CS_CLASSDC: the one its class's
+    // windows share. Null for other classes.
+    Dc *keptDc;
 };
 
 Window *LookupWindow(HWND window);
@@ -311,6 +383,13 @@ uint32_t *WindowPixels(Window *window);
 // cleared first.
 uint32_t *WindowPixelsToCover(Window *window);
 HWND WindowHandle(Window *window);
+// The screen position of a window's client origin.
+POINT ClientOrigin(Window *window);
+// True when the window and every parent of a child up the chain are visible
+// and not minimised: what it draws then reaches the screen.
+bool WindowShows(Window *window);
+// The windows whose parent is window and that are WS_CHILD.
+void ChildrenOf(Window *window, std::vector<Window *> *children);
 COLORREF SystemColour(int index);
 // Windows whose framebuffer goes away: contexts on them stop drawing.
 void ForgetWindowDcs(Window *window);

@@ -145,8 +145,8 @@ static bool NextMessage(MSG *msg, HWND filter, UINT filterMin, UINT filterMax, b
     }
     if (MessageInRange(WM_PAINT, filterMin, filterMax)) {
         for (Window *window : windowOrder) {
-            if (window->thread != self || window->destroyed || !window->visible ||
-                window->iconic || !window->needsPaint)
+            if (window->thread != self || window->destroyed || !window->needsPaint ||
+                !WindowShows(window))
                 continue;
             if (!WindowMatches(WindowHandle(window), filter))
                 continue;

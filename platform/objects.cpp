@@ -167,8 +167,10 @@ void Register(GdiObject *object, int kind)
     AddressSetAdd(&liveObjects, object);
     if (kind == KIND_DC)
         liveDcs++;
-    if (stock.made && stock.defaultBitmap && kind != KIND_DC)
-        objectsMade++;  // not one of the stock objects being made
+    // not one of the stock objects being made; regions, made to ask about
+    // clipping and let go, are not counted
+    if (stock.made && stock.defaultBitmap && kind != KIND_DC && kind != KIND_REGION)
+        objectsMade++;
 }
 
 static void Unregister(GdiObject *object)
@@ -309,6 +311,9 @@ static void FreeObject(GdiObject *object)
         break;
     case KIND_PALETTE:
         delete (Palette *)object;
+        break;
+    case KIND_REGION:
+        delete (Region *)object;
         break;
     default:
         break;
@@ -518,6 +523,8 @@ DWORD WINAPI GetObjectType(HGDIOBJ object)
         return OBJ_FONT;
     case KIND_PALETTE:
         return OBJ_PAL;
+    case KIND_REGION:
+        return OBJ_REGION;
     case KIND_DC:
         return ((Dc *)record)->dcKind == DC_MEMORY ? OBJ_MEMDC : OBJ_DC;
     default:

@@ -1,10 +1,16 @@
 // paint.cpp - the contexts of windows and painting, of the native layer:
-// GetDC and ReleaseDC, the update region, BeginPaint and EndPaint, and what
-// the tests see of what is drawn into a window.
+// GetDC and ReleaseDC, the contexts windows keep, the update region,
+// BeginPaint and EndPaint, and what the tests see of what is drawn into a
+// window.
 //
-// The update region is kept as one rectangle, and BeginPaint's context is
-// clipped to it. The windows are window.cpp's; the records of contexts come
-// from the registry (objects.cpp), and what they draw on from dc.cpp.
+// The update region is a region of client pixels (RectList, region.cpp):
+// invalidating adds to it, validating takes from it, and BeginPaint's
+// context is clipped to it, so that WM_ERASEBKGND erases only it. A window
+// of a class with CS_OWNDC or CS_CLASSDC keeps a context (window.cpp makes
+// it): GetDC and BeginPaint give it as the program left it, narrowed to the
+// update region until EndPaint. The windows are window.cpp's; the records of
+// contexts come from the registry (objects.cpp), and what they draw on from
+// dc.cpp.
 #include <string.h>
 
 #include "internal.h"
@@ -24,24 +30,11 @@ HDC WINAPI GetDC(HWND window)
     Window *record = LookupWindow(window);
     if (!record)
         return NULL;
+    if (record->keptDc) {
+        record->keptDc->window = record;  // a class's context goes to who asked last
+        return (HDC)record->keptDc;
+    }
     return (HDC)WithWindowLayout(NewDc(DC_WINDOW, record));
-}
-
-// BeginPaint's context: clipped to the update rectangle.
-static HDC PaintDcFor(Window *window, const RECT &update)
-{
-    Dc *dc = NewDc(DC_PAINT, window);
-    WithWindowLayout(dc);
-    dc->hasClip = true;
-    dc->clip = update;
-    return (HDC)dc;
-}
-
-static void ReleasePaintDc(HDC dc)
-{
-    Dc *record = LookupDc(dc);
-    if (record && record->dcKind == DC_PAINT)
-        FreeDc(record);
 }
 
 int WINAPI ReleaseDC(HWND window, HDC dc)
@@ -50,7 +43,8 @@ int WINAPI ReleaseDC(HWND window, HDC dc)
     Dc *record = LookupDc(dc);
     if (!record || (record->dcKind != DC_WINDOW && record->dcKind != DC_SCREEN))
         return 0;
-    FreeDc(record);
+    if (!record->kept)
+        FreeDc(record);
     return 1;
 }
 
@@ -60,7 +54,72 @@ HWND WINAPI WindowFromDC(HDC dc)
     return record && record->window ? WindowHandle(record->window) : NULL;
 }
 
-// ---- paint ----
+// A context for painting region of window: the window's kept one, or a new
+// one, narrowed to region until EndOfPaint.
+static HDC PaintDcFor(Window *window, RectList *region)
+{
+    Dc *dc = window->keptDc ? window->keptDc : WithWindowLayout(NewDc(DC_PAINT, window));
+    dc->window = window;
+    dc->painting = true;
+    dc->paintRegion.swap(*region);
+    return (HDC)dc;
+}
+
+static void EndOfPaint(HDC dc)
+{
+    Dc *record = LookupDc(dc);
+    if (record && record->kept) {
+        record->painting = false;
+        record->paintRegion.clear();
+    } else if (record && record->dcKind == DC_PAINT) {
+        FreeDc(record);
+    }
+}
+
+// ---- the update region ----
+
+static void AddToUpdate(Window *window, const RectList &area, BOOL erase)
+{
+    if (area.empty())
+        return;
+    CombineRects(&window->update, window->update, area, RGN_OR);
+    window->needsPaint = true;
+    if (erase)
+        window->needsErase = true;
+}
+
+static void TakeFromUpdate(Window *window, const RectList *area)
+{
+    if (area)
+        CombineRects(&window->update, window->update, *area, RGN_DIFF);
+    else
+        window->update.clear();
+    if (window->update.empty()) {
+        window->needsPaint = false;
+        window->needsErase = false;
+    }
+}
+
+// region (null: all of it) within the window's client area.
+static void ClientPart(Window *window, const RectList *region, RectList *part)
+{
+    RECT all = {0, 0, window->clientWidth, window->clientHeight};
+    RectsOfRect(part, all);
+    if (region)
+        CombineRects(part, *part, *region, RGN_AND);
+}
+
+// A mirrored window's client coordinates run from its right edge: a rectangle
+// given or asked in them is the other way round in its pixels.
+static RECT ClientPixels(const Window *window, const RECT &rect)
+{
+    if (!(window->exStyle & WS_EX_LAYOUTRTL))
+        return rect;
+    RECT mirrored = rect;
+    mirrored.left = window->clientWidth - rect.right;
+    mirrored.right = window->clientWidth - rect.left;
+    return mirrored;
+}
 
 BOOL WINAPI InvalidateRect(HWND handle, const RECT *rect, BOOL erase)
 {
@@ -73,54 +132,62 @@ BOOL WINAPI InvalidateRect(HWND handle, const RECT *rect, BOOL erase)
     Window *window = LookupWindow(handle);
     if (!window)
         return FALSE;
-    RECT area = {0, 0, window->clientWidth, window->clientHeight};
-    RECT all = area;
-    if (rect) {
-        area = *rect;
-        if (!ClipRect(&area, all))
-            return TRUE;
-    } else if (IsRectEmpty(&area)) {
-        return TRUE;
-    }
-    if (window->needsPaint)
-        UnionRect(&window->update, &window->update, &area);
-    else
-        window->update = area;
-    window->needsPaint = true;
-    if (erase)
-        window->needsErase = true;
+    RectList given, part;
+    if (rect)
+        RectsOfRect(&given, ClientPixels(window, *rect));
+    ClientPart(window, rect ? &given : NULL, &part);
+    AddToUpdate(window, part, erase);
     return TRUE;
 }
 
-// The update region is kept as one rectangle: validating a part of it that
-// leaves a rectangle shrinks it, any other part leaves it as it was.
+BOOL WINAPI InvalidateRgn(HWND handle, HRGN region, BOOL erase)
+{
+    if (!region)
+        return InvalidateRect(handle, NULL, erase);
+    Window *window = LookupWindow(handle);
+    Region *record = LookupRegion(region);
+    if (!window || !record)
+        return FALSE;
+    RectList part;
+    ClientPart(window, &record->rects, &part);
+    AddToUpdate(window, part, erase);
+    return TRUE;
+}
+
 BOOL WINAPI ValidateRect(HWND handle, const RECT *rect)
 {
     Window *window = LookupWindow(handle);
     if (!window)
         return FALSE;
-    if (!window->needsPaint)
-        return TRUE;
-    RECT &update = window->update;
-    if (!rect || (rect->left <= update.left && rect->right >= update.right &&
-                  rect->top <= update.top && rect->bottom >= update.bottom)) {
-        window->needsPaint = false;
-        window->needsErase = false;
-        SetRectEmpty(&update);
-        return TRUE;
-    }
-    if (rect->left <= update.left && rect->right >= update.right) {
-        if (rect->top <= update.top && rect->bottom > update.top)
-            update.top = rect->bottom;
-        else if (rect->bottom >= update.bottom && rect->top < update.bottom)
-            update.bottom = rect->top;
-    } else if (rect->top <= update.top && rect->bottom >= update.bottom) {
-        if (rect->left <= update.left && rect->right > update.left)
-            update.left = rect->right;
-        else if (rect->right >= update.right && rect->left < update.right)
-            update.right = rect->left;
-    }
+    RectList area;
+    if (rect)
+        RectsOfRect(&area, ClientPixels(window, *rect));
+    TakeFromUpdate(window, rect ? &area : NULL);
     return TRUE;
+}
+
+BOOL WINAPI ValidateRgn(HWND handle, HRGN region)
+{
+    Window *window = LookupWindow(handle);
+    Region *record = region ? LookupRegion(region) : NULL;
+    if (!window || (region && !record))
+        return FALSE;
+    TakeFromUpdate(window, record ? &record->rects : NULL);
+    return TRUE;
+}
+
+// GetUpdateRect and GetUpdateRgn asked to erase: WM_ERASEBKGND, with a
+// context clipped to the update region, when the region is to be erased.
+static void EraseWhenAsked(Window *window, BOOL erase)
+{
+    if (!window->needsPaint || !erase || !window->needsErase)
+        return;
+    window->needsErase = false;
+    RectList region = window->update;
+    HDC dc = PaintDcFor(window, &region);
+    HWND handle = WindowHandle(window);
+    SendMessageA(handle, WM_ERASEBKGND, (WPARAM)dc, 0);
+    EndOfPaint(dc);
 }
 
 BOOL WINAPI GetUpdateRect(HWND handle, LPRECT rect, BOOL erase)
@@ -128,19 +195,21 @@ BOOL WINAPI GetUpdateRect(HWND handle, LPRECT rect, BOOL erase)
     Window *window = LookupWindow(handle);
     if (!window)
         return FALSE;
-    if (rect) {
-        if (window->needsPaint)
-            *rect = window->update;
-        else
-            SetRectEmpty(rect);
-    }
-    if (window->needsPaint && erase && window->needsErase) {
-        HDC dc = GetDC(handle);
-        window->needsErase = false;
-        SendMessageA(handle, WM_ERASEBKGND, (WPARAM)dc, 0);
-        ReleaseDC(handle, dc);
-    }
+    if (rect)
+        *rect = ClientPixels(window, RectsBounds(window->update));
+    EraseWhenAsked(window, erase);
     return LookupWindow(handle) && window->needsPaint;
+}
+
+int WINAPI GetUpdateRgn(HWND handle, HRGN region, BOOL erase)
+{
+    Window *window = LookupWindow(handle);
+    Region *record = LookupRegion(region);
+    if (!window || !record)
+        return ERROR;
+    record->rects = window->update;
+    EraseWhenAsked(window, erase);
+    return RectsKind(record->rects);
 }
 
 BOOL WINAPI UpdateWindow(HWND handle)
@@ -148,10 +217,12 @@ BOOL WINAPI UpdateWindow(HWND handle)
     Window *window = LookupWindow(handle);
     if (!window)
         return FALSE;
-    if (window->needsPaint && window->visible && !window->iconic)
+    if (window->needsPaint && WindowShows(window))
         SendMessageA(handle, WM_PAINT, 0, 0);
     return TRUE;
 }
+
+// ---- paint ----
 
 HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint)
 {
@@ -159,18 +230,17 @@ HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint)
     if (!window || !paint)
         return NULL;
     memset(paint, 0, sizeof *paint);
-    RECT update = {0, 0, 0, 0};
-    if (window->needsPaint)
-        update = window->update;
+    RectList update;
+    update.swap(window->update);
     bool erase = window->needsErase;
     window->needsPaint = false;
     window->needsErase = false;
-    SetRectEmpty(&window->update);
-    HDC dc = PaintDcFor(window, update);
+    RECT bounds = RectsBounds(update);
+    HDC dc = PaintDcFor(window, &update);
     paint->hdc = dc;
-    paint->rcPaint = update;
+    paint->rcPaint = ClientPixels(window, bounds);
     paint->fErase = FALSE;
-    if (erase && !IsRectEmpty(&update)) {
+    if (erase && !IsRectEmpty(&bounds)) {
         LRESULT erased = SendMessageA(handle, WM_ERASEBKGND, (WPARAM)dc, 0);
         paint->fErase = erased == 0;
     }
@@ -182,7 +252,7 @@ BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT *paint)
     (void)handle;
     if (!paint)
         return FALSE;
-    ReleasePaintDc(paint->hdc);
+    EndOfPaint(paint->hdc);
     return TRUE;
 }
 

@@ -93,8 +93,10 @@ static void DrawLine(Dc *dc, const Surface &surface, const FontSize &size, int x
 // with TA_UPDATECP the current position moves past the line, leftwards for
 // TA_RIGHT, not at all for TA_CENTER. Nothing is drawn without a surface or
 // within an empty clip; the position moves all the same.
+// The line once for each rectangle of the context's clipping, within the
+// device rectangle within when there is one.
 static void OutputLine(Dc *dc, const Surface &surface, const FontSize &size, int x, int y,
-                       const char *text, int length, const RECT &clip, RECT *written, bool *any)
+                       const char *text, int length, const RECT *within, RECT *written, bool *any)
 {
     DcState &s = dc->state;
     bool updateCp = (s.textAlign & TA_UPDATECP) != 0;
@@ -110,8 +112,11 @@ static void OutputLine(Dc *dc, const Surface &surface, const FontSize &size, int
     int top = vertical == TA_BASELINE ? point.y - size.ascent
               : vertical == TA_BOTTOM ? point.y - size.ascent - size.descent
                                       : point.y;
-    if (surface.present && !IsRectEmpty(&clip))
-        DrawLine(dc, surface, size, left, top, text, length, clip, written, any);
+    for (int i = 0; surface.present && i < ClipPartCount(surface); i++) {
+        RECT clip = ClipPart(surface, i);
+        if ((!within || ClipRect(&clip, *within)) && !IsRectEmpty(&clip))
+            DrawLine(dc, surface, size, left, top, text, length, clip, written, any);
+    }
     if (updateCp && horizontal != TA_CENTER) {
         int forward = (horizontal == TA_RIGHT) != mirrored ? -width : width;
         s.position.x = DeviceToLogical(dc, point.x + forward, point.y).x;
@@ -213,7 +218,7 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
     Surface surface = DcSurface(record, true);
     RECT written;
     bool any = false;
-    OutputLine(record, surface, size, x, y, text, count, surface.clip, &written, &any);
+    OutputLine(record, surface, size, x, y, text, count, NULL, &written, &any);
     if (any && surface.window)
         NotifyWindowWrite(surface.window, written);
     return TRUE;
@@ -555,9 +560,8 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
         return totalHeight;
     }
     Surface surface = DcSurface(record, true);
-    RECT clip = surface.clip;
-    if (!(format & DT_NOCLIP))
-        ClipRect(&clip, MapRect(record, *rect));
+    RECT mapped = MapRect(record, *rect);
+    const RECT *within = (format & DT_NOCLIP) ? NULL : &mapped;
     RECT written;
     bool any = false;
     int y = top;
@@ -569,7 +573,7 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
             x = (rect->left + rect->right - lineWidth) / 2;
         else if (format & DT_RIGHT)
             x = rect->right - lineWidth;
-        OutputLine(record, surface, size, x, y, start, line.length, clip, &written, &any);
+        OutputLine(record, surface, size, x, y, start, line.length, within, &written, &any);
         y += lineHeight;
     }
     if (any && surface.window)

@@ -1,13 +1,19 @@
 // window.cpp - window classes and windows of the native layer: making and
-// destroying them, showing, minimising, moving and sizing them, their longs,
-// text, focus and parent.
+// destroying them, showing, hiding, minimising, moving and sizing them, the
+// contexts they keep, their children, longs, text, focus and parent, and
+// the threads they belong to.
 //
 // Every window keeps its client area in a framebuffer of its own, black when
 // the window is made, and made only when first drawn or read; windows do not
-// overlap. Framed windows use fixed metrics (internal.h): a thick frame is 4
-// pixels on each side, a thin border 1, a caption 20 and a menu bar 20. A
-// window's messages go through message.cpp; its timers and posted messages
-// go with it when it is destroyed.
+// overlap on the screen but for children, which lie at their position in
+// their parent's client area. A child's pixels are its own: what is read of
+// the parent where a child lies is the parent's framebuffer, where on the
+// system it would be the child as the screen shows it. A window hidden, or
+// in a hidden or minimised parent, shows nothing drawn into it (region.cpp).
+// Framed windows use fixed metrics (internal.h):
+// a thick frame is 4 pixels on each side, a thin border 1, a caption 20 and a
+// menu bar 20. A window's messages go through message.cpp; its timers and
+// posted messages go with it when it is destroyed.
 #include <string.h>
 #include <strings.h>
 
@@ -266,6 +272,69 @@ static void InvalidateAll(Window *window, bool erase)
     InvalidateRect(WindowHandle(window), &all, erase);
 }
 
+void ChildrenOf(Window *window, std::vector<Window *> *children)
+{
+    children->clear();
+    for (Window *other : windowOrder)
+        if (other->parent == window->handle && (other->style & WS_CHILD) && !other->destroyed)
+            children->push_back(other);
+}
+
+// A window comes on the screen: it is repainted whole, and so are its
+// visible children, which come with it.
+static void InvalidateShown(Window *window)
+{
+    InvalidateAll(window, true);
+    std::vector<Window *> children;
+    ChildrenOf(window, &children);
+    for (Window *child : children)
+        if (child->visible)
+            InvalidateShown(child);
+}
+
+// A child goes off the screen: its parent is repainted where it lay.
+static void InvalidateUnder(Window *child)
+{
+    Window *parent = (child->style & WS_CHILD) ? LookupWindow(child->parent) : NULL;
+    if (!parent || parent->destroying)
+        return;
+    RECT area = {child->x, child->y, child->x + child->width, child->y + child->height};
+    InvalidateRect(WindowHandle(parent), &area, TRUE);
+}
+
+// ---- kept contexts ----
+
+// A class with CS_OWNDC gives each window a context of its own, one with
+// CS_CLASSDC one context its windows share: made with the first of them,
+// gone with the last, as no context is left over when a class has no
+// window (on the system it lives as long as the class).
+static Dc *KeptDcFor(Window *window)
+{
+    if (window->classStyle & CS_CLASSDC) {
+        for (Window *other : windowOrder)
+            if (other != window && other->keptDc && !other->destroyed &&
+                (other->classStyle & CS_CLASSDC) && other->className == window->className)
+                return other->keptDc;
+    } else if (!(window->classStyle & CS_OWNDC)) {
+        return NULL;
+    }
+    Dc *dc = NewDc(DC_WINDOW, window);
+    dc->kept = true;
+    return dc;
+}
+
+static void DropKeptDc(Window *window)
+{
+    Dc *dc = window->keptDc;
+    window->keptDc = NULL;
+    if (!dc)
+        return;
+    for (Window *other : windowOrder)
+        if (other != window && other->keptDc == dc)
+            return;  // the class's other windows keep it
+    FreeDc(dc);
+}
+
 static void SendSize(Window *window)
 {
     if (window->iconic)
@@ -305,6 +374,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     window->instance = instance;
     window->extra.assign((size_t)windowClass->windowExtra, 0);
     window->thread = std::this_thread::get_id();
+    window->keptDc = KeptDcFor(window);
     if (x == CW_USEDEFAULT) {
         x = 0;
         y = 0;
@@ -368,6 +438,7 @@ BOOL WINAPI DestroyWindow(HWND handle)
     window->destroying = true;
     if (window->visible) {
         window->visible = false;
+        InvalidateUnder(window);
         SendMessageA(handle, WM_SHOWWINDOW, FALSE, 0);
     }
     SendMessageA(handle, WM_DESTROY, 0, 0);
@@ -392,6 +463,7 @@ BOOL WINAPI DestroyWindow(HWND handle)
                 i++;
         }
     }
+    DropKeptDc(window);
     ForgetWindowDcs(window);
     windows.erase((uintptr_t)handle);
     if (lastLookedUp == (uintptr_t)handle)
@@ -413,10 +485,20 @@ BOOL WINAPI IsWindow(HWND window)
     return LookupWindow(window) != NULL;
 }
 
+// Visible: shown, and every parent of a child up the chain shown too.
 BOOL WINAPI IsWindowVisible(HWND handle)
 {
     Window *window = LookupWindow(handle);
+    while (window && window->visible && (window->style & WS_CHILD))
+        window = LookupWindow(window->parent);
     return window && window->visible;
+}
+
+bool WindowShows(Window *window)
+{
+    while (window && window->visible && !window->iconic && (window->style & WS_CHILD))
+        window = LookupWindow(window->parent);
+    return window && window->visible && !window->iconic;
 }
 
 BOOL WINAPI IsIconic(HWND handle)
@@ -444,7 +526,9 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
             return wasVisible;
         window->visible = show;
         if (show)
-            InvalidateAll(window, true);
+            InvalidateShown(window);
+        else
+            InvalidateUnder(window);
     }
     switch (command) {
     case SW_MINIMIZE:
@@ -464,7 +548,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
             window->iconic = false;
             SendSize(window);
             if (LookupWindow(handle))
-                InvalidateAll(window, true);
+                InvalidateShown(window);
         }
         break;
     default:
@@ -546,8 +630,7 @@ BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect)
     return TRUE;
 }
 
-// The screen position of a window's client origin.
-static POINT ClientOrigin(Window *window)
+POINT ClientOrigin(Window *window)
 {
     RECT insets;
     FrameInsets(window->style, window->menu != NULL, &insets);

@@ -20,9 +20,10 @@ DWORD PlatformNow(void);
 /* Milliseconds until the next timer of this thread falls due, or -1 if none. */
 LONG PlatformNextTimerDue(void);
 
-/* Live objects created by the program: bitmaps, fonts, brushes and pens
-   (stock objects and window framebuffers excluded), device contexts
-   (memory contexts and window contexts not yet released), movable or fixed
+/* Live objects created by the program: bitmaps, fonts, brushes, pens and
+   regions (stock objects and window framebuffers excluded), device contexts
+   (memory contexts, window contexts not yet released, and the contexts kept
+   by windows of classes with CS_OWNDC or CS_CLASSDC), movable or fixed
    global blocks and open files. */
 int PlatformLiveGdiObjects(void);
 int PlatformLiveDCs(void);
@@ -37,7 +38,7 @@ void PlatformShowMemoryFile(const char *path, const void *bytes, size_t size);
 int PlatformLiveTimers(void);
 /* Bitmaps, fonts, brushes, pens and memory contexts made since the program
    started (stock objects excluded), whether or not they still live. Window
-   contexts taken with GetDC or BeginPaint are not counted. */
+   contexts taken with GetDC or BeginPaint, and regions, are not counted. */
 int PlatformObjectsMade(void);
 
 /* Message boxes shown so far, oldest first. The strings stay valid until
