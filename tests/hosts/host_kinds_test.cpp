@@ -214,17 +214,7 @@ std::map<HWND, Host> hosts;
 void PaintContent(HDC dc, const Host &host)
 {
     int saved = EnterDevicePixels(dc);
-    Picture content = ContentPicture(host.generation, host.clock);
-    BITMAPINFO info = TopDown32(WIDTH, HEIGHT);
-    void *bits = NULL;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    memcpy(bits, content.pixels.data(), content.pixels.size() * sizeof(uint32_t));
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(dc, 0, 0, WIDTH, HEIGHT, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
-    DeleteObject(bitmap);
+    DrawPicture(dc, ContentPicture(host.generation, host.clock));
     RestoreDC(dc, saved);
 }
 

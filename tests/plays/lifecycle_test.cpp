@@ -237,18 +237,7 @@ TEST_F(PlayLife, PaintDrawsOnlyWhereHeIs)
     HDC buffer = CreateCompatibleDC(windowDc);
     HBITMAP bitmap = CreateCompatibleBitmap(windowDc, hostWidth, hostHeight);
     HGDIOBJ old = SelectObject(buffer, bitmap);
-    {
-        BITMAPINFO info = TopDown32(hostWidth, hostHeight);
-        void *bits = NULL;
-        HBITMAP backdrop = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-        memcpy(bits, before.pixels.data(), before.pixels.size() * sizeof(uint32_t));
-        HDC source = CreateCompatibleDC(windowDc);
-        HGDIOBJ kept = SelectObject(source, backdrop);
-        BitBlt(buffer, 0, 0, hostWidth, hostHeight, source, 0, 0, SRCCOPY);
-        SelectObject(source, kept);
-        DeleteDC(source);
-        DeleteObject(backdrop);
-    }
+    DrawPicture(buffer, before);
     Tumbo_Paint(buffer);
     BitBlt(windowDc, 0, 0, hostWidth, hostHeight, buffer, 0, 0, SRCCOPY);
     SelectObject(buffer, old);

@@ -59,6 +59,20 @@ Picture ReadBitmap(HBITMAP bitmap)
     return picture;
 }
 
+void DrawPicture(HDC dc, const Picture &picture)
+{
+    BITMAPINFO info = TopDown32(picture.width, picture.height);
+    void *bits = NULL;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof(uint32_t));
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    BitBlt(dc, 0, 0, picture.width, picture.height, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(bitmap);
+}
+
 uint32_t BackdropPixel(int x, int y)
 {
     uint32_t r = 40 + (x * 3) % 200, g = 40 + (y * 5) % 200, b = 90 + ((x + y) * 7) % 160;

@@ -24,6 +24,9 @@ Picture ReadWindow(HWND window, int x, int y, int width, int height);
 // Any bitmap, converted to 32 bits per pixel.
 Picture ReadBitmap(HBITMAP bitmap);
 
+// Draws picture into dc with its top-left corner at the context's origin.
+void DrawPicture(HDC dc, const Picture &picture);
+
 // A pattern with no pure black pixel anywhere, drawn over the whole client area.
 uint32_t BackdropPixel(int x, int y);
 void PaintBackdrop(HWND window, int width, int height);
