@@ -643,6 +643,19 @@ static const char *const FAILING_CALLS[] = {
     "SetTimer",         "GetDC",       "CreateCompatibleDC", "CreateCompatibleBitmap",
     "CreateDIBSection", "CreateFontA", "GlobalAlloc",        "OpenFile"};
 
+// A host that paints outside WM_PAINT paints all of its content first: the
+// library takes what the context shows under him as his background.
+static void PaintWhole(HWND window, HDC dc)
+{
+    int slot = SlotOf(window);
+    if (!dc || slot < 0 || !Shown(window))
+        return;
+    RECT client;
+    GetClientRect(window, &client);
+    PaintContent(dc, client, slots[slot]);
+    slots[slot].known = !failureArmed;
+}
+
 // ---- calls from another thread ----
 
 // One entry point called from a thread of its own, joined at once: the
@@ -746,8 +759,20 @@ static void WorkerCall(CallReader &in)
 
 // ---- the host's windows and paints ----
 
-// Codes whose call number is 19, past the first, name these: new actions of
-// the host take the higher numbers as they come.
+// A call code 20 * action + 19 names the host's action (code 19 itself, the
+// action 0, asks IsTumboPlaying, as before); the bytes that follow are:
+//   1 (39)  a window: slot, width, height, kind (0 common context, 1 own,
+//           2 class; 4 set: a state follows, its parts and value)
+//   2 (59)  a state on a slot's own or class context: slot, parts, value
+//   3 (79)  how a slot paints: slot, mode (1 TumboPaintWindow, 2 in a memory
+//           context; 4 set: a state for the paint context follows)
+//   4 (99)  new content over all of it, painted: slot, left, top, width,
+//           height (unused), erase
+//   5 (119) new content over a rectangle, painted: as 4
+//   6 (139) hidden or shown again: slot
+//   7 (159) a call from another thread: entry point, window, timer
+//   8 (179) a paint outside WM_PAINT into GetDC's context: window, parts, value
+// The actions 9 to 11 ask IsTumboPlaying for now: new ones take them.
 static void HostCall(int action, CallReader &in)
 {
     switch (action) {
@@ -832,6 +857,7 @@ static void HostCall(int action, CallReader &in)
             TumboPaintWindow(window, NULL);
             break;
         }
+        PaintWhole(window, dc);
         int saved = SaveDC(dc);
         SetState(dc, parts, value);
         ContextState before = ReadState(dc);
@@ -986,6 +1012,7 @@ static bool Call(CallReader &in, bool *refused)
     case 14: {
         HWND window = PickWindow(in);
         HDC dc = window && IsWindow(window) ? GetDC(window) : NULL;
+        PaintWhole(window, dc);
         Tumbo_Paint(dc);
         if (dc)
             ReleaseDC(window, dc);
