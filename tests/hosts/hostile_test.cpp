@@ -52,8 +52,15 @@ void PaintContent(HDC dc, int width, int height, int generation)
 {
     Picture content = ContentPicture(width, height, generation);
     BITMAPINFO info = TopDown32(width, height);
-    SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, content.pixels.data(), &info,
-                      DIB_RGB_COLORS);
+    void *bits = NULL;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    memcpy(bits, content.pixels.data(), content.pixels.size() * sizeof(uint32_t));
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(bitmap);
 }
 
 // picture over onto at (x, y), black transparent
