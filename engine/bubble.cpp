@@ -115,7 +115,7 @@ void HideBubble(HWND window)
 // While he speaks, a paint draws the bubble and its line again over what the
 // host repainted, which becomes what lies under the bubble there. He is drawn
 // first: where the bubble covers him, his figure is part of what it hides.
-void PaintBubble(HDC windowDc, const RECT *painted, int count)
+void PaintBubble(HDC windowDc, const PaintedArea *painted)
 {
     Sprite *bubble = &engine.bubble;
     if (engine.bubbleHidden || engine.speechText[0] == '\0' || !bubble->source)
@@ -124,7 +124,7 @@ void PaintBubble(HDC windowDc, const RECT *painted, int count)
         SpriteMakeImage(windowDc, bubble->source, bubble);
     if (!bubble->image)
         return;
-    SpriteRefreshBackground(windowDc, bubble, painted, count);
+    SpriteRefreshBackground(windowDc, bubble, painted);
     SpriteDrawMasked(windowDc, bubble);
     if (bubble->background)
         DrawBubbleTextInto(windowDc, engine.speechText);

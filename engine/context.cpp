@@ -22,8 +22,13 @@ int OwnedByThisThread(HWND window)
     return GetWindowThreadProcessId(window, NULL) == GetCurrentThreadId();
 }
 
+// A memory context is the host's picture of the window, or of a part of it:
+// its origin says where the window's client area lies in it, and stays.
 int EnterContext(HDC dc)
 {
+    POINT client = {0, 0};
+    if (GetObjectType(dc) == OBJ_MEMDC)
+        LPtoDP(dc, &client, 1);
     int saved = SaveDC(dc);
     if (!saved)
         return 0;
@@ -35,7 +40,7 @@ int EnterContext(HDC dc)
     }
     SetMapMode(dc, MM_TEXT);
     SetWindowOrgEx(dc, 0, 0, NULL);
-    SetViewportOrgEx(dc, 0, 0, NULL);
+    SetViewportOrgEx(dc, client.x, client.y, NULL);
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, OPAQUE);
@@ -89,8 +94,8 @@ void GiveBackWindowContext(WindowContext *context)
 }
 
 // The system region of a paint is in screen coordinates; the context's
-// origin turns it into the context's device pixels, which in a mirrored
-// context run from the right edge of the client area.
+// origin turns it into the context's device pixels. NULL when the context
+// has none: all of its clip box was painted.
 static HRGN PaintedRegion(HDC dc)
 {
     HRGN region = CreateRectRgn(0, 0, 0, 0);
@@ -111,47 +116,96 @@ static HRGN PaintedRegion(HDC dc)
     return region;
 }
 
-int PaintedRectangles(HWND window, HDC dc, RECT *rects, int most)
+int TakePaintedArea(HWND window, HDC dc, PaintedArea *area)
 {
-    RECT box;
-    if (most < 1 || GetClipBox(dc, &box) == NULLREGION || IsRectEmpty(&box))
+    ZeroMemory(area, sizeof *area);
+    if (GetClipBox(dc, &area->box) == NULLREGION || IsRectEmpty(&area->box))
         return 0;
-    HRGN region = PaintedRegion(dc);
-    if (!region) {
-        rects[0] = box;  // a context without a system region: all of it
-        return 1;
+    GetViewportOrgEx(dc, &area->origin);
+    area->mirrored = (GetLayout(dc) & LAYOUT_RTL) != 0;
+    if (area->mirrored && window) {
+        RECT client = {0, 0, 0, 0};
+        GetClientRect(window, &client);
+        area->width = client.right;
     }
-    // the rectangles of the region; more than fit are taken as their bounds
+    area->region = PaintedRegion(dc);
+    return 1;
+}
+
+void FreePaintedArea(PaintedArea *area)
+{
+    if (area->region)
+        DeleteObject(area->region);
+    area->region = NULL;
+}
+
+// Client pixels and the context's device pixels, both ways: the same but
+// for the origin, or the other way round in a mirrored context.
+static RECT DevicePart(const PaintedArea *area, RECT rect)
+{
+    if (area->mirrored) {
+        int left = area->width - rect.right;
+        rect.right = area->width - rect.left;
+        rect.left = left;
+    }
+    OffsetRect(&rect, area->origin.x, area->origin.y);
+    return rect;
+}
+
+static RECT ClientPart(const PaintedArea *area, RECT rect)
+{
+    OffsetRect(&rect, -area->origin.x, -area->origin.y);
+    if (area->mirrored) {
+        int left = area->width - rect.right;
+        rect.right = area->width - rect.left;
+        rect.left = left;
+    }
+    return rect;
+}
+
+// The region's rectangles within a device rectangle; where more than fit
+// at once, the rectangle is taken in halves, rows first.
+static void TakeDeviceParts(const PaintedArea *area, RECT device, PaintedPartProc take,
+                            void *context)
+{
+    HRGN piece = CreateRectRgnIndirect(&device);
+    if (!piece)
+        return;
     struct {
         RGNDATAHEADER header;
-        RECT rects[PAINTED_RECT_COUNT];
+        RECT rects[PAINTED_PART_COUNT];
     } data;
-    int count = 0;
-    DWORD size = GetRegionData(region, 0, NULL);
-    if (size > 0 && size <= sizeof data && GetRegionData(region, size, (RGNDATA *)&data) == size &&
-        data.header.nCount <= (DWORD)most) {
-        for (DWORD i = 0; i < data.header.nCount; i++)
-            rects[count++] = data.rects[i];
-    } else {
-        GetRgnBox(region, &rects[0]);
-        count = 1;
-    }
-    DeleteObject(region);
-    int mirrored = (GetLayout(dc) & LAYOUT_RTL) != 0;
-    RECT client = {0, 0, 0, 0};
-    if (mirrored && window)
-        GetClientRect(window, &client);
-    int kept = 0;
-    for (int i = 0; i < count; i++) {
-        RECT r = rects[i];
-        if (mirrored) {
-            int left = client.right - r.right, right = client.right - r.left;
-            r.left = left;
-            r.right = right;
+    DWORD size = 0;
+    if (CombineRgn(piece, piece, area->region, RGN_AND) != ERROR)
+        size = GetRegionData(piece, 0, NULL);
+    if (size > 0 && size <= sizeof data && GetRegionData(piece, size, (RGNDATA *)&data) == size) {
+        for (DWORD i = 0; i < data.header.nCount && i < (DWORD)PAINTED_PART_COUNT; i++) {
+            RECT part = ClientPart(area, data.rects[i]);
+            take(&part, context);
         }
-        // never beyond what the context's clipping allows
-        if (IntersectRect(&r, &r, &box))
-            rects[kept++] = r;
+    } else if (size > sizeof data) {
+        RECT first = device, second = device;
+        if (device.bottom - device.top > 1)
+            first.bottom = second.top = device.top + (device.bottom - device.top) / 2;
+        else
+            first.right = second.left = device.left + (device.right - device.left) / 2;
+        if (first.right > first.left && second.right > second.left) {
+            TakeDeviceParts(area, first, take, context);
+            TakeDeviceParts(area, second, take, context);
+        }
     }
-    return kept;
+    DeleteObject(piece);
+}
+
+void ForEachPaintedPart(const PaintedArea *area, const RECT *within, PaintedPartProc take,
+                        void *context)
+{
+    RECT wanted;
+    if (!IntersectRect(&wanted, within, &area->box))
+        return;
+    if (!area->region) {
+        take(&wanted, context);
+        return;
+    }
+    TakeDeviceParts(area, DevicePart(area, wanted), take, context);
 }

@@ -250,8 +250,19 @@ struct WindowContext {
     int saved;  // the host's state, put back when it is given back
 };
 
-// The most rectangles of a repainted region a paint takes one by one.
-const int PAINTED_RECT_COUNT = 32;
+// What a paint repainted (context.cpp), in client pixels: where a region
+// says, or all of box.
+struct PaintedArea {
+    HRGN region;   // in the context's device pixels; null: all of box
+    RECT box;      // the context's clip box
+    POINT origin;  // the device pixel of the client area's top-left corner
+    int mirrored;  // device pixels run from the right edge of a client area width wide
+    int width;
+};
+
+// The most rectangles of a repainted region taken at once.
+const int PAINTED_PART_COUNT = 64;
+typedef void (*PaintedPartProc)(const RECT *part, void *context);
 
 // context.cpp: the host's contexts and threads.
 int WindowShown(HWND window);        // visible and not minimised
@@ -261,9 +272,12 @@ void LeaveContext(HDC dc, int saved);
 int ContextMirrored(HDC dc);
 int TakeWindowContext(HWND window, WindowContext *context);  // 0 when hidden or none
 void GiveBackWindowContext(WindowContext *context);
-// The client rectangles a paint of window through dc repainted (dc entered),
-// at most most of them; 0 when it repainted nothing.
-int PaintedRectangles(HWND window, HDC dc, RECT *rects, int most);
+// What the paint of window through dc (entered) repainted; 0 when nothing.
+int TakePaintedArea(HWND window, HDC dc, PaintedArea *area);
+void FreePaintedArea(PaintedArea *area);
+// Calls take for every rectangle of within that the paint repainted.
+void ForEachPaintedPart(const PaintedArea *area, const RECT *within, PaintedPartProc take,
+                        void *context);
 
 // state.cpp: attach and detach.
 void AttachEngine(HINSTANCE libraryModule);
@@ -324,7 +338,7 @@ void SpriteCaptureBackground(HDC windowDc, Sprite *sprite);
 void SpriteDrawMasked(HDC windowDc, Sprite *sprite);
 void SpriteMove(HWND window, Sprite *sprite, EnginePoint to);
 void SpriteMoveInto(HDC windowDc, Sprite *sprite, EnginePoint to);
-void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const RECT *painted, int count);
+void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const PaintedArea *painted);
 int PlaceCharacter(HWND window, int x, int y);
 
 // walk.cpp
@@ -354,7 +368,7 @@ void PlaceBubble(HWND window);
 int BubbleTextArea(RECT *area);
 void ShowBubble(HWND window, const char *text);
 void HideBubble(HWND window);
-void PaintBubble(HDC windowDc, const RECT *painted, int count);
+void PaintBubble(HDC windowDc, const PaintedArea *painted);
 int DrawBubbleText(HWND window, const char *text);
 int DrawBubbleTextInto(HDC windowDc, const char *text);
 int BubbleTextWidth(HWND window, const char *text, int length);

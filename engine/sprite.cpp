@@ -246,14 +246,33 @@ int PlaceCharacter(HWND window, int x, int y)
     character->drawnY = y;
     if (context.dc)
         SpriteMakeImage(context.dc, character->source, character);
+    else
+        SpriteDropImage(character);  // the paint that shows the window makes it
     GiveBackWindowContext(&context);
     return 1;
 }
 
-// What the host has just painted under the sprite, rectangle by rectangle,
-// takes the place of what was saved there; the rest of the saved background
-// stays. With nothing saved yet, all of it is taken.
-void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const RECT *painted, int count)
+// A part of what the host painted, copied into the sprite's saved pixels.
+struct RefreshedSprite {
+    HDC windowDc;
+    HDC saved;
+    RECT under;
+    int mirrored;
+};
+
+static void RefreshPart(const RECT *part, void *context)
+{
+    const RefreshedSprite *r = (const RefreshedSprite *)context;
+    // from a mirrored window a part lands mirrored in the saved pixels
+    int x = r->mirrored ? r->under.right - part->right : part->left - r->under.left;
+    BitBlt(r->saved, x, part->top - r->under.top, part->right - part->left,
+           part->bottom - part->top, r->windowDc, part->left, part->top, SRCCOPY);
+}
+
+// What the host has just painted under the sprite, part by part, takes the
+// place of what was saved there; the rest of the saved background stays.
+// With nothing saved yet, all of it is taken.
+void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const PaintedArea *painted)
 {
     if (sprite->width <= 0 || sprite->height <= 0)
         return;
@@ -261,19 +280,12 @@ void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const RECT *painted, 
         SpriteCaptureBackground(windowDc, sprite);
         return;
     }
-    HDC saved = KeptContext(sprite->background);
-    RECT under = {sprite->drawnX, sprite->drawnY, sprite->drawnX + sprite->width,
-                  sprite->drawnY + sprite->height};
-    int mirrored = ContextMirrored(windowDc);
-    for (int i = 0; i < count && saved; i++) {
-        RECT part;
-        if (!IntersectRect(&part, &painted[i], &under))
-            continue;
-        // from a mirrored window a part lands mirrored in the saved pixels
-        int x = mirrored ? under.right - part.right : part.left - under.left;
-        BitBlt(saved, x, part.top - under.top, part.right - part.left, part.bottom - part.top,
-               windowDc, part.left, part.top, SRCCOPY);
-    }
+    RefreshedSprite refreshed = {windowDc, KeptContext(sprite->background),
+                                 {sprite->drawnX, sprite->drawnY, sprite->drawnX + sprite->width,
+                                  sprite->drawnY + sprite->height},
+                                 ContextMirrored(windowDc)};
+    if (refreshed.saved)
+        ForEachPaintedPart(painted, &refreshed.under, RefreshPart, &refreshed);
 }
 
 // A paint is the host's word on what lies under him: where it repainted, his
@@ -288,16 +300,16 @@ static void PaintCharacter(HWND window, HDC paintDc)
     int saved = EnterContext(paintDc);
     if (!saved)
         return;
-    RECT painted[PAINTED_RECT_COUNT];
-    int count = PaintedRectangles(window, paintDc, painted, PAINTED_RECT_COUNT);
-    if (count > 0) {
+    PaintedArea painted;
+    if (TakePaintedArea(window, paintDc, &painted)) {
         if (!character->image)
             SpriteMakeImage(paintDc, character->source, character);
-        SpriteRefreshBackground(paintDc, character, painted, count);
+        SpriteRefreshBackground(paintDc, character, &painted);
         SpriteDrawMasked(paintDc, character);
         DrawFace(paintDc);
-        PaintBubble(paintDc, painted, count);
+        PaintBubble(paintDc, &painted);
     }
+    FreePaintedArea(&painted);
     LeaveContext(paintDc, saved);
 }
 
@@ -319,10 +331,13 @@ void WINAPI Tumbo_Paint(HDC paintDc)
 }
 
 // Any context the host paints window with: its paint context, or a memory
-// context it composes the window in.
+// context it composes the window in. A context of another window is not his.
 void WINAPI TumboPaintWindow(HWND window, HDC dc)
 {
     if (!dc || !EnterCall(window) || window != engine.playWindow)
+        return;
+    HWND painted = WindowFromDC(dc);
+    if (painted ? painted != window : GetObjectType(dc) != OBJ_MEMDC)
         return;
     PaintCharacter(window, dc);
 }

@@ -182,6 +182,16 @@ void Everything(HDC dc)
     SetROP2(dc, R2_XORPEN);
 }
 
+// On a memory context the origins place the window in the host's bitmap
+// (the hostile hosts try that); everything else is his own.
+void EverythingButOrigins(HDC dc)
+{
+    Anisotropic(dc);
+    Colours(dc);
+    RightBaseline(dc);
+    SetROP2(dc, R2_XORPEN);
+}
+
 const HostKind PLAIN = {"plain", 0, 0, NoState, false, true};
 const HostKind KINDS[] = {
     {"own context, viewport origin", CS_OWNDC, 0, ViewportOrigin, false, true},
@@ -195,7 +205,7 @@ const HostKind KINDS[] = {
     {"class context, everything", CS_CLASSDC, 0, Everything, false, true},
     {"paint context, everything set before the paint", 0, 0, Everything, false, true},
     {"double buffer", 0, 0, NoState, true, true},
-    {"double buffer, everything set on it", 0, 0, Everything, true, true},
+    {"double buffer, all but origins set on it", 0, 0, EverythingButOrigins, true, true},
     {"mirrored window", 0, WS_EX_LAYOUTRTL, NoState, false, false},
 };
 
