@@ -22,6 +22,7 @@
 
 #include "engine.h"
 #include "pixels.h"
+#include "hostwindow.h"
 #include "testhost.h"
 
 namespace {
@@ -73,19 +74,6 @@ ContextState ReadState(HDC dc)
     return s;
 }
 
-// Device pixels for the host's own drawing; the state is saved first.
-int EnterDevicePixels(HDC dc)
-{
-    int saved = SaveDC(dc);
-    SetGraphicsMode(dc, GM_ADVANCED);
-    ModifyWorldTransform(dc, NULL, MWT_IDENTITY);
-    SetGraphicsMode(dc, GM_COMPATIBLE);
-    SetMapMode(dc, MM_TEXT);
-    SetViewportOrgEx(dc, 0, 0, NULL);
-    SetWindowOrgEx(dc, 0, 0, NULL);
-    return saved;
-}
-
 // The host's content: never black, different for every generation, with a
 // clock in the corner that ticks on its own.
 uint32_t Content(int x, int y, int generation, int clock)
@@ -107,19 +95,6 @@ Picture ContentPicture(int generation, int clock)
         for (int x = 0; x < WIDTH; x++)
             picture.pixels[(size_t)y * WIDTH + x] = Content(x, y, generation, clock);
     return picture;
-}
-
-// picture over onto at (x, y), black transparent
-Picture Over(Picture onto, const Picture &picture, int x, int y)
-{
-    for (int row = 0; row < picture.height; row++)
-        for (int column = 0; column < picture.width; column++) {
-            int tx = x + column, ty = y + row;
-            uint32_t pixel = picture.At(column, row);
-            if (pixel != 0 && tx >= 0 && ty >= 0 && tx < onto.width && ty < onto.height)
-                onto.pixels[(size_t)ty * onto.width + tx] = pixel;
-        }
-    return onto;
 }
 
 // Difference of the two pictures outside rect.
@@ -210,12 +185,10 @@ const HostKind KINDS[] = {
 };
 
 // One host window and what its paints found.
-struct Host {
+struct Host : HostWindow {
     const HostKind *kind;
     int generation = 0;
     int clock = 0;
-    int endFrames = 0;
-    int dones = 0;
     bool stateChanged = false;  // a paint of the library left the context otherwise
 };
 
@@ -258,53 +231,6 @@ void PaintHost(HWND window, HDC paintDc, Host &host)
     }
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto found = hosts.find(window);
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        if (found != hosts.end())
-            PaintHost(window, dc, found->second);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SIZE:
-        Tumbo_Size(window, lParam);
-        return 0;
-    case WM_TOON_ENDFRAME:
-        if (found != hosts.end())
-            found->second.endFrames++;
-        return 0;
-    case WM_TOON_DONE:
-        if (found != hosts.end())
-            found->second.dones++;
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-const char *ClassFor(UINT style)
-{
-    static std::map<UINT, std::string> names;
-    std::string &name = names[style];
-    if (name.empty()) {
-        name = "TumboHostKind" + std::to_string(style);
-        WNDCLASSA windowClass;
-        memset(&windowClass, 0, sizeof windowClass);
-        windowClass.style = style;
-        windowClass.lpfnWndProc = HostProc;
-        windowClass.hInstance = GetModuleHandleA(NULL);
-        windowClass.lpszClassName = name.c_str();
-        RegisterClassA(&windowClass);
-    }
-    return name.c_str();
-}
-
 void RepaintAll(HWND window)
 {
     InvalidateRect(window, NULL, FALSE);
@@ -313,9 +239,12 @@ void RepaintAll(HWND window)
 
 HWND OpenHost(const HostKind &kind, DWORD style = WS_POPUP | WS_VISIBLE, int y = 0)
 {
-    HWND window = CreateWindowExA(kind.exStyle, ClassFor(kind.classStyle), "host", style, 0, y,
+    HWND window = CreateWindowExA(kind.exStyle, HostWindowClass(kind.classStyle), "host", style, 0, y,
                                   WIDTH, HEIGHT, NULL, NULL, GetModuleHandleA(NULL), NULL);
-    hosts[window].kind = &kind;
+    Host &host = hosts[window];
+    host.kind = &kind;
+    host.paint = [](HWND painted, HDC dc, const RECT &) { PaintHost(painted, dc, hosts[painted]); };
+    KeepHostWindow(window, &host);
     if (kind.classStyle & (CS_OWNDC | CS_CLASSDC)) {
         HDC dc = GetDC(window);
         kind.setState(dc);
@@ -328,6 +257,7 @@ HWND OpenHost(const HostKind &kind, DWORD style = WS_POPUP | WS_VISIBLE, int y =
 void CloseHost(HWND window)
 {
     DestroyWindow(window);
+    ForgetHostWindow(window);
     hosts.erase(window);
     PumpMessages();
 }
@@ -444,7 +374,7 @@ Play PlayIn(const HostKind &kind)
         HDC dc = GetDC(window);
         ContextState now = ReadState(dc);
         ReleaseDC(window, dc);
-        HWND fresh = CreateWindowExA(0, ClassFor(kind.classStyle), "", WS_POPUP, 0, 0, 10, 10,
+        HWND fresh = CreateWindowExA(0, HostWindowClass(kind.classStyle), "", WS_POPUP, 0, 0, 10, 10,
                                      NULL, NULL, GetModuleHandleA(NULL), NULL);
         HDC freshDc = GetDC(fresh);
         if (kind.classStyle & CS_OWNDC)

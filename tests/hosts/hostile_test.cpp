@@ -18,6 +18,7 @@
 
 #include "engine.h"
 #include "pixels.h"
+#include "hostwindow.h"
 #include "testhost.h"
 
 namespace {
@@ -63,85 +64,14 @@ void PaintContent(HDC dc, int width, int height, int generation)
     DeleteObject(bitmap);
 }
 
-// picture over onto at (x, y), black transparent
-Picture Over(Picture onto, const Picture &picture, int x, int y)
-{
-    for (int row = 0; row < picture.height; row++)
-        for (int column = 0; column < picture.width; column++) {
-            int tx = x + column, ty = y + row;
-            uint32_t pixel = picture.At(column, row);
-            if (pixel != 0 && tx >= 0 && ty >= 0 && tx < onto.width && ty < onto.height)
-                onto.pixels[(size_t)ty * onto.width + tx] = pixel;
-        }
-    return onto;
-}
-
-// One window of a hostile host.
-struct Hostile {
+// One window of a hostile host; without a paint of its own it paints its
+// content, then him.
+struct Hostile : HostWindow {
     int width = WIDTH, height = HEIGHT;
     int generation = 0;
-    int endFrames = 0;
-    int dones = 0;
-    // the host's paint, between BeginPaint and EndPaint; by default its
-    // content, then him
-    std::function<void(HWND, HDC, const RECT &)> paint;
 };
 
 std::map<HWND, Hostile> hostiles;
-
-LRESULT CALLBACK HostileProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto found = hostiles.find(window);
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        if (found != hostiles.end()) {
-            Hostile &host = found->second;
-            if (host.paint) {
-                host.paint(window, dc, paint.rcPaint);
-            } else {
-                PaintContent(dc, host.width, host.height, host.generation);
-                TumboPaintWindow(window, dc);
-            }
-        }
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SIZE:
-        Tumbo_Size(window, lParam);
-        return 0;
-    case WM_TOON_ENDFRAME:
-        if (found != hostiles.end())
-            found->second.endFrames++;
-        return 0;
-    case WM_TOON_DONE:
-        if (found != hostiles.end())
-            found->second.dones++;
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-const char *HostileClass(UINT style)
-{
-    static std::map<UINT, std::string> names;
-    std::string &name = names[style];
-    if (name.empty()) {
-        name = "TumboHostile" + std::to_string(style);
-        WNDCLASSA windowClass;
-        memset(&windowClass, 0, sizeof windowClass);
-        windowClass.style = style;
-        windowClass.lpfnWndProc = HostileProc;
-        windowClass.hInstance = GetModuleHandleA(NULL);
-        windowClass.lpszClassName = name.c_str();
-        RegisterClassA(&windowClass);
-    }
-    return name.c_str();
-}
 
 class Hostiles : public ::testing::Test {
 protected:
@@ -154,8 +84,10 @@ protected:
         for (auto window = opened.rbegin(); window != opened.rend(); ++window)
             if (IsWindow(*window))
                 DestroyWindow(*window);
-        for (HWND window : opened)
+        for (HWND window : opened) {
+            ForgetHostWindow(window);
             hostiles.erase(window);
+        }
         PumpMessages();
     }
 
@@ -164,9 +96,15 @@ protected:
               HWND parent = NULL)
     {
         DWORD style = (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE;
-        HWND window = CreateWindowExA(0, HostileClass(classStyle), "hostile", style, x, y, width,
+        HWND window = CreateWindowExA(0, HostWindowClass(classStyle), "hostile", style, x, y, width,
                                       height, parent, NULL, GetModuleHandleA(NULL), NULL);
         Hostile &host = hostiles[window];
+        host.paint = [](HWND painted, HDC dc, const RECT &) {
+            const Hostile &shown = hostiles[painted];
+            PaintContent(dc, shown.width, shown.height, shown.generation);
+            TumboPaintWindow(painted, dc);
+        };
+        KeepHostWindow(window, &host);
         host.width = width;
         host.height = height;
         host.generation = generation;

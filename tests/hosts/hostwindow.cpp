@@ -1,0 +1,93 @@
+// hostwindow.cpp - the host tests' window procedure and pictures.
+#include "hostwindow.h"
+
+#include <string.h>
+
+#include <map>
+#include <string>
+
+#include "tumbo95.h"
+
+static std::map<HWND, HostWindow *> records;
+
+static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto found = records.find(window);
+    HostWindow *record = found != records.end() ? found->second : NULL;
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        if (record && record->paint)
+            record->paint(window, dc, paint.rcPaint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        Tumbo_Size(window, lParam);
+        return 0;
+    case WM_TOON_ENDFRAME:
+        if (record)
+            record->endFrames++;
+        return 0;
+    case WM_TOON_DONE:
+        if (record)
+            record->dones++;
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+const char *HostWindowClass(UINT style)
+{
+    static std::map<UINT, std::string> names;
+    std::string &name = names[style];
+    if (name.empty()) {
+        name = "TumboHostWindow" + std::to_string(style);
+        WNDCLASSA windowClass;
+        memset(&windowClass, 0, sizeof windowClass);
+        windowClass.style = style;
+        windowClass.lpfnWndProc = HostWindowProc;
+        windowClass.hInstance = GetModuleHandleA(NULL);
+        windowClass.lpszClassName = name.c_str();
+        RegisterClassA(&windowClass);
+    }
+    return name.c_str();
+}
+
+void KeepHostWindow(HWND window, HostWindow *record)
+{
+    records[window] = record;
+}
+
+void ForgetHostWindow(HWND window)
+{
+    records.erase(window);
+}
+
+int EnterDevicePixels(HDC dc)
+{
+    int saved = SaveDC(dc);
+    SetGraphicsMode(dc, GM_ADVANCED);
+    ModifyWorldTransform(dc, NULL, MWT_IDENTITY);
+    SetGraphicsMode(dc, GM_COMPATIBLE);
+    SetMapMode(dc, MM_TEXT);
+    SetViewportOrgEx(dc, 0, 0, NULL);
+    SetWindowOrgEx(dc, 0, 0, NULL);
+    return saved;
+}
+
+Picture Over(Picture onto, const Picture &picture, int x, int y)
+{
+    for (int row = 0; row < picture.height; row++)
+        for (int column = 0; column < picture.width; column++) {
+            int tx = x + column, ty = y + row;
+            uint32_t pixel = picture.At(column, row);
+            if (pixel != 0 && tx >= 0 && ty >= 0 && tx < onto.width && ty < onto.height)
+                onto.pixels[(size_t)ty * onto.width + tx] = pixel;
+        }
+    return onto;
+}

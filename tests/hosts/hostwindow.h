@@ -1,0 +1,36 @@
+// hostwindow.h - what the host tests share: one window procedure for their
+// hosts, which paints through each window's own routine and counts what the
+// library sends, and the pictures they expect.
+#ifndef TUMBO_HOST_WINDOW_H
+#define TUMBO_HOST_WINDOW_H
+
+#include <windows.h>
+
+#include <functional>
+
+#include "pixels.h"
+
+// What a host window knows of the library, and how it paints.
+struct HostWindow {
+    int endFrames = 0;  // WM_TOON_ENDFRAME received (never answered by the procedure)
+    int dones = 0;      // WM_TOON_DONE received
+    // between BeginPaint and EndPaint, with the paint's rectangle
+    std::function<void(HWND window, HDC dc, const RECT &painted)> paint;
+};
+
+// The class of host windows with style (CS_OWNDC, CS_CLASSDC or 0): WM_PAINT
+// goes to the window's paint, WM_SIZE to Tumbo_Size, WM_ERASEBKGND is left
+// to the paint.
+const char *HostWindowClass(UINT style);
+// record answers for window until it is forgotten; it must outlive that.
+void KeepHostWindow(HWND window, HostWindow *record);
+void ForgetHostWindow(HWND window);
+
+// Device pixels for the host's own drawing; the state is saved first (give
+// the result to RestoreDC).
+int EnterDevicePixels(HDC dc);
+
+// picture over onto at (x, y), black transparent.
+Picture Over(Picture onto, const Picture &picture, int x, int y);
+
+#endif  // TUMBO_HOST_WINDOW_H
