@@ -2,7 +2,9 @@
 // character, and paint and size.
 //
 // Every drawing goes straight into the host window through a context of that
-// window, with what drawing.cpp keeps for the attachment.
+// window (taken and made ready by context.cpp), with what drawing.cpp keeps
+// for the attachment. A paint is the host's: what it repainted under a
+// sprite becomes the sprite's saved background there.
 //
 // A sprite with no saved background (first move after attach, first paint
 // after a placement) first saves what the window shows under its drawn
