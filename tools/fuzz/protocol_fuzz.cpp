@@ -486,9 +486,15 @@ static HWND OpenWindow(int slot, int width, int height, int kind)
     HWND window = CreateWindowExA(0, CLASS_NAMES[kind], "protocol", WS_POPUP | WS_VISIBLE, 0, 0,
                                   width, height, NULL, NULL, NULL, NULL);
     windows[slot] = window;
-    // a class context may keep a state from before: the host starts it anew
-    if (window && kind == CONTEXT_CLASS && !failureArmed)
-        SetOwnState(slot, 0, 0);
+    // a class context may keep a state from before, or be made anew with
+    // the class's first window: the host starts it anew, and while a failure
+    // is armed (no GetDC for it) knows nothing of its state
+    if (window && kind == CONTEXT_CLASS) {
+        if (failureArmed)
+            classStateSet = false;
+        else
+            SetOwnState(slot, 0, 0);
+    }
     CountHostHeld(1);
     return window;
 }
