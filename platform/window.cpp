@@ -306,8 +306,8 @@ static void InvalidateUnder(Window *child)
 
 // A class with CS_OWNDC gives each window a context of its own, one with
 // CS_CLASSDC one context its windows share: made with the first of them,
-// gone with the last, as no context is left over when a class has no
-// window (on the system it lives as long as the class).
+// gone with the last (as on the system, which keeps what was set on it
+// until the class's last window is destroyed).
 static Dc *KeptDcFor(Window *window)
 {
     if (window->classStyle & CS_CLASSDC) {

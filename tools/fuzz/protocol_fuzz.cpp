@@ -486,7 +486,8 @@ static HWND OpenWindow(int slot, int width, int height, int kind)
     HWND window = CreateWindowExA(0, CLASS_NAMES[kind], "protocol", WS_POPUP | WS_VISIBLE, 0, 0,
                                   width, height, NULL, NULL, NULL, NULL);
     windows[slot] = window;
-    // a class context may keep a state from before: the host starts it anew
+    // a class context keeps its state while the class has a window: the
+    // host starts it anew
     if (window && kind == CONTEXT_CLASS && !failureArmed)
         SetOwnState(slot, 0, 0);
     CountHostHeld(1);
@@ -504,6 +505,13 @@ static void CloseWindow(int slot)
         model.inProgress = false;
     lastDestroyed = windows[slot];
     windows[slot] = NULL;
+    // the class context goes with the last window of the class, and the
+    // next one's is made anew with the state of a new context
+    bool classWindowLeft = false;
+    for (int other = 0; other < WINDOW_SLOTS; other++)
+        classWindowLeft |= windows[other] && slots[other].kind == CONTEXT_CLASS;
+    if (!classWindowLeft)
+        classStateSet = false;
 }
 
 // A window of a slot, or a handle that is no window.
