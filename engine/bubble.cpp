@@ -97,8 +97,8 @@ void ShowBubble(HWND window, const char *text)
 }
 
 // The saved pixels are given back and dropped: once the bubble is down they
-// describe nothing, and no later hide may write them again. A window not
-// shown gets nothing back: the host paints it all when it shows again.
+// describe nothing, and no later hide may write them again. Without a context
+// of the window (one not shown, or none to be had) the host repaints there.
 void HideBubble(HWND window)
 {
     if (engine.bubble.background) {
@@ -106,6 +106,8 @@ void HideBubble(HWND window)
         if (TakeWindowContext(window, &context)) {
             SpriteRestoreBackground(context.dc, &engine.bubble);
             GiveBackWindowContext(&context);
+        } else {
+            RepaintLater(window, &engine.bubble);
         }
         SpriteDropBackground(&engine.bubble);
     }

@@ -84,6 +84,15 @@ int TakeWindowContext(HWND window, WindowContext *context)
     return 1;
 }
 
+// What cannot be put back now the host paints again: the sprite's place is
+// made part of the window's update region, which needs no context.
+void RepaintLater(HWND window, const Sprite *sprite)
+{
+    RECT place = {sprite->drawnX, sprite->drawnY, sprite->drawnX + sprite->width,
+                  sprite->drawnY + sprite->height};
+    InvalidateRect(window, &place, TRUE);
+}
+
 void GiveBackWindowContext(WindowContext *context)
 {
     if (!context->dc)

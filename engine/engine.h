@@ -272,6 +272,7 @@ void LeaveContext(HDC dc, int saved);
 int ContextMirrored(HDC dc);
 int TakeWindowContext(HWND window, WindowContext *context);  // 0 when hidden or none
 void GiveBackWindowContext(WindowContext *context);
+void RepaintLater(HWND window, const Sprite *sprite);  // the host repaints its place
 // What the paint of window through dc (entered) repainted; 0 when nothing.
 int TakePaintedArea(HWND window, HDC dc, PaintedArea *area);
 void FreePaintedArea(PaintedArea *area);

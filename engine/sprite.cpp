@@ -227,9 +227,8 @@ void SpriteMove(HWND window, Sprite *sprite, EnginePoint p)
 }
 
 // The background saved under the old place is put back and dropped: it does
-// not describe the new place, which is saved afresh when he is next drawn. In
-// a window not shown nothing is put back: the host paints it all when it
-// shows again.
+// not describe the new place, which is saved afresh when he is next drawn.
+// Without a context of the window the host repaints the old place.
 int PlaceCharacter(HWND window, int x, int y)
 {
     Sprite *character = &engine.character;
@@ -239,6 +238,8 @@ int PlaceCharacter(HWND window, int x, int y)
     if (character->background) {
         if (context.dc)
             SpriteRestoreBackground(context.dc, character);
+        else
+            RepaintLater(window, character);
         SpriteDropBackground(character);
     }
     ForgetFace();

@@ -94,6 +94,8 @@ void ForgetPlay(void)
         if (engine.character.background && TakeWindowContext(window, &context)) {
             SpriteRestoreBackground(context.dc, &engine.character);
             GiveBackWindowContext(&context);
+        } else if (engine.character.background) {
+            RepaintLater(window, &engine.character);
         }
     }
     SpriteFree(&engine.character);
