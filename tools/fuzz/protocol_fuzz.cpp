@@ -144,6 +144,10 @@ static bool SameState(const ContextState &a, const ContextState &b)
 }
 
 // A state from two bytes of the input: which parts are set, and their values.
+// The parts of a state that move the context's origin: the viewport and
+// window origins and the world transform.
+static const uint8_t ORIGIN_PARTS = 1 | 2 | 8;
+
 static void SetState(HDC dc, uint8_t parts, uint8_t value)
 {
     int v = value;
@@ -193,6 +197,7 @@ struct Slot {
     ContextState expected;   // that state as read back when it was set
     bool paintWindow;        // paints with TumboPaintWindow, else Tumbo_Paint
     bool buffered;           // composes the paint in a memory context
+    bool updateBuffer;       // of just the update rectangle, placed by the context's origin
     uint8_t paintParts, paintValue;  // state set on the paint context before the call
     int base;
     Patch patches[MAX_PATCHES];
@@ -260,10 +265,12 @@ static void FillGeneration(HDC dc, const RECT &rect, int generation)
     DeleteObject(brushes[1]);
 }
 
-// The host's content over rect, in device pixels whatever its context's state.
-static void PaintContent(HDC dc, const RECT &rect, const Slot &slot)
+// The host's content over rect, in device pixels whatever its context's
+// state; at from the context's top-left corner in a buffer of a part.
+static void PaintContent(HDC dc, const RECT &rect, const Slot &slot, POINT at = POINT{0, 0})
 {
     int saved = EnterDevicePixels(dc);
+    SetViewportOrgEx(dc, -at.x, -at.y, NULL);
     FillGeneration(dc, rect, slot.base);
     for (int i = 0; i < slot.patchCount; i++) {
         RECT part;
@@ -306,9 +313,14 @@ static void PaintHost(HWND window)
     GetClientRect(window, &client);
     HDC memory = NULL;
     HBITMAP bitmap = NULL, old = NULL;
-    if (s.buffered) {
+    // a buffer of the whole window, or of just the update rectangle
+    RECT buffer = s.updateBuffer ? paint.rcPaint : client;
+    POINT at = {buffer.left, buffer.top};
+    if (s.buffered && !IsRectEmpty(&buffer)) {
         memory = CreateCompatibleDC(dc);
-        bitmap = memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : NULL;
+        bitmap = memory ? CreateCompatibleBitmap(dc, buffer.right - buffer.left,
+                                                 buffer.bottom - buffer.top)
+                        : NULL;
         if (bitmap) {
             old = (HBITMAP)SelectObject(memory, bitmap);
         } else if (memory) {
@@ -325,10 +337,15 @@ static void PaintHost(HWND window)
     bool clipKnown = memory || GetClipBox(dc, &clipBox) == NULLREGION ||
                      (clipBox.left >= paint.rcPaint.left && clipBox.top >= paint.rcPaint.top &&
                       clipBox.right <= paint.rcPaint.right && clipBox.bottom <= paint.rcPaint.bottom);
-    PaintContent(target, memory ? client : paint.rcPaint, s);
+    PaintContent(target, memory ? buffer : paint.rcPaint, s, memory ? at : POINT{0, 0});
     int saved = SaveDC(target);
-    if (s.paintParts)
-        SetState(target, s.paintParts, s.paintValue);
+    // on a memory context the origins say where the window lies in it: the
+    // host sets none but the one that places its buffer
+    uint8_t parts = memory ? (uint8_t)(s.paintParts & ~ORIGIN_PARTS) : s.paintParts;
+    if (parts)
+        SetState(target, parts, s.paintValue);
+    if (memory)
+        SetViewportOrgEx(target, -at.x, -at.y, NULL);
     ContextState before = ReadState(target);
     if (s.paintWindow || memory)
         TumboPaintWindow(window, target);
@@ -339,9 +356,10 @@ static void PaintHost(HWND window)
     RestoreDC(target, saved);
     if (memory) {
         int device = EnterDevicePixels(dc);
+        EnterDevicePixels(memory);
         BitBlt(dc, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
-               paint.rcPaint.bottom - paint.rcPaint.top, memory, paint.rcPaint.left,
-               paint.rcPaint.top, SRCCOPY);
+               paint.rcPaint.bottom - paint.rcPaint.top, memory, paint.rcPaint.left - at.x,
+               paint.rcPaint.top - at.y, SRCCOPY);
         RestoreDC(dc, device);
         SelectObject(memory, old);
         DeleteObject(bitmap);
@@ -773,7 +791,9 @@ static void WorkerCall(CallReader &in)
 //           2 class; 4 set: a state follows, its parts and value)
 //   2 (59)  a state on a slot's own or class context: slot, parts, value
 //   3 (79)  how a slot paints: slot, mode (1 TumboPaintWindow, 2 in a memory
-//           context; 4 set: a state for the paint context follows)
+//           context, 8 of just the update rectangle, placed by the
+//           viewport origin; 4 set: a state for the paint context follows,
+//           without origins on a memory context)
 //   4 (99)  new content over all of it, painted: slot, left, top, width,
 //           height (unused), erase
 //   5 (119) new content over a rectangle, painted: as 4
@@ -809,6 +829,7 @@ static void HostCall(int action, CallReader &in)
         uint8_t mode = in.Byte();
         s.paintWindow = (mode & 1) != 0;
         s.buffered = (mode & 2) != 0;
+        s.updateBuffer = (mode & 8) != 0;
         s.paintParts = 0;
         if (mode & 4) {
             s.paintParts = in.Byte();
