@@ -87,10 +87,12 @@ void ShowBubble(HWND window, const char *text)
     SpriteDropBackground(bubble);
     WindowContext context;
     if (bubble->source && bubble->image && TakeWindowContext(window, &context)) {
+        // without the pixels under it saved, nothing could take it down
         SpriteCaptureBackground(context.dc, bubble);
-        SpriteDrawMasked(context.dc, bubble);
-        if (bubble->background)
+        if (bubble->background) {
+            SpriteDrawMasked(context.dc, bubble);
             DrawBubbleTextInto(context.dc, text);
+        }
         GiveBackWindowContext(&context);
     }
     engine.bubbleHidden = 0;
@@ -127,9 +129,10 @@ void PaintBubble(HDC windowDc, const PaintedArea *painted)
     if (!bubble->image)
         return;
     SpriteRefreshBackground(windowDc, bubble, painted);
-    SpriteDrawMasked(windowDc, bubble);
-    if (bubble->background)
+    if (bubble->background) {
+        SpriteDrawMasked(windowDc, bubble);
         DrawBubbleTextInto(windowDc, engine.speechText);
+    }
 }
 
 // Where the line goes in the bubble as placed. The rectangle is cut at the

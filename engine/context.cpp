@@ -27,7 +27,8 @@ int OwnedByThisThread(HWND window)
 int EnterContext(HDC dc)
 {
     POINT client = {0, 0};
-    if (GetObjectType(dc) == OBJ_MEMDC)
+    // (a mirrored one keeps the window's own mirroring about its width)
+    if (GetObjectType(dc) == OBJ_MEMDC && !(GetLayout(dc) & LAYOUT_RTL))
         LPtoDP(dc, &client, 1);
     int saved = SaveDC(dc);
     if (!saved)
@@ -49,8 +50,8 @@ int EnterContext(HDC dc)
     return saved;
 }
 
-// A mirrored context copies bitmaps mirrored: what the library saves from it
-// holds the window's pixels the other way round.
+// A mirrored context copies bitmaps mirrored, so that the library's pictures
+// mirror with the window; a copy keeps the order of logical pixels.
 int ContextMirrored(HDC dc)
 {
     return (GetLayout(dc) & (LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED)) == LAYOUT_RTL;

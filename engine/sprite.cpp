@@ -78,9 +78,8 @@ void SpriteMakeImage(HDC windowDc, HBITMAP bitmap, Sprite *sprite)
 }
 
 // Reads the window's w x h pixels at (x, y) into the top-left of a memory
-// context. A mirrored window is read only where it shows (a read beyond its
-// edge would not land where the mirroring says on every system), each part
-// landing mirrored.
+// context. A mirrored window is read only where it shows: a read beyond its
+// edge does not land where the mirroring says on every system.
 static void ReadWindowPixels(HDC into, HDC windowDc, int x, int y, int w, int h)
 {
     RECT box;
@@ -90,8 +89,8 @@ static void ReadWindowPixels(HDC into, HDC windowDc, int x, int y, int w, int h)
     }
     RECT wanted = {x, y, x + w, y + h}, part;
     if (IntersectRect(&part, &wanted, &box))
-        BitBlt(into, wanted.right - part.right, part.top - y, part.right - part.left,
-               part.bottom - part.top, windowDc, part.left, part.top, SRCCOPY);
+        BitBlt(into, part.left - x, part.top - y, part.right - part.left, part.bottom - part.top,
+               windowDc, part.left, part.top, SRCCOPY);
 }
 
 // Writes w x h pixels from the top-left of a memory context into the window
@@ -106,7 +105,7 @@ static void WriteWindowPixels(HDC windowDc, int x, int y, int w, int h, HDC from
     RECT wanted = {x, y, x + w, y + h}, part;
     if (IntersectRect(&part, &wanted, &box))
         BitBlt(windowDc, part.left, part.top, part.right - part.left, part.bottom - part.top, from,
-               wanted.right - part.right, part.top - y, SRCCOPY);
+               part.left - x, part.top - y, SRCCOPY);
 }
 
 void SpriteRestoreBackground(HDC windowDc, Sprite *sprite)
@@ -180,25 +179,14 @@ void SpriteMoveInto(HDC windowDc, Sprite *sprite, EnginePoint p)
         sprite->drawnX -= X;
         sprite->drawnY -= Y;
     }
-    if (ready && !empty && ContextMirrored(windowDc)) {
-        // The saved backgrounds hold the mirrored window's pixels the other
-        // way round, so they cannot be combined at the offset between the
-        // places: the window mirrors them back. The old place is given back,
-        // the new one saved, and he is drawn there.
-        WriteWindowPixels(windowDc, sprite->drawnX + X, sprite->drawnY + Y, w, h,
-                          KeptContext(sprite->background));
-        ReadWindowPixels(KeptContext(fresh), windowDc, sprite->drawnX, sprite->drawnY, w, h);
-        SpriteDropBackground(sprite);
-        sprite->background = fresh;
-        SpriteDrawMasked(windowDc, sprite);
-    } else if (ready && !empty) {
+    if (ready && !empty) {
         int rx = sprite->drawnX, ry = sprite->drawnY;
         const DrawingResources *d = &engine.drawing;
         HDC imageDc = d->imageContext, maskDc = d->maskContext;
         HDC composition = d->compositionContext;
         HDC newBackground = KeptContext(fresh), oldBackground = KeptContext(sprite->background);
 
-        BitBlt(newBackground, 0, 0, w, h, windowDc, rx, ry, SRCCOPY);
+        ReadWindowPixels(newBackground, windowDc, rx, ry, w, h);
         BitBlt(newBackground, X, Y, w, h, oldBackground, 0, 0, SRCCOPY);
         if (figure) {
             BitBlt(oldBackground, -X, -Y, w, h, maskDc, 0, 0, SRCAND);
@@ -209,8 +197,8 @@ void SpriteMoveInto(HDC windowDc, Sprite *sprite, EnginePoint p)
             BitBlt(composition, 0, 0, w, h, maskDc, 0, 0, SRCAND);
             BitBlt(composition, 0, 0, w, h, imageDc, 0, 0, SRCPAINT);
         }
-        BitBlt(windowDc, rx, ry, w, h, composition, 0, 0, SRCCOPY);
-        BitBlt(windowDc, rx + X, ry + Y, w, h, oldBackground, 0, 0, SRCCOPY);
+        WriteWindowPixels(windowDc, rx, ry, w, h, composition);
+        WriteWindowPixels(windowDc, rx + X, ry + Y, w, h, oldBackground);
 
         SpriteDropBackground(sprite);
         sprite->background = fresh;
@@ -260,16 +248,14 @@ struct RefreshedSprite {
     HDC windowDc;
     HDC saved;
     RECT under;
-    int mirrored;
 };
 
 static void RefreshPart(const RECT *part, void *context)
 {
     const RefreshedSprite *r = (const RefreshedSprite *)context;
-    // from a mirrored window a part lands mirrored in the saved pixels
-    int x = r->mirrored ? r->under.right - part->right : part->left - r->under.left;
-    BitBlt(r->saved, x, part->top - r->under.top, part->right - part->left,
-           part->bottom - part->top, r->windowDc, part->left, part->top, SRCCOPY);
+    BitBlt(r->saved, part->left - r->under.left, part->top - r->under.top,
+           part->right - part->left, part->bottom - part->top, r->windowDc, part->left,
+           part->top, SRCCOPY);
 }
 
 // What the host has just painted under the sprite, part by part, takes the
@@ -285,8 +271,7 @@ void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const PaintedArea *pa
     }
     RefreshedSprite refreshed = {windowDc, KeptContext(sprite->background),
                                  {sprite->drawnX, sprite->drawnY, sprite->drawnX + sprite->width,
-                                  sprite->drawnY + sprite->height},
-                                 ContextMirrored(windowDc)};
+                                  sprite->drawnY + sprite->height}};
     if (refreshed.saved)
         ForEachPaintedPart(painted, &refreshed.under, RefreshPart, &refreshed);
 }
@@ -307,9 +292,12 @@ static void PaintCharacter(HWND window, HDC paintDc)
     if (TakePaintedArea(window, paintDc, &painted)) {
         if (!character->image)
             SpriteMakeImage(paintDc, character->source, character);
+        // he is drawn only over what is saved, so that he can be taken away
         SpriteRefreshBackground(paintDc, character, &painted);
-        SpriteDrawMasked(paintDc, character);
-        DrawFace(paintDc);
+        if (character->background) {
+            SpriteDrawMasked(paintDc, character);
+            DrawFace(paintDc);
+        }
         PaintBubble(paintDc, &painted);
     }
     FreePaintedArea(&painted);
