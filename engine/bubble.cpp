@@ -73,13 +73,16 @@ void PlaceBubble(HWND window)
         GiveBackWindowContext(&context);
     } else {
         // the image of an earlier showing must not stand in for this one:
-        // the next paint makes it
+        // the next paint makes it, where the picture's size says
         SpriteDropImage(bubble);
+        bubble->width = bw;
+        bubble->height = bh;
     }
 }
 
-// In a window not shown nothing is drawn: the bubble stands all the same, and
-// the paint that shows the window again draws it.
+// Without a context of the window (one not shown, or none to be had) nothing
+// is drawn: the bubble stands all the same, and the host's next paint there
+// draws it.
 void ShowBubble(HWND window, const char *text)
 {
     Sprite *bubble = &engine.bubble;
@@ -94,6 +97,8 @@ void ShowBubble(HWND window, const char *text)
             DrawBubbleTextInto(context.dc, text);
         }
         GiveBackWindowContext(&context);
+    } else if (bubble->source) {
+        RepaintLater(window, bubble);  // the host's next paint shows it
     }
     engine.bubbleHidden = 0;
 }
