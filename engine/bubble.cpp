@@ -3,10 +3,11 @@
 //
 // The bubble is drawn straight onto the window, black transparent, over the
 // pixels saved under it when it was shown; hiding puts those pixels back.
-// While it stands, every paint draws it again over what the host repainted. Its picture and the bitmap of the saved pixels
-// belong to the drawing resources (drawing.cpp); the line's font is made for
-// the first line shown and kept until detach. A bubble picture that did not
-// load shows no bubble and no line, and hiding then writes nothing.
+// While it stands, every paint draws it again over what the host repainted.
+// Its picture and the bitmap of the saved pixels belong to the drawing
+// resources (drawing.cpp); the line's font is made for the first line shown
+// and kept until detach. A bubble picture that did not load shows no bubble
+// and no line, and hiding then writes nothing.
 #include "engine.h"
 
 // The anchor lies on the character's centre line, 35 pixels below his top;

@@ -183,7 +183,7 @@ struct EngineState {
     EnginePoint position;  // also direct.cpp: where a direct play walks him
     int placed;
     int talkPending;
-    int pauseState;  // PAUSE_NONE, PAUSE_WALK or PAUSE_TALK
+    int pauseState;   // PAUSE_NONE, PAUSE_WALK or PAUSE_TALK
     int playClaimed;  // a toon is being loaded for a play: no other play may begin
 
     // direct play (direct.cpp)
@@ -206,7 +206,7 @@ struct EngineState {
     int endFramePending;  // a walk has ended: its WM_TOON_ENDFRAME waits for Tumbo_EndFrame
 
     // pictures (character.cpp) and sprites (sprite.cpp)
-    HINSTANCE libraryModule;                 // where the built-in pictures come from
+    HINSTANCE libraryModule;                  // where the built-in pictures come from
     char characterName[CHARACTER_NAME_SIZE];  // of the character in use
     HBITMAP spriteTable[SPRITE_COUNT];
     Sprite character;
@@ -267,7 +267,7 @@ typedef void (*PaintedPartProc)(const RECT *part, void *context);
 // context.cpp: the host's contexts and threads.
 int WindowShown(HWND window);        // visible and not minimised
 int OwnedByThisThread(HWND window);  // the calling thread owns window
-int EnterContext(HDC dc);            // the host's state saved, device pixels set; 0 when it cannot be
+int EnterContext(HDC dc);  // the host's state saved, device pixels set; 0 when it cannot be
 void LeaveContext(HDC dc, int saved);
 int ContextMirrored(HDC dc);
 int TakeWindowContext(HWND window, WindowContext *context);  // 0 when hidden or none

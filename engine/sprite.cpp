@@ -253,9 +253,8 @@ struct RefreshedSprite {
 static void RefreshPart(const RECT *part, void *context)
 {
     const RefreshedSprite *r = (const RefreshedSprite *)context;
-    BitBlt(r->saved, part->left - r->under.left, part->top - r->under.top,
-           part->right - part->left, part->bottom - part->top, r->windowDc, part->left,
-           part->top, SRCCOPY);
+    BitBlt(r->saved, part->left - r->under.left, part->top - r->under.top, part->right - part->left,
+           part->bottom - part->top, r->windowDc, part->left, part->top, SRCCOPY);
 }
 
 // What the host has just painted under the sprite, part by part, takes the
@@ -269,7 +268,8 @@ void SpriteRefreshBackground(HDC windowDc, Sprite *sprite, const PaintedArea *pa
         SpriteCaptureBackground(windowDc, sprite);
         return;
     }
-    RefreshedSprite refreshed = {windowDc, KeptContext(sprite->background),
+    RefreshedSprite refreshed = {windowDc,
+                                 KeptContext(sprite->background),
                                  {sprite->drawnX, sprite->drawnY, sprite->drawnX + sprite->width,
                                   sprite->drawnY + sprite->height}};
     if (refreshed.saved)

@@ -138,7 +138,7 @@ TEST(FrameAttach, AttachSucceedsWithoutAnyPictures)
 }
 
 // The library as a host binds it: by file name, then each entry point by name.
-TEST(FrameLibrary, TheLibraryOffersTheFourteenEntryPointsByName)
+TEST(FrameLibrary, TheLibraryOffersTheFifteenEntryPointsByName)
 {
     HMODULE library = LoadLibraryA("TUMBO95.DLL");
     ASSERT_NE(library, (HMODULE)NULL);
@@ -147,7 +147,7 @@ TEST(FrameLibrary, TheLibraryOffersTheFourteenEntryPointsByName)
                            "TumboPlayToonFile",     "TumboPlayToonResource",
                            "IsTumboPlaying",        "PauseTumboPlayback", "ContinueTumboPlayback",
                            "TumboStopPlayback",     "TumboLoadCharacterFile",
-                           "TumboLoadCharacterResource"};
+                           "TumboLoadCharacterResource", "TumboPaintWindow"};
     for (const char *name : names)
         EXPECT_NE(GetProcAddress(library, name), (FARPROC)NULL) << name;
     typedef int(WINAPI * PlayingProc)(void);

@@ -47,8 +47,9 @@ struct ContextState {
         return mapMode == o.mapMode && graphicsMode == o.graphicsMode &&
                viewportOrigin.x == o.viewportOrigin.x && viewportOrigin.y == o.viewportOrigin.y &&
                windowOrigin.x == o.windowOrigin.x && windowOrigin.y == o.windowOrigin.y &&
-               viewportExtent.cx == o.viewportExtent.cx && viewportExtent.cy == o.viewportExtent.cy &&
-               windowExtent.cx == o.windowExtent.cx && windowExtent.cy == o.windowExtent.cy &&
+               viewportExtent.cx == o.viewportExtent.cx &&
+               viewportExtent.cy == o.viewportExtent.cy && windowExtent.cx == o.windowExtent.cx &&
+               windowExtent.cy == o.windowExtent.cy &&
                memcmp(&transform, &o.transform, sizeof transform) == 0 &&
                textColour == o.textColour && bkColour == o.bkColour && bkMode == o.bkMode &&
                align == o.align && rop2 == o.rop2;
@@ -87,14 +88,9 @@ uint32_t Content(int x, int y, int generation, int clock)
 
 Picture ContentPicture(int generation, int clock)
 {
-    Picture picture;
-    picture.width = WIDTH;
-    picture.height = HEIGHT;
-    picture.pixels.resize((size_t)WIDTH * HEIGHT);
-    for (int y = 0; y < HEIGHT; y++)
-        for (int x = 0; x < WIDTH; x++)
-            picture.pixels[(size_t)y * WIDTH + x] = Content(x, y, generation, clock);
-    return picture;
+    return PictureOf(WIDTH, HEIGHT, [generation, clock](int x, int y) {
+        return Content(x, y, generation, clock);
+    });
 }
 
 // Difference of the two pictures outside rect.
@@ -110,16 +106,24 @@ std::string DifferenceOutside(Picture a, Picture b, const RECT &rect)
 // What one kind of host sets on its context.
 struct HostKind {
     const char *name;
-    UINT classStyle;            // CS_OWNDC, CS_CLASSDC or 0
-    DWORD exStyle;              // WS_EX_LAYOUTRTL for a mirrored window
-    void (*setState)(HDC dc);   // on the own context once, else on every paint context
-    bool buffered;              // composes the window in a memory context
-    bool drawsAsPlain;          // every picture equals the plain host's
+    UINT classStyle;           // CS_OWNDC, CS_CLASSDC or 0
+    DWORD exStyle;             // WS_EX_LAYOUTRTL for a mirrored window
+    void (*setState)(HDC dc);  // on the own context once, else on every paint context
+    bool buffered;             // composes the window in a memory context
+    bool drawsAsPlain;         // every picture equals the plain host's
 };
 
-void NoState(HDC) {}
-void ViewportOrigin(HDC dc) { SetViewportOrgEx(dc, 100, 50, NULL); }
-void WindowOrigin(HDC dc) { SetWindowOrgEx(dc, -100, -50, NULL); }
+void NoState(HDC)
+{
+}
+void ViewportOrigin(HDC dc)
+{
+    SetViewportOrgEx(dc, 100, 50, NULL);
+}
+void WindowOrigin(HDC dc)
+{
+    SetWindowOrgEx(dc, -100, -50, NULL);
+}
 void WorldTransform(HDC dc)
 {
     SetGraphicsMode(dc, GM_ADVANCED);
@@ -142,7 +146,10 @@ void WhiteTransparent(HDC dc)
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
 }
-void RightBaseline(HDC dc) { SetTextAlign(dc, TA_BASELINE | TA_RIGHT); }
+void RightBaseline(HDC dc)
+{
+    SetTextAlign(dc, TA_BASELINE | TA_RIGHT);
+}
 void UpdateCp(HDC dc)
 {
     SetTextAlign(dc, TA_UPDATECP);
@@ -239,8 +246,8 @@ void RepaintAll(HWND window)
 
 HWND OpenHost(const HostKind &kind, DWORD style = WS_POPUP | WS_VISIBLE, int y = 0)
 {
-    HWND window = CreateWindowExA(kind.exStyle, HostWindowClass(kind.classStyle), "host", style, 0, y,
-                                  WIDTH, HEIGHT, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    HWND window = CreateWindowExA(kind.exStyle, HostWindowClass(kind.classStyle), "host", style, 0,
+                                  y, WIDTH, HEIGHT, NULL, NULL, GetModuleHandleA(NULL), NULL);
     Host &host = hosts[window];
     host.kind = &kind;
     host.paint = [](HWND painted, HDC dc, const RECT &) { PaintHost(painted, dc, hosts[painted]); };
@@ -374,8 +381,8 @@ Play PlayIn(const HostKind &kind)
         HDC dc = GetDC(window);
         ContextState now = ReadState(dc);
         ReleaseDC(window, dc);
-        HWND fresh = CreateWindowExA(0, HostWindowClass(kind.classStyle), "", WS_POPUP, 0, 0, 10, 10,
-                                     NULL, NULL, GetModuleHandleA(NULL), NULL);
+        HWND fresh = CreateWindowExA(0, HostWindowClass(kind.classStyle), "", WS_POPUP, 0, 0, 10,
+                                     10, NULL, NULL, GetModuleHandleA(NULL), NULL);
         HDC freshDc = GetDC(fresh);
         if (kind.classStyle & CS_OWNDC)
             kind.setState(freshDc);  // a class context already holds it
@@ -489,14 +496,16 @@ TEST(HostKinds, AHiddenWindowHoldsHimUntilItShows)
     // all as it was but the mouth, which moved unseen
     const PackPoint &mouth = FACE_MOUTH_CELLS[FRAME_POSE - 1];
     RECT mouthCell = {engine.character.drawnX + mouth.x, engine.character.drawnY + mouth.y,
-                      engine.character.drawnX + mouth.x + 10, engine.character.drawnY + mouth.y + 10};
+                      engine.character.drawnX + mouth.x + 10,
+                      engine.character.drawnY + mouth.y + 10};
     EXPECT_EQ(DifferenceOutside(Shown(window), speaking, mouthCell), "") << "the bubble";
     ShowWindow(window, SW_HIDE);
     Tumbo_Timer(window, IDT_TALK);  // the talk ends unseen, and the walk out holds
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     // he keeps the mouth he closed with until he walks
-    EXPECT_EQ(DifferenceOutside(Shown(window), WithHim(window), mouthCell), "") << "the bubble stayed";
+    EXPECT_EQ(DifferenceOutside(Shown(window), WithHim(window), mouthCell), "")
+        << "the bubble stayed";
     ASSERT_TRUE(FinishWalkOf(window));
     Tumbo_EndFrame(window);
     EXPECT_EQ(Difference(Shown(window), ContentPicture(hosts[window].generation, 0)), "");

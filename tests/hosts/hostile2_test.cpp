@@ -30,45 +30,16 @@ const int WIDTH = 640, HEIGHT = 400;
 const int FRAME_X = 300, FRAME_Y = 200, FRAME_POSE = 3;
 const char FRAME_TEXT[] = "A hostile host paints in pieces.";
 
-uint32_t Content(int x, int y, int generation)
-{
-    uint32_t r = 40 + (x * 3 + generation * 50) % 200, g = 40 + (y * 5 + generation * 30) % 200;
-    uint32_t b = 90 + ((x + y) * 7 + generation * 20) % 160;
-    return r << 16 | g << 8 | b;
-}
-
 Picture ContentPicture(int generation)
 {
-    Picture picture;
-    picture.width = WIDTH;
-    picture.height = HEIGHT;
-    picture.pixels.resize((size_t)WIDTH * HEIGHT);
-    for (int y = 0; y < HEIGHT; y++)
-        for (int x = 0; x < WIDTH; x++)
-            picture.pixels[(size_t)y * WIDTH + x] = Content(x, y, generation);
-    return picture;
+    return HostContentPicture(WIDTH, HEIGHT, generation);
 }
-
-// one picture a generation, made on first use and freed with the test
-std::map<int, HBITMAP> contentBitmaps;
 
 // The content copied to the context's logical (0, 0), through whatever
 // origins or transform the host has set on it.
 void PaintContent(HDC dc, int generation)
 {
-    HBITMAP &bitmap = contentBitmaps[generation];
-    if (!bitmap) {
-        Picture content = ContentPicture(generation);
-        BITMAPINFO info = TopDown32(WIDTH, HEIGHT);
-        void *bits = NULL;
-        bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-        memcpy(bits, content.pixels.data(), content.pixels.size() * sizeof(uint32_t));
-    }
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(dc, 0, 0, WIDTH, HEIGHT, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    DrawHostContent(dc, WIDTH, HEIGHT, generation);
 }
 
 // How a buffer of a part of the window is placed for the host's drawing in
@@ -154,16 +125,13 @@ protected:
             hosts.erase(window);
         }
         PumpMessages();
-        for (auto &made : contentBitmaps)
-            DeleteObject(made.second);
-        contentBitmaps.clear();
     }
 
     HWND Open(UINT classStyle = 0, DWORD exStyle = 0)
     {
-        HWND window = CreateWindowExA(exStyle, HostWindowClass(classStyle), "hostile2",
-                                      WS_POPUP | WS_VISIBLE, 0, 0, WIDTH, HEIGHT, NULL, NULL,
-                                      GetModuleHandleA(NULL), NULL);
+        HWND window =
+            CreateWindowExA(exStyle, HostWindowClass(classStyle), "hostile2", WS_POPUP | WS_VISIBLE,
+                            0, 0, WIDTH, HEIGHT, NULL, NULL, GetModuleHandleA(NULL), NULL);
         Host &host = hosts[window];
         host.paint = [](HWND painted, HDC dc, const RECT &) {
             int saved = EnterDevicePixels(dc);
@@ -221,9 +189,9 @@ protected:
 
 // Rectangles across him and his bubble, each a paint of its own.
 const RECT ACROSS[] = {
-    {250, 60, 470, 240},  // his head and the bubble's left part
-    {330, 20, 640, 120},  // the bubble's top and right
-    {200, 150, 320, 360}, // his body and feet, not the bubble
+    {250, 60, 470, 240},   // his head and the bubble's left part
+    {330, 20, 640, 120},   // the bubble's top and right
+    {200, 150, 320, 360},  // his body and feet, not the bubble
     {0, 0, WIDTH, HEIGHT},
 };
 
@@ -415,7 +383,8 @@ TEST_F(Hostiles2, AnUpdateRegionOfThousandsOfPixels)
     Picture speaking = Shown(window);
     double withHim = paintPixels();
     DeleteObject(scattered);
-    EXPECT_LT(withHim, alone + 1.0) << "seconds for " << pixels.size() << " pixels; alone " << alone;
+    EXPECT_LT(withHim, alone + 1.0)
+        << "seconds for " << pixels.size() << " pixels; alone " << alone;
     EXPECT_EQ(Difference(Shown(window), speaking), "");
     TalkAndLeave(window);
     EXPECT_EQ(Difference(Shown(window), ContentPicture(0)), "") << "after he has gone";

@@ -32,52 +32,28 @@ const int WIDTH = 640, HEIGHT = 360;  // two windows fit one above the other
 const int FRAME_X = 300, FRAME_Y = 200, FRAME_POSE = 3;
 const char FRAME_TEXT[] = "Hosts that call back.";
 
-uint32_t Content(int x, int y, int generation)
-{
-    uint32_t r = 30 + (x * 5 + generation * 70) % 210, g = 40 + (y * 3 + generation * 40) % 200;
-    uint32_t b = 60 + ((x + 2 * y) * 3 + generation * 30) % 190;
-    return r << 16 | g << 8 | b;
-}
-
 Picture ContentPicture(int generation, int width = WIDTH, int height = HEIGHT)
 {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize((size_t)width * height);
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            picture.pixels[(size_t)y * width + x] = Content(x, y, generation);
-    return picture;
+    return HostContentPicture(width, height, generation);
 }
 
 // The content of a generation drawn at the context's device (0, 0).
 void PaintContent(HDC dc, int generation, int width = WIDTH, int height = HEIGHT)
 {
-    Picture content = ContentPicture(generation, width, height);
-    BITMAPINFO info = TopDown32(width, height);
-    void *bits = NULL;
-    HBITMAP bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    ASSERT_TRUE(bitmap != NULL);
-    memcpy(bits, content.pixels.data(), content.pixels.size() * sizeof(uint32_t));
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
     int saved = EnterDevicePixels(dc);
-    BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    DrawHostContent(dc, width, height, generation);
     RestoreDC(dc, saved);
-    SelectObject(source, old);
-    DeleteDC(source);
-    DeleteObject(bitmap);
 }
 
-struct Host {
+// A host that answers the library and forwards its timers; its paint is its
+// content, then him, and replaceable.
+struct Host : HostWindow {
+    Host()
+    {
+        answer = true;
+        forwardTimers = true;
+    }
     int generation = 0;
-    int endFrames = 0, dones = 0;
-    bool answer = true;  // Tumbo_EndFrame from the handler
-    std::function<void(HWND)> onEndFrame;  // before the answer
-    std::function<void(HWND)> onDone;
-    // the paint: content, then him; replaceable
-    std::function<void(HWND, HDC, const RECT &)> paint;
     HDC buffer = NULL;  // a double buffer kept for the window's life
     HBITMAP bufferBitmap = NULL;
     HGDIOBJ bufferOld = NULL;
@@ -112,70 +88,6 @@ void DefaultPaint(HWND window, HDC dc, const RECT &)
     }
     PaintContent(dc, host.generation, ClientWidth(window), ClientHeight(window));
     TumboPaintWindow(window, dc);
-}
-
-LRESULT CALLBACK Hostile3Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto found = hosts.find(window);
-    Host *host = found != hosts.end() ? &found->second : NULL;
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        if (host) {
-            auto paintProc = host->paint;  // it may replace itself
-            if (paintProc)
-                paintProc(window, dc, paint.rcPaint);
-        }
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SIZE:
-        Tumbo_Size(window, lParam);
-        return 0;
-    case WM_TIMER:
-        Tumbo_Timer(window, (UINT)wParam);
-        return 0;
-    case WM_TOON_ENDFRAME:
-        if (host) {
-            host->endFrames++;
-            auto hook = host->onEndFrame;
-            if (hook)
-                hook(window);
-            if (host->answer)
-                Tumbo_EndFrame(window);
-        }
-        return 0;
-    case WM_TOON_DONE:
-        if (host) {
-            host->dones++;
-            auto hook = host->onDone;
-            if (hook)
-                hook(window);
-        }
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-const char *Hostile3Class(UINT style)
-{
-    static std::map<UINT, std::string> names;
-    std::string &name = names[style];
-    if (name.empty()) {
-        name = "TumboHostile3_" + std::to_string(style);
-        WNDCLASSA windowClass;
-        memset(&windowClass, 0, sizeof windowClass);
-        windowClass.style = style;
-        windowClass.lpfnWndProc = Hostile3Proc;
-        windowClass.hInstance = GetModuleHandleA(NULL);
-        windowClass.lpszClassName = name.c_str();
-        RegisterClassA(&windowClass);
-    }
-    return name.c_str();
 }
 
 // What an own context holds, as the host set it.
@@ -217,22 +129,36 @@ OwnState ReadOwnState(HDC dc)
 std::string StateDifference(const OwnState &a, const OwnState &b)
 {
     std::string d;
-    if (a.font != b.font) d += " font";
-    if (a.brush != b.brush) d += " brush";
-    if (a.pen != b.pen) d += " pen";
-    if (a.bitmap != b.bitmap) d += " bitmap";
+    if (a.font != b.font)
+        d += " font";
+    if (a.brush != b.brush)
+        d += " brush";
+    if (a.pen != b.pen)
+        d += " pen";
+    if (a.bitmap != b.bitmap)
+        d += " bitmap";
 #ifdef _WIN32
-    if (a.palette != b.palette) d += " palette";
+    if (a.palette != b.palette)
+        d += " palette";
 #endif
-    if (a.stretch != b.stretch) d += " stretch mode";
-    if (a.bkMode != b.bkMode) d += " bk mode";
-    if (a.rop2 != b.rop2) d += " rop2";
-    if (a.mapMode != b.mapMode) d += " map mode";
-    if (a.bk != b.bk) d += " bk colour";
-    if (a.text != b.text) d += " text colour";
-    if (a.clipKind != b.clipKind || !EqualRect(&a.clipBox, &b.clipBox)) d += " clip";
-    if (a.viewport.x != b.viewport.x || a.viewport.y != b.viewport.y) d += " viewport origin";
-    if (a.windowOrg.x != b.windowOrg.x || a.windowOrg.y != b.windowOrg.y) d += " window origin";
+    if (a.stretch != b.stretch)
+        d += " stretch mode";
+    if (a.bkMode != b.bkMode)
+        d += " bk mode";
+    if (a.rop2 != b.rop2)
+        d += " rop2";
+    if (a.mapMode != b.mapMode)
+        d += " map mode";
+    if (a.bk != b.bk)
+        d += " bk colour";
+    if (a.text != b.text)
+        d += " text colour";
+    if (a.clipKind != b.clipKind || !EqualRect(&a.clipBox, &b.clipBox))
+        d += " clip";
+    if (a.viewport.x != b.viewport.x || a.viewport.y != b.viewport.y)
+        d += " viewport origin";
+    if (a.windowOrg.x != b.windowOrg.x || a.windowOrg.y != b.windowOrg.y)
+        d += " window origin";
     return d;
 }
 
@@ -256,6 +182,7 @@ protected:
             }
             if (IsWindow(window))
                 DestroyWindow(window);
+            ForgetHostWindow(window);
             hosts.erase(window);
         }
         for (HGDIOBJ object : objects)
@@ -265,11 +192,12 @@ protected:
 
     HWND Open(UINT classStyle = 0, DWORD exStyle = 0, bool buffered = false, int top = 0)
     {
-        HWND window = CreateWindowExA(exStyle, Hostile3Class(classStyle), "hostile3",
-                                      WS_POPUP | WS_VISIBLE, 0, top, WIDTH, HEIGHT, NULL, NULL,
-                                      GetModuleHandleA(NULL), NULL);
+        HWND window =
+            CreateWindowExA(exStyle, HostWindowClass(classStyle), "hostile3", WS_POPUP | WS_VISIBLE,
+                            0, top, WIDTH, HEIGHT, NULL, NULL, GetModuleHandleA(NULL), NULL);
         Host &host = hosts[window];
         host.paint = DefaultPaint;
+        KeepHostWindow(window, &host);
         if (buffered) {
             HDC dc = GetDC(window);
             host.buffer = CreateCompatibleDC(dc);
@@ -318,10 +246,9 @@ protected:
 
     static Picture WithHim(HWND window)
     {
-        return Over(ContentPicture(hosts[window].generation, ClientWidth(window),
-                                   ClientHeight(window)),
-                    ReadBitmap(engine.character.source), engine.character.drawnX,
-                    engine.character.drawnY);
+        return Over(
+            ContentPicture(hosts[window].generation, ClientWidth(window), ClientHeight(window)),
+            ReadBitmap(engine.character.source), engine.character.drawnX, engine.character.drawnY);
     }
 
     static bool WalkToEnd(HWND window)
@@ -650,9 +577,8 @@ TEST_F(Hostiles3, TheSystemFailingDuringAPlay)
                     PumpMessages();
                     int objects0 = LooseObjects(), contexts0 = LooseContexts();
 
-                    ASSERT_EQ(TumboPlayToonFrame(window, FRAME_X, FRAME_Y, FRAME_POSE, 0,
-                                                 FRAME_TEXT),
-                              1);
+                    ASSERT_EQ(
+                        TumboPlayToonFrame(window, FRAME_X, FRAME_Y, FRAME_POSE, 0, FRAME_TEXT), 1);
                     for (int i = 0; i < 6; i++)
                         Tumbo_Timer(window, IDT_WALK);
                     std::string p = point;

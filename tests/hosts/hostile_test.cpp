@@ -27,41 +27,14 @@ const int WIDTH = 640, HEIGHT = 400;
 const int FRAME_X = 300, FRAME_Y = 200, FRAME_POSE = 3;
 const char FRAME_TEXT[] = "A hostile host paints as it pleases.";
 
-// The host's content of one generation in client pixels: never black.
-uint32_t Content(int x, int y, int generation)
-{
-    uint32_t r = 40 + (x * 3 + generation * 50) % 200, g = 40 + (y * 5 + generation * 30) % 200;
-    uint32_t b = 90 + ((x + y) * 7 + generation * 20) % 160;
-    return r << 16 | g << 8 | b;
-}
-
 Picture ContentPicture(int width, int height, int generation)
 {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize((size_t)width * height);
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            picture.pixels[(size_t)y * width + x] = Content(x, y, generation);
-    return picture;
+    return HostContentPicture(width, height, generation);
 }
 
-// The content copied to the context's logical (0, 0), through whatever
-// mapping the host has set on it.
 void PaintContent(HDC dc, int width, int height, int generation)
 {
-    Picture content = ContentPicture(width, height, generation);
-    BITMAPINFO info = TopDown32(width, height);
-    void *bits = NULL;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    memcpy(bits, content.pixels.data(), content.pixels.size() * sizeof(uint32_t));
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
-    DeleteObject(bitmap);
+    DrawHostContent(dc, width, height, generation);
 }
 
 // One window of a hostile host; without a paint of its own it paints its
@@ -134,8 +107,8 @@ protected:
     // The window's content with him standing as he is drawn.
     static Picture WithHim(HWND window)
     {
-        return Over(ContentOf(window), ReadBitmap(engine.character.source),
-                    engine.character.drawnX, engine.character.drawnY);
+        return Over(ContentOf(window), ReadBitmap(engine.character.source), engine.character.drawnX,
+                    engine.character.drawnY);
     }
 
     // Ticks the walk under way to its end; true when it ended.

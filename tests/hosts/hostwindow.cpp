@@ -18,8 +18,10 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        if (record && record->paint)
-            record->paint(window, dc, paint.rcPaint);
+        if (record && record->paint) {
+            auto paintProc = record->paint;  // it may replace itself
+            paintProc(window, dc, paint.rcPaint);
+        }
         EndPaint(window, &paint);
         return 0;
     }
@@ -28,17 +30,33 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_SIZE:
         Tumbo_Size(window, lParam);
         return 0;
+    case WM_TIMER:
+        if (!record || !record->forwardTimers)
+            break;
+        Tumbo_Timer(window, (UINT)wParam);
+        return 0;
     case WM_TOON_ENDFRAME:
-        if (record)
+        if (record) {
             record->endFrames++;
+            auto hook = record->onEndFrame;
+            if (hook)
+                hook(window);
+            if (record->answer)
+                Tumbo_EndFrame(window);
+        }
         return 0;
     case WM_TOON_DONE:
-        if (record)
+        if (record) {
             record->dones++;
+            auto hook = record->onDone;
+            if (hook)
+                hook(window);
+        }
         return 0;
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        break;
     }
+    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 const char *HostWindowClass(UINT style)
@@ -78,6 +96,24 @@ int EnterDevicePixels(HDC dc)
     SetViewportOrgEx(dc, 0, 0, NULL);
     SetWindowOrgEx(dc, 0, 0, NULL);
     return saved;
+}
+
+uint32_t HostContent(int x, int y, int generation)
+{
+    uint32_t r = 40 + (x * 3 + generation * 50) % 200, g = 40 + (y * 5 + generation * 30) % 200;
+    uint32_t b = 90 + ((x + y) * 7 + generation * 20) % 160;
+    return r << 16 | g << 8 | b;
+}
+
+Picture HostContentPicture(int width, int height, int generation)
+{
+    return PictureOf(width, height,
+                     [generation](int x, int y) { return HostContent(x, y, generation); });
+}
+
+void DrawHostContent(HDC dc, int width, int height, int generation)
+{
+    DrawPicture(dc, HostContentPicture(width, height, generation));
 }
 
 Picture Over(Picture onto, const Picture &picture, int x, int y)

@@ -12,10 +12,15 @@
 
 // What a host window knows of the library, and how it paints.
 struct HostWindow {
-    int endFrames = 0;  // WM_TOON_ENDFRAME received (never answered by the procedure)
-    int dones = 0;      // WM_TOON_DONE received
-    // between BeginPaint and EndPaint, with the paint's rectangle
+    int endFrames = 0;           // WM_TOON_ENDFRAME received
+    int dones = 0;               // WM_TOON_DONE received
+    bool answer = false;         // answers WM_TOON_ENDFRAME with Tumbo_EndFrame
+    bool forwardTimers = false;  // forwards WM_TIMER to Tumbo_Timer
+    // between BeginPaint and EndPaint, with the paint's rectangle; it may
+    // replace itself
     std::function<void(HWND window, HDC dc, const RECT &painted)> paint;
+    std::function<void(HWND)> onEndFrame;  // before the answer
+    std::function<void(HWND)> onDone;
 };
 
 // The class of host windows with style (CS_OWNDC, CS_CLASSDC or 0): WM_PAINT
@@ -29,6 +34,13 @@ void ForgetHostWindow(HWND window);
 // Device pixels for the host's own drawing; the state is saved first (give
 // the result to RestoreDC).
 int EnterDevicePixels(HDC dc);
+
+// The host's content of one generation in client pixels: never black.
+uint32_t HostContent(int x, int y, int generation);
+Picture HostContentPicture(int width, int height, int generation);
+// The content of width x height drawn at the context's logical (0, 0),
+// through whatever mapping the host has set on it.
+void DrawHostContent(HDC dc, int width, int height, int generation);
 
 // picture over onto at (x, y), black transparent.
 Picture Over(Picture onto, const Picture &picture, int x, int y);

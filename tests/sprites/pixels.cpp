@@ -4,6 +4,18 @@
 #include <stdio.h>
 #include <string.h>
 
+Picture PictureOf(int width, int height, const std::function<uint32_t(int x, int y)> &pixel)
+{
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize((size_t)width * height);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            picture.pixels[(size_t)y * width + x] = pixel(x, y);
+    return picture;
+}
+
 BITMAPINFO TopDown32(int width, int height)
 {
     BITMAPINFO info;
@@ -100,13 +112,7 @@ void PaintBackdrop(HWND window, int width, int height)
 
 Picture Expected(int width, int height, const std::vector<Placed> &sprites)
 {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize((size_t)width * height);
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            picture.pixels[(size_t)y * width + x] = BackdropPixel(x, y);
+    Picture picture = PictureOf(width, height, BackdropPixel);
     for (const Placed &sprite : sprites) {
         for (int y = 0; y < sprite.picture->height; y++) {
             for (int x = 0; x < sprite.picture->width; x++) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct Picture {
     std::vector<uint32_t> pixels;
     uint32_t At(int x, int y) const { return pixels[(size_t)y * width + x]; }
 };
+
+// A picture of width x height whose pixel at (x, y) is pixel(x, y).
+Picture PictureOf(int width, int height, const std::function<uint32_t(int x, int y)> &pixel);
 
 // The header of a top-down 32-bit DIB of the given size.
 BITMAPINFO TopDown32(int width, int height);
