@@ -282,31 +282,9 @@ void NewContent(HWND window)
     RepaintAll(window);
 }
 
-// The window as it shows, in the host's client pixels (a mirrored window is
-// read back through its own layout, as its content was drawn).
 Picture Shown(HWND window)
 {
-    HDC dc = GetDC(window);
-    int saved = EnterDevicePixels(dc);
-    HDC memory = CreateCompatibleDC(dc);
-    BITMAPINFO info = TopDown32(WIDTH, HEIGHT);
-    void *bits = NULL;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, WIDTH, HEIGHT, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    Picture picture;
-    picture.width = WIDTH;
-    picture.height = HEIGHT;
-    picture.pixels.assign((const uint32_t *)bits, (const uint32_t *)bits + WIDTH * HEIGHT);
-    for (uint32_t &pixel : picture.pixels)
-        pixel &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    RestoreDC(dc, saved);
-    ReleaseDC(window, dc);
-    return picture;
+    return ShownWindow(window);
 }
 
 // What the window should show with him standing in the picture he is drawn in.

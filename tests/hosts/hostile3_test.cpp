@@ -216,33 +216,7 @@ protected:
         UpdateWindow(window);
     }
 
-    // read in device pixels and unclipped, whatever an own context holds
-    static Picture Shown(HWND window)
-    {
-        int width = ClientWidth(window), height = ClientHeight(window);
-        HDC dc = GetDC(window);
-        int saved = EnterDevicePixels(dc);
-        SelectClipRgn(dc, NULL);
-        HDC memory = CreateCompatibleDC(dc);
-        BITMAPINFO info = TopDown32(width, height);
-        void *bits = NULL;
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-        GdiFlush();
-        Picture picture;
-        picture.width = width;
-        picture.height = height;
-        picture.pixels.resize((size_t)width * height);
-        for (size_t i = 0; i < picture.pixels.size(); i++)
-            picture.pixels[i] = ((const uint32_t *)bits)[i] & 0xFFFFFF;
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        RestoreDC(dc, saved);
-        ReleaseDC(window, dc);
-        return picture;
-    }
+    static Picture Shown(HWND window) { return ShownWindow(window); }
 
     static Picture WithHim(HWND window)
     {

@@ -116,6 +116,33 @@ void DrawHostContent(HDC dc, int width, int height, int generation)
     DrawPicture(dc, HostContentPicture(width, height, generation));
 }
 
+Picture ShownWindow(HWND window)
+{
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    int width = client.right, height = client.bottom;
+    HDC dc = GetDC(window);
+    int saved = EnterDevicePixels(dc);
+    SelectClipRgn(dc, NULL);
+    HDC memory = CreateCompatibleDC(dc);
+    BITMAPINFO info = TopDown32(width, height);
+    void *bits = NULL;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const uint32_t *pixels = (const uint32_t *)bits;
+    Picture picture = PictureOf(width, height, [pixels, width](int x, int y) {
+        return pixels[(size_t)y * width + x] & 0xFFFFFF;
+    });
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    RestoreDC(dc, saved);
+    ReleaseDC(window, dc);
+    return picture;
+}
+
 Picture Over(Picture onto, const Picture &picture, int x, int y)
 {
     for (int row = 0; row < picture.height; row++)

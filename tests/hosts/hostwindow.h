@@ -42,6 +42,11 @@ Picture HostContentPicture(int width, int height, int generation);
 // through whatever mapping the host has set on it.
 void DrawHostContent(HDC dc, int width, int height, int generation);
 
+// The whole client area as it shows, read in device pixels and unclipped
+// whatever a context of the window holds (a mirrored window is read back
+// through its own layout, as its content was drawn).
+Picture ShownWindow(HWND window);
+
 // picture over onto at (x, y), black transparent.
 Picture Over(Picture onto, const Picture &picture, int x, int y);
 
