@@ -28,9 +28,16 @@ extern "C" {
 #define IDT_TALK 1002       /* end of a talk */
 #define IDT_MOUTH 1003      /* next mouth movement */
 
-/* Messages the library sends to the host window (both parameters 0). */
+/* Messages the library sends to the host window (both parameters 0, but for WM_TOON_SPEAK). */
 #define WM_TOON_DONE 2025     /* a play has finished */
 #define WM_TOON_ENDFRAME 2026 /* a walk has ended: answer with Tumbo_EndFrame */
+/* A bubble has come up: wParam is its page's index within the text (0 for the first), lParam a
+   const WCHAR * to the page's text, NUL-terminated, valid during the send. Return 0 for the
+   library's timing, or a positive count of milliseconds (at most 600000) to keep the page up. */
+#define WM_TOON_SPEAK 2027
+
+/* The most characters (UTF-16 units) of a wide text a play takes; the rest is cut. */
+#define TUMBO_TEXT_LIMIT 65536
 
 /* One frame of a toon, and the host's record for TumboPlayToonStep: 92 bytes. */
 typedef struct ToonFrame {
@@ -72,6 +79,15 @@ int WINAPI TumboStopPlayback(HWND window);
 int WINAPI TumboLoadCharacterFile(LPCSTR path);
 /* The character of a CHARACTER resource of module; a null name is the built-in Tumbo. */
 int WINAPI TumboLoadCharacterResource(HMODULE module, LPCSTR name);
+/* As TumboPlayToonFile, the path in UTF-16. */
+int WINAPI TumboPlayToonFileW(HWND window, const WCHAR *path);
+/* As TumboLoadCharacterFile, the path in UTF-16 (null brings Tumbo back). */
+int WINAPI TumboLoadCharacterFileW(const WCHAR *path);
+/* As TumboPlayToonFrame, any text of any length: a text longer than one bubble is said over
+   several in turn. */
+int WINAPI TumboPlayToonFrameW(HWND window, int x, int y, int pose, int blink, const WCHAR *text);
+/* As TumboPlayToonStep, the text (may be null) from the argument instead of the record's. */
+int WINAPI TumboPlayToonStepW(HWND window, ToonFrame *step, int x, int y, const WCHAR *text);
 /* Redraws the character into dc, any context the host paints window with (its paint context
    or a memory context it composes the window in), after the host's content; nothing when
    he is not in window. */

@@ -153,7 +153,7 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
     return true;
 }
 
-static unsigned CodePoint(unsigned char c)
+uint32_t CodePointOf1252(unsigned char c)
 {
     static const unsigned short high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -190,9 +190,48 @@ static void TakeBits(const FT_Bitmap &bitmap, Glyph *glyph)
     }
 }
 
-const Glyph &GlyphOf(const FontSize &size, unsigned char c)
+// The face that stands in for the characters a face lacks.
+static const char LINKED_FONT[] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+static FT_Face LinkedFace(void)
 {
-    uint64_t key = ((uint64_t)size.faceKey << 40) | ((uint64_t)size.pixels << 8) | c;
+    static FT_Face linked;
+    static bool tried;
+    if (!tried) {
+        tried = true;
+        if (!OpenFace(FAMILY_SANS, 0) || FT_New_Face(library, LINKED_FONT, 0, &linked) != 0)
+            linked = NULL;
+    }
+    return linked;
+}
+
+// The face of the font that has the character, and its glyph index there: the
+// font's own face when it has it or no face has it (its missing-character
+// glyph), else the linked face.
+static FT_Face FaceFor(const FontSize &size, uint32_t codePoint, FT_UInt *index)
+{
+    FT_Face face = OpenFace(size.family, size.faceKey % 4);
+    *index = face ? FT_Get_Char_Index(face, codePoint) : 0;
+    if (!face || *index != 0)
+        return face;
+    FT_Face linked = LinkedFace();
+    FT_UInt linkedIndex = linked ? FT_Get_Char_Index(linked, codePoint) : 0;
+    if (linkedIndex == 0)
+        return face;
+    *index = linkedIndex;
+    return linked;
+}
+
+bool HasGlyph(const FontSize &size, uint32_t codePoint)
+{
+    FT_UInt index;
+    return FaceFor(size, codePoint, &index) && index != 0;
+}
+
+const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
+{
+    uint64_t key =
+        ((uint64_t)size.faceKey << 48) | ((uint64_t)size.pixels << 24) | (codePoint & 0xFFFFFF);
     std::map<uint64_t, Glyph> &cache = GlyphCache();
     auto found = cache.find(key);
     if (found != cache.end())
@@ -200,10 +239,11 @@ const Glyph &GlyphOf(const FontSize &size, unsigned char c)
     Glyph &glyph = cache[key];
     glyph.advance = glyph.drawAdvance = 0;
     glyph.left = glyph.top = glyph.width = glyph.rows = 0;
-    FT_Face face = OpenFace(size.family, size.faceKey % 4);
+    FT_UInt index;
+    FT_Face face = FaceFor(size, codePoint, &index);
+    glyph.found = index != 0;
     if (!face || FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size.pixels) != 0)
         return glyph;
-    FT_UInt index = FT_Get_Char_Index(face, CodePoint(c));
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
         return glyph;
     FT_GlyphSlot slot = face->glyph;

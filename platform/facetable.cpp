@@ -28,7 +28,7 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
     return true;
 }
 
-const Glyph &GlyphOf(const FontSize &size, unsigned char c)
+const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
 {
     // the glyphs unpacked on first use, never destroyed
     static std::vector<Glyph> *unpacked = new std::vector<Glyph>[bakedFontCount];
@@ -48,11 +48,32 @@ const Glyph &GlyphOf(const FontSize &size, unsigned char c)
             glyph.top = baked.top;
             glyph.width = baked.width;
             glyph.rows = baked.rows;
+            glyph.found = true;
             size_t count = (size_t)baked.width * baked.rows;
             glyph.bits.resize(count);
             for (size_t i = 0; i < count; i++)
                 glyph.bits[i] = (uint8_t)(bakedBits[baked.bitsAt + i / 8] >> (7 - i % 8) & 1);
         }
     }
-    return glyphs[c];
+    // the table holds the Windows-1252 characters
+    for (int k = 0; k < 256; k++)
+        if (CodePointOf1252((unsigned char)k) == codePoint)
+            return glyphs[(size_t)k];
+    return glyphs[0];
+}
+
+bool HasGlyph(const FontSize &size, uint32_t codePoint)
+{
+    return GlyphOf(size, codePoint).found;
+}
+
+uint32_t CodePointOf1252(unsigned char c)
+{
+    static const unsigned short high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    if (c >= 0x80 && c < 0xA0)
+        return high[c - 0x80];
+    return c;
 }

@@ -42,6 +42,7 @@ struct Glyph {
     int width;
     int rows;
     std::vector<uint8_t> bits;  // one byte per pixel, 0 or 1
+    bool found;                 // a face has the character
 };
 
 // The family a face name maps to, and the face key of a font description.
@@ -69,9 +70,17 @@ inline int FaceKeyOf(const LOGFONTA &logFont)
 // Resolves a font description; false when no face can be had.
 bool ResolveFont(const LOGFONTA &logFont, FontSize *size);
 
-// The picture of a Windows-1252 character in a resolved font. The glyph
+// The picture of a Unicode character in a resolved font: from the font's
+// own face, or else from the first linked face that has it (see
+// LINKED_FONT), or else the face's missing-character picture. The glyph
 // lives as long as the program.
-const Glyph &GlyphOf(const FontSize &size, unsigned char c);
+const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint);
+
+// Whether a face of the font, its own or a linked one, has the character.
+bool HasGlyph(const FontSize &size, uint32_t codePoint);
+
+// The Unicode character a Windows-1252 byte stands for.
+uint32_t CodePointOf1252(unsigned char c);
 
 // ---- the baked table ----
 //

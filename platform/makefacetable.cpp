@@ -62,7 +62,7 @@ int main(int argc, char **argv)
             size.italic ? "true" : "false");
         text += line;
         for (int c = 0; c < 256; c++) {
-            const Glyph &glyph = GlyphOf(size, (unsigned char)c);
+            const Glyph &glyph = GlyphOf(size, CodePointOf1252((unsigned char)c));
             snprintf(line, sizeof line, "         {%d, %d, %d, %d, %d, %d, %u},\n", glyph.advance,
                      glyph.drawAdvance, glyph.left, glyph.top, glyph.width, glyph.rows,
                      (unsigned)bits.size());

@@ -24,7 +24,7 @@ static int TextWidth(const FontSize &size, const char *text, int length)
 {
     int width = 0;
     for (int i = 0; i < length; i++)
-        width += GlyphOf(size, (unsigned char)text[i]).advance;
+        width += GlyphOf(size, CodePointOf1252((unsigned char)text[i])).advance;
     return width;
 }
 
@@ -58,7 +58,7 @@ static void DrawLine(Dc *dc, const Surface &surface, const FontSize &size, int x
     int baseline = top + size.ascent;
     int pen = x;
     for (int i = 0; i < length; i++) {
-        const Glyph &glyph = GlyphOf(size, (unsigned char)text[i]);
+        const Glyph &glyph = GlyphOf(size, CodePointOf1252((unsigned char)text[i]));
         int originX = pen + glyph.left;
         int originY = baseline - glyph.top;
         for (int gy = 0; gy < glyph.rows; gy++) {
@@ -439,7 +439,7 @@ static void SplitLines(const FontSize &size, const std::string &text, UINT forma
             int fit = 0, pen = 0;
             if (format & DT_WORDBREAK) {
                 while (lineStart + fit < end) {
-                    pen += GlyphOf(size, (unsigned char)text[lineStart + fit]).advance;
+                    pen += GlyphOf(size, CodePointOf1252((unsigned char)text[lineStart + fit])).advance;
                     if (pen > width)
                         break;
                     fit++;
