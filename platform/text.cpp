@@ -388,7 +388,7 @@ enum BreakClass {
     BB,  // break before: acute accent
     B2,  // break either side: em dash
     HY,  // hyphen-minus
-    CL,  // closing punctuation: }
+    CL,  // closing punctuation: } and the East Asian closing marks
     CP,  // closing parenthesis: ) ]
     OP,  // opening punctuation: ( [ { and the low and inverted marks
     QU,  // quotation marks
@@ -402,6 +402,7 @@ enum BreakClass {
     CM,  // control characters and combining marks, which attach to what they follow
     ID,  // ideographs, kana, Hangul syllables, most fullwidth forms
     NS,  // no break before: small kana, prolonged sound mark, iteration marks
+    ZW,  // zero width space: no break before it
 };
 
 // The classes of characters beyond Latin-1, by ranges in order; what no
@@ -416,7 +417,7 @@ static const BreakRange breakRanges[] = {
     {0x0610, 0x061A, CM},   {0x064B, 0x065F, CM},   {0x0900, 0x0903, CM},
     {0x093A, 0x093C, CM},   {0x093E, 0x094F, CM},   {0x0951, 0x0957, CM},
     {0x0962, 0x0963, CM},   {0x1AB0, 0x1AFF, CM},   {0x1DC0, 0x1DFF, CM},
-    {0x200D, 0x200D, CM},   {0x2010, 0x2010, BA},   {0x2013, 0x2013, BA},
+    {0x200B, 0x200B, ZW},   {0x200D, 0x200D, CM},   {0x2010, 0x2010, BA},   {0x2013, 0x2013, BA},
     {0x2014, 0x2014, B2},   {0x2018, 0x2019, QU},   {0x201A, 0x201A, OP},
     {0x201C, 0x201D, QU},   {0x201E, 0x201E, OP},   {0x2026, 0x2026, IN},
     {0x2030, 0x2030, PO},   {0x2039, 0x203A, QU},   {0x20AC, 0x20AC, PR},
@@ -451,11 +452,11 @@ static const BreakRange breakRanges[] = {
     {0x4E00, 0xA48F, ID},   {0xAC00, 0xD7A3, ID},   {0xF900, 0xFAFF, ID},
     {0xFE00, 0xFE0F, CM},   {0xFE20, 0xFE2F, CM},   {0xFF01, 0xFF01, EX},
     {0xFF02, 0xFF03, ID},   {0xFF04, 0xFF04, PR},   {0xFF05, 0xFF05, PO},
-    {0xFF06, 0xFF07, ID},   {0xFF08, 0xFF08, OP},   {0xFF09, 0xFF09, CP},
+    {0xFF06, 0xFF07, ID},   {0xFF08, 0xFF08, OP},   {0xFF09, 0xFF09, CL},
     {0xFF0A, 0xFF0B, ID},   {0xFF0C, 0xFF0C, CL},   {0xFF0D, 0xFF0D, ID},
     {0xFF0E, 0xFF0E, CL},   {0xFF0F, 0xFF19, ID},   {0xFF1A, 0xFF1B, NS},
     {0xFF1C, 0xFF1E, ID},   {0xFF1F, 0xFF1F, EX},   {0xFF20, 0xFF3A, ID},
-    {0xFF3B, 0xFF3B, OP},   {0xFF3C, 0xFF3C, ID},   {0xFF3D, 0xFF3D, CP},
+    {0xFF3B, 0xFF3B, OP},   {0xFF3C, 0xFF3C, ID},   {0xFF3D, 0xFF3D, CL},
     {0xFF3E, 0xFF5A, ID},   {0xFF5B, 0xFF5B, OP},   {0xFF5C, 0xFF5C, ID},
     {0xFF5D, 0xFF5D, CL},   {0xFF5E, 0xFF5E, ID},   {0xFF5F, 0xFF5F, OP},
     {0xFF60, 0xFF61, CL},   {0xFF62, 0xFF62, OP},   {0xFF63, 0xFF64, CL},
@@ -544,17 +545,29 @@ static BreakClass BreakClassOf(uint32_t c)
     }
 }
 
+// Whether a line may break before a control character or a combining mark
+// that follows text[before]: not when it follows a letter, a digit or
+// punctuation, whose character it belongs to, but after an ideograph or a
+// prefix or postfix sign.
+static bool BreaksBeforeMark(const Characters &text, int start, int before)
+{
+    while (before > start && BreakClassOf(text[before]) == CM)
+        before--;
+    BreakClass base = BreakClassOf(text[before]);
+    return base == ID || base == PR || base == PO || base == ZW;
+}
+
 // Whether a line that began at start may break before text[at] (start < at).
 static bool BreaksBefore(const Characters &text, int start, int at)
 {
     BreakClass after = BreakClassOf(text[at]);
-    if (after == SP)
+    if (after == SP || after == ZW)
         return false;
     int before = at - 1;
     BreakClass previous = BreakClassOf(text[before]);
     if (after == CM) {
         if (previous != SP)
-            return false;  // it belongs to what it follows
+            return BreaksBeforeMark(text, start, before);
         after = AL;
     }
     bool spaces = false;
@@ -562,7 +575,7 @@ static bool BreaksBefore(const Characters &text, int start, int at)
         spaces = true;
         before--;
     }
-    // a control character takes the class of what it follows
+    // a control character or a mark takes the class of what it follows
     while (before >= start && BreakClassOf(text[before]) == CM)
         before--;
     if (before < start)
@@ -570,12 +583,15 @@ static bool BreaksBefore(const Characters &text, int start, int at)
     previous = BreakClassOf(text[before]);
     if (previous == SP || previous == CM)
         previous = AL;
+    // closing punctuation and the signs that end a phrase stay even after spaces
+    if (after == CL || after == CP || after == EX || after == IS || after == SY)
+        return false;
+    if (previous == ZW)
+        return !(after == QU || after == BA || after == HY || after == NS || after == GL);
     if (spaces)
         return !(previous == OP || (previous == QU && after == OP) || (previous == B2 && after == B2) ||
                  ((previous == CL || previous == CP) && after == NS));
     if (previous == GL || (after == GL && previous != BA && previous != HY))
-        return false;
-    if (after == CL || after == CP || after == EX || after == IS || after == SY)
         return false;
     if (previous == OP || (previous == B2 && after == B2))
         return false;
@@ -583,8 +599,7 @@ static bool BreaksBefore(const Characters &text, int start, int at)
         return false;
     if (after == BA || after == HY || after == NS || previous == BB)
         return false;
-    if (after == IN &&
-        (previous == AL || previous == EX || previous == ID || previous == IN || previous == NU))
+    if (after == IN && (previous == AL || previous == ID || previous == IN || previous == NU))
         return false;
     if ((previous == PR && after == ID) || (previous == ID && after == PO))
         return false;

@@ -21,7 +21,15 @@
 //
 //   textprobe "MS Serif" -14 [weight [italic]] [another face ...]
 //   textprobe --wide
+// With --pairs it asks, for every two characters X and Y of a table, where
+// the system breaks five ideographs, X, Y and two more ideographs when the
+// line is full just after X: it prints, for each X, the widths DT_CALCRECT
+// gives for the text up to Y in an area as wide as the ideographs and X
+// (70 + X: a break between X and Y; 70: before X; less: further back),
+// then the same with a space between X and Y.
+//
 //   textprobe --picture "Droid Sans Fallback" -14 4E00 3001
+//   textprobe --pairs
 #include <windows.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -438,10 +446,55 @@ static void ProbePictures(int argc, char **argv)
     DeleteDC(dc);
 }
 
+static const uint32_t pairCharacters[] = {
+    'a',    '1',    ' ',    '-',    ',',    '.',    '!',    '?',    '(',    ')',    '"',
+    '\'',   '%',    '$',    '/',    ':',    ';',    0x2014, 0x2013, 0x2026, 0x00AB, 0x00BB,
+    0x2018, 0x2019, 0x201C, 0x201D, 0x03B1, 0x0434, 0x0142, 0x4E00, 0x3042, 0x3083, 0x30AB,
+    0x30C3, 0x30FC, 0x3005, 0x309D, 0x3001, 0x3002, 0x300C, 0x300D, 0x300E, 0x300F, 0xFF08,
+    0xFF09, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0xFF1A, 0xFF1B, 0x30FB, 0x301C, 0x3008, 0x3009,
+    0x3010, 0x3011, 0x3000, 0xFF21, 0xFF11, 0xFF05, 0xFF04, 0xFFE5, 0xFF76, 0xFF6F, 0xAC00,
+    0x0301, 0x0915, 0xFFFD, 0x20AC, 0x00A0, 0x200B, 0x2010, 0x00AD, 0x2030, 0x00B0, 0x00A3,
+    0x0E01, 0x05D0, 0x0627, 0x2022, 0x00B7, 0x3003, 0x3006, 0x3007, 0xFF5E, 0xFF3B, 0xFF3D,
+    0x0001, 0x0081, 0x0308, 0x093F, 0x00B4, 0x007C, 0x007B, 0x007D, 0x005B, 0x005D, 0x0009,
+};
+
+static void ProbePairs(void)
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    HFONT font = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Times New Roman").data());
+    HGDIOBJ old = SelectObject(dc, font);
+    // then the same with a space between X and Y, in an area that ends
+    // within the space
+    for (int spaced = 0; spaced < 2; spaced++) {
+        for (uint32_t x : pairCharacters) {
+            WCHAR text[10] = {0x4E00, 0x4E00, 0x4E00, 0x4E00, 0x4E00, (WCHAR)x, ' ', 0, 0x4E00, 0x4E00};
+            SIZE extent = {0, 0};
+            GetTextExtentPoint32W(dc, text + 5, 1, &extent);
+            printf("%s U+%04X (%d):", spaced ? "spaced" : "pairs", (unsigned)x, (int)extent.cx);
+            for (uint32_t y : pairCharacters) {
+                text[6 + spaced] = (WCHAR)y;
+                if (!spaced)
+                    text[7] = 0x4E00;
+                RECT area = {0, 0, 70 + extent.cx + spaced * 2, 1000};
+                DrawTextW(dc, text, 7 + spaced, &area, FORMAT | DT_CALCRECT);
+                printf(" %d/%d", (int)(area.right - area.left), (int)(area.bottom - area.top) / 15);
+            }
+            printf("\n");
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 2 && strcmp(argv[1], "--wide") == 0) {
         ProbeWide();
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--pairs") == 0) {
+        ProbePairs();
         return 0;
     }
     if (argc >= 4 && strcmp(argv[1], "--picture") == 0) {
