@@ -28,7 +28,11 @@
 // (70 + X: a break between X and Y; 70: before X; less: further back),
 // then the same with a space between X and Y.
 //
+// With --characters it probes the characters from FIRST to LAST (in hex),
+// every STEP-th, alone as --wide does the characters of its texts.
+//
 //   textprobe --picture "Droid Sans Fallback" -14 4E00 3001
+//   textprobe --characters 4E00 9FFF 37
 //   textprobe --pairs
 #include <windows.h>
 #include <stdint.h>
@@ -348,7 +352,7 @@ static void ProbeWideCharacters(HDC dc, uint32_t *pixels, const std::set<uint32_
     DeleteObject(linked);
 }
 
-static void ProbeWide(void)
+static void ProbeWide(const std::set<uint32_t> *only)
 {
     BITMAPINFO info;
     memset(&info, 0, sizeof info);
@@ -386,7 +390,11 @@ static void ProbeWide(void)
     DeleteObject(linked);
     std::set<uint32_t> characters;
     int number = 0;
+    if (only)
+        characters = *only;
     for (const char *utf8 : wideTexts) {
+        if (only)
+            break;
         std::vector<WCHAR> text = WideOf(utf8);
         text.pop_back();
         ProbeWideText(dc, (uint32_t *)bits, ++number, text);
@@ -490,7 +498,16 @@ static void ProbePairs(void)
 int main(int argc, char **argv)
 {
     if (argc == 2 && strcmp(argv[1], "--wide") == 0) {
-        ProbeWide();
+        ProbeWide(NULL);
+        return 0;
+    }
+    if (argc >= 4 && strcmp(argv[1], "--characters") == 0) {
+        std::set<uint32_t> only;
+        unsigned long last = strtoul(argv[3], NULL, 16);
+        unsigned long step = argc >= 5 ? strtoul(argv[4], NULL, 16) : 1;
+        for (unsigned long c = strtoul(argv[2], NULL, 16); c <= last; c += step ? step : 1)
+            only.insert((uint32_t)c);
+        ProbeWide(&only);
         return 0;
     }
     if (argc == 2 && strcmp(argv[1], "--pairs") == 0) {
