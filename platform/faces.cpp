@@ -123,7 +123,7 @@ static int EmOfCell(int cell, int unitsPerEm, int fontHeight)
 
 bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
 {
-    memset(size, 0, sizeof *size);
+    *size = FontSize();
     int key = FaceKeyOf(logFont);
     FaceFamily family = (FaceFamily)(key / 4);
     int style = key % 4;

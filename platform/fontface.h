@@ -34,8 +34,8 @@ struct FontSize {
     bool italic;
     bool underline;
     bool strikeOut;
-    int firstUnicode;  // the face's first and last characters, as the wide metrics give them
-    int lastUnicode;
+    int firstUnicode = 0x20;  // the face's first and last characters, as the wide metrics give them
+    int lastUnicode = 0xFFFF;
 };
 
 struct Glyph {
