@@ -36,6 +36,7 @@ struct FontSize {
     bool strikeOut;
     int firstUnicode = 0x20;  // the face's first and last characters, as the wide metrics give them
     int lastUnicode = 0xFFFF;
+    int linkedPixels = 0;  // the em height of the linked face's glyphs
 };
 
 struct Glyph {

@@ -29,10 +29,11 @@
 // then the same with a space between X and Y.
 //
 // With --characters it probes the characters from FIRST to LAST (in hex),
-// every STEP-th, alone as --wide does the characters of its texts.
+// every STEP-th (in hex too), alone as --wide does the characters of its
+// texts, in fonts of the height given (-14 unless told).
 //
 //   textprobe --picture "Droid Sans Fallback" -14 4E00 3001
-//   textprobe --characters 4E00 9FFF 37
+//   textprobe --characters 4E00 9FFF 37 [HEIGHT]
 //   textprobe --pairs
 #include <windows.h>
 #include <stdint.h>
@@ -101,6 +102,7 @@ static void Probe(HDC dc, uint32_t *pixels, const char *face, int height, int we
 static const int AREA_WIDTH = 120;
 static const int PAGE_WIDTH = 200, PAGE_HEIGHT = 400, AREA_LEFT = 40;
 static const UINT FORMAT = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+static int wideHeight = -14;  // the height the wide fonts are asked for
 
 static const char *const wideTexts[] = {
     "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144",
@@ -310,7 +312,7 @@ static void ProbeWideText(HDC dc, uint32_t *pixels, int number, const std::vecto
 
 static void ProbeWideCharacters(HDC dc, uint32_t *pixels, const std::set<uint32_t> &characters)
 {
-    HFONT linked = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Droid Sans Fallback").data());
+    HFONT linked = CreateFontW(wideHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Droid Sans Fallback").data());
     for (uint32_t c : characters) {
         WCHAR unit[4];
         int units = 1;
@@ -369,21 +371,21 @@ static void ProbeWide(const std::set<uint32_t> *only)
         exit(1);
     }
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HFONT font = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Times New Roman").data());
+    HFONT font = CreateFontW(wideHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Times New Roman").data());
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     TEXTMETRICW m;
     GetTextMetricsW(dc, &m);
-    printf("wide font \"Times New Roman\" -14: height %d ascent %d descent %d first %04X last %04X "
+    printf("wide font \"Times New Roman\" %d: height %d ascent %d descent %d first %04X last %04X "
            "default %04X break %04X\n",
-           (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, m.tmFirstChar, m.tmLastChar,
+           wideHeight, (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, m.tmFirstChar, m.tmLastChar,
            m.tmDefaultChar, m.tmBreakChar);
-    HFONT linked = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Droid Sans Fallback").data());
+    HFONT linked = CreateFontW(wideHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Droid Sans Fallback").data());
     SelectObject(dc, linked);
     GetTextMetricsW(dc, &m);
-    printf("wide font \"Droid Sans Fallback\" -14: height %d ascent %d descent %d internal %d "
+    printf("wide font \"Droid Sans Fallback\" %d: height %d ascent %d descent %d internal %d "
            "external %d average %d widest %d first %04X last %04X default %04X break %04X\n",
-           (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, (int)m.tmInternalLeading,
+           wideHeight, (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, (int)m.tmInternalLeading,
            (int)m.tmExternalLeading, (int)m.tmAveCharWidth, (int)m.tmMaxCharWidth, m.tmFirstChar,
            m.tmLastChar, m.tmDefaultChar, m.tmBreakChar);
     SelectObject(dc, font);
@@ -505,6 +507,8 @@ int main(int argc, char **argv)
         std::set<uint32_t> only;
         unsigned long last = strtoul(argv[3], NULL, 16);
         unsigned long step = argc >= 5 ? strtoul(argv[4], NULL, 16) : 1;
+        if (argc >= 6)
+            wideHeight = atoi(argv[5]);
         for (unsigned long c = strtoul(argv[2], NULL, 16); c <= last; c += step ? step : 1)
             only.insert((uint32_t)c);
         ProbeWide(&only);
