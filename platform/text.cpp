@@ -402,7 +402,7 @@ enum BreakClass {
     CM,  // control characters and combining marks, which attach to what they follow
     ID,  // ideographs, kana, Hangul syllables, most fullwidth forms
     NS,  // no break before: small kana, prolonged sound mark, iteration marks
-    ZW,  // zero width space: no break before it
+    ZW,  // zero width space: no break before it, one after it even before a space
 };
 
 // The classes of characters beyond Latin-1, by ranges in order; what no
@@ -561,6 +561,8 @@ static bool BreaksBeforeMark(const Characters &text, int start, int before)
 static bool BreaksBefore(const Characters &text, int start, int at)
 {
     BreakClass after = BreakClassOf(text[at]);
+    if (after == SP && BreakClassOf(text[at - 1]) == ZW)
+        return true;
     if (after == SP || after == ZW)
         return false;
     int before = at - 1;
@@ -673,6 +675,10 @@ static void SplitLines(const FontSize &size, const Characters &text, UINT format
                 next = cut;
                 if ((format & (DT_CENTER | DT_RIGHT)) && text[cut - 1] == ' ')
                     cut--;
+                // after a zero width space the break comes before a space
+                // that follows it, and that space shows on neither line
+                if (next < end && text[next] == ' ')
+                    next++;
             } else {
                 // no opportunity: the first word whole
                 cut = lineStart + fit;

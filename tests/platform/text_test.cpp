@@ -515,7 +515,7 @@ TEST_F(WideText, WhatNoFaceHasIsTheFacesMissingPicture)
 // East Asian text breaks between characters where the line is full, but
 // not before closing punctuation, small kana or the prolonged sound mark,
 // after opening punctuation, or within an ellipsis; other scripts between
-// words. Each case is drawn as the bubble draws it and held against its
+// words; a zero width space is a place to break. Each case is drawn as the bubble draws it and held against its
 // lines drawn one by one.
 TEST_F(WideText, LinesBreakWhereTheSystemBreaksThem)
 {
@@ -532,6 +532,8 @@ TEST_F(WideText, LinesBreakWhereTheSystemBreaksThem)
         {u"Hello 世界! Привет, καλημέρα — 안녕 ようこそ。",
          {u"Hello 世界!", u"Привет, καλημέρα", u"— 안녕 ようこそ。"}},
         {u"Příliš žluťoučký kůň úpěl ďábelské ódy", {u"Příliš žluťoučký kůň", u"úpěl ďábelské ódy"}},
+        // the space after a zero width space begins no line
+        {u"一二三四五六七八\u200B 九", {u"一二三四五六七八\u200B", u"九"}},
     };
     for (const Case &c : cases) {
         RECT area = {40, 0, 160, HEIGHT};

@@ -151,6 +151,8 @@ static const char *const wideTexts[] = {
     "\u4E94\u516D\u4E03\u30FC\u516B\u4E5D\u3083\u5341\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D"
     "\uFF09\u4E03\u516B\uFF08\u4E5D\u5341\uFF01\u4E00\u4E8C\u4E09\u56DB\u30C3\u4E94\u516D"
     "\u4E03\u516B\u4E5D\u2026\u2026\u5341",
+    // a line full at a zero width space and the space after it
+    "\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u200B \u4E5D",
     // a character no face has and the replacement character
     "Missing: \U0010FFFD and \u0915\u093F and \uFFFD here",
 };
