@@ -731,14 +731,8 @@ static int DrawCharacters(HDC dc, const Characters &text, LPRECT rect, UINT form
         return size.ascent + size.descent;
     }
     Characters shown = (format & DT_NOPREFIX) ? text : StripPrefixes(text);
-    if (format & DT_SINGLELINE) {
-        // line breaks do not break a single line and show nothing
-        Characters joined;
-        for (uint32_t c : shown)
-            if (!IsBreak(c))
-                joined.push_back(c);
-        shown.swap(joined);
-    }
+    // on a single line, line breaks are characters like any other, which no
+    // face has
     if (format & DT_EXPANDTABS) {
         Characters expanded;
         for (uint32_t c : shown) {

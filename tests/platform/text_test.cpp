@@ -246,6 +246,21 @@ TEST_F(Text, CarriageReturnLineFeedBreaksTheLine)
     EXPECT_EQ(DrawTextA(dc, "One line\r\n", -1, &single, DT_CALCRECT), lineHeight);
 }
 
+// On a single line a line break is a character the face lacks, as the
+// system measures it: the missing character's width each.
+TEST_F(Text, OnASingleLineLineBreaksAreCharacters)
+{
+    struct Case {
+        const char *text;
+        int width;
+    } cases[] = {{"ab", 13}, {"a\r\nb", 23}, {"a\nb", 18}, {"a\rb", 18}};
+    for (const Case &c : cases) {
+        RECT rect = {0, 0, 200, 100};
+        EXPECT_EQ(DrawTextA(dc, c.text, -1, &rect, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX), lineHeight);
+        EXPECT_EQ(rect.right, c.width) << c.text;
+    }
+}
+
 TEST_F(Text, CalcRectMeasuresWithoutDrawing)
 {
     struct Case {

@@ -151,6 +151,14 @@ static const char *const wideTexts[] = {
     "\u4E94\u516D\u4E03\u30FC\u516B\u4E5D\u3083\u5341\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D"
     "\uFF09\u4E03\u516B\uFF08\u4E5D\u5341\uFF01\u4E00\u4E8C\u4E09\u56DB\u30C3\u4E94\u516D"
     "\u4E03\u516B\u4E5D\u2026\u2026\u5341",
+    // words wider than the line, and a line with no place to break
+    "Konstantynopolita\u0144czykowianeczka i Grzegorz Brz\u0119czyszczykiewicz",
+    "\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u4E00\u4E8C\u4E09",
+    "\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C \u4E00\u4E8C\u4E09",
+    // line breaks, ideographic and repeated spaces
+    "\u4E00\u4E8C\u4E09\r\n\u56DB\u4E94\u516D\n\n\u4E03",
+    "\u65E5\u672C\u8A9E\u3000\u30C6\u30AD\u30B9\u30C8\u3000\u3067\u3059\u3002  "
+    "\u9577\u3044\u884C\u3067\u3059\u9577\u3044\u884C\u3067\u3059",
     // a line full at a zero width space and the space after it
     "\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u200B \u4E5D",
     // a character no face has and the replacement character
@@ -187,7 +195,9 @@ static void PrintWide(const WCHAR *text, int count)
         uint32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
+        if (c < 0x20) {
+            printf("\\x%02X", (unsigned)c);
+        } else if (c < 0x80) {
             putchar((int)c);
         } else if (c < 0x800) {
             putchar((int)(0xC0 | c >> 6));
@@ -302,6 +312,16 @@ static void ProbeWideText(HDC dc, uint32_t *pixels, int number, const std::vecto
         printf("\"\n");
         start = from + found;
     }
+    RECT single = area;
+    DrawTextW(dc, text.data(), count, &single, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    ClearPage(pixels);
+    RECT singleDrawn = area;
+    DrawTextW(dc, text.data(), count, &singleDrawn, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    GdiFlush();
+    printf("  one line: measured %d x %d, picture %08x, ", (int)(single.right - single.left),
+           (int)(single.bottom - single.top), PageDigest(pixels, 0, PAGE_HEIGHT));
+    PrintInk(pixels, 0, PAGE_HEIGHT);
+    printf("\n");
     printf("  prefixes:");
     for (int length = 1; length <= count; length++) {
         RECT prefix = area;
