@@ -488,6 +488,9 @@ TEST_F(WideText, WhatTheFaceLacksComesFromTheLinkedFace)
         EXPECT_EQ(own[i], 0xFFFF) << i;
         EXPECT_NE(other[i], 0xFFFF) << i;
     }
+    // unmarked, a character the face lacks is glyph 0
+    ASSERT_EQ(GetGlyphIndicesW(dc, Wide(ideographs), 3, own, 0), 3u);
+    EXPECT_EQ(own[0], 0);
     SIZE extent;
     ASSERT_TRUE(GetTextExtentPoint32W(dc, Wide(ideographs), 3, &extent));
     EXPECT_EQ(extent.cx, 3 * 14);
