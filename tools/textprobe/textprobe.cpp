@@ -32,6 +32,11 @@
 // every STEP-th (in hex too), alone as --wide does the characters of its
 // texts, in fonts of the height given (-14 unless told).
 //
+// With --random N it draws N texts made at random (the same every run) of
+// the characters of --pairs' table and a few more, as --wide draws its texts,
+// printing for each what DT_CALCRECT gives, a digest of its picture and one
+// of what DT_CALCRECT gives for each of its prefixes.
+//
 //   textprobe --picture "Droid Sans Fallback" -14 4E00 3001
 //   textprobe --characters 4E00 9FFF 37 [HEIGHT]
 //   textprobe --pairs
@@ -519,6 +524,75 @@ static void ProbePairs(void)
     DeleteDC(dc);
 }
 
+static void ProbeRandom(int count)
+{
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = PAGE_WIDTH;
+    info.bmiHeader.biHeight = -PAGE_HEIGHT;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = NULL;
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (!dc || !bitmap)
+        exit(1);
+    uint32_t *pixels = (uint32_t *)bits;
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HFONT font = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Times New Roman").data());
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    // letters and ideographs more often than the rest, so words form
+    std::vector<WCHAR> pool;
+    // (not Hebrew, Arabic or Thai: the system lays a line out another way
+    // when it holds one of those)
+    for (uint32_t c : pairCharacters)
+        if (c != 0x05D0 && c != 0x0627 && c != 0x0E01)
+            pool.push_back((WCHAR)c);
+    for (const char *common : {"eeeaaooinrst", "\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u3042\u3044\u30AB"})
+        for (WCHAR c : WideOf(common))
+            if (c)
+                for (int k = 0; k < 3; k++)
+                    pool.push_back(c);
+    uint32_t seed = 12345;
+    for (int n = 0; n < count; n++) {
+        seed = seed * 1103515245u + 12345u;
+        int length = 8 + (int)(seed >> 16) % 40;
+        std::vector<WCHAR> text;
+        for (int i = 0; i < length; i++) {
+            seed = seed * 1103515245u + 12345u;
+            WCHAR c = pool[(seed >> 16) % pool.size()];
+            text.push_back(c == '\t' || c == 0x01 || c == 0x81 ? (WCHAR)' ' : c);
+        }
+        RECT area = {AREA_LEFT, 0, AREA_LEFT + AREA_WIDTH, PAGE_HEIGHT};
+        RECT measured = area;
+        int height = DrawTextW(dc, text.data(), length, &measured, FORMAT | DT_CALCRECT);
+        ClearPage(pixels);
+        RECT drawn = area;
+        DrawTextW(dc, text.data(), length, &drawn, FORMAT);
+        GdiFlush();
+        uint32_t picture = PageDigest(pixels, 0, PAGE_HEIGHT);
+        uint32_t prefixes = 2166136261u;
+        for (int k = 1; k <= length; k++) {
+            RECT prefix = area;
+            DrawTextW(dc, text.data(), k, &prefix, FORMAT | DT_CALCRECT);
+            prefixes = (prefixes ^ (uint32_t)(prefix.right - prefix.left)) * 16777619u;
+            prefixes = (prefixes ^ (uint32_t)(prefix.bottom - prefix.top)) * 16777619u;
+        }
+        printf("random %d: measured %d x %d (returns %d), picture %08x, prefixes %08x: ", n,
+               (int)(measured.right - measured.left), (int)(measured.bottom - measured.top), height,
+               picture, prefixes);
+        PrintWide(text.data(), length);
+        printf("\n");
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 2 && strcmp(argv[1], "--wide") == 0) {
@@ -534,6 +608,10 @@ int main(int argc, char **argv)
         for (unsigned long c = strtoul(argv[2], NULL, 16); c <= last; c += step ? step : 1)
             only.insert((uint32_t)c);
         ProbeWide(&only);
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "--random") == 0) {
+        ProbeRandom(atoi(argv[2]));
         return 0;
     }
     if (argc == 2 && strcmp(argv[1], "--pairs") == 0) {
