@@ -577,13 +577,17 @@ static bool BreaksBefore(const Characters &text, int start, int at)
         spaces = true;
         before--;
     }
-    // a control character or a mark takes the class of what it follows
-    while (before >= start && BreakClassOf(text[before]) == CM)
+    // a control character or a mark takes the class of what it follows, but
+    // after a space or a zero width space it is a letter of its own
+    bool marks = false;
+    while (before >= start && BreakClassOf(text[before]) == CM) {
+        marks = true;
         before--;
+    }
     if (before < start)
         return spaces;
     previous = BreakClassOf(text[before]);
-    if (previous == SP || previous == CM)
+    if (previous == SP || previous == CM || (marks && previous == ZW))
         previous = AL;
     // closing punctuation and the signs that end a phrase stay even after spaces
     if (after == CL || after == CP || after == EX || after == IS || after == SY)

@@ -555,6 +555,8 @@ static void ProbeRandom(int count)
             if (c)
                 for (int k = 0; k < 3; k++)
                     pool.push_back(c);
+    for (WCHAR c : {'\r', '\n', ' ', ' ', ' ', ' '})
+        pool.push_back(c);
     uint32_t seed = 12345;
     for (int n = 0; n < count; n++) {
         seed = seed * 1103515245u + 12345u;
