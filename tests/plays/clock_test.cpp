@@ -297,7 +297,7 @@ TEST_F(ClockPlay, ATalkWhoseTimerCannotBeHadEndsAndThePlayGoesOn)
             if (failure.next[0] != '\0')
                 EXPECT_EQ(StepPlay(window), std::string(failure.next) + ":one") << context;
             else
-                EXPECT_NE(engine.speechText, std::string("one")) << context << ": the talk ended";
+                EXPECT_NE(Utf8Of(engine.speechText), "one") << context << ": the talk ended";
             EXPECT_GE(RunClock([] { return hostEvents.doneCount > 0; }), 0) << context;
             EXPECT_EQ(hostEvents.doneCount, 1) << context;
             EXPECT_EQ(IsTumboPlaying(), 0) << context;

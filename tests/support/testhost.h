@@ -67,6 +67,10 @@ int FinishWalk(HWND window, int limit = 1000);
 
 // A path for a scratch file, unique to this program run.
 std::string ScratchPath(const std::string &name);
+
+// A wide text as UTF-8, and back (for wide calls and what the library keeps).
+std::string Utf8Of(const WCHAR *text);
+std::vector<WCHAR> WideOf(const std::string &utf8);  // terminated
 void WriteFileBytes(const std::string &path, const std::vector<unsigned char> &bytes);
 // Makes the file at path length bytes long, the bytes added zero; sparse
 // where the file system allows it.
