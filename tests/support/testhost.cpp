@@ -41,6 +41,9 @@ static LRESULT CALLBACK TestHostProc(HWND window, UINT message, WPARAM wParam, L
         if (hostEvents.onDone)
             hostEvents.onDone(window);
         return 0;
+    case WM_TOON_SPEAK:
+        hostEvents.spoken.push_back({(int)wParam, Utf8Of((const WCHAR *)lParam)});
+        return hostEvents.onSpeak ? hostEvents.onSpeak(window, (int)wParam, (const WCHAR *)lParam) : 0;
     case WM_TOON_ENDFRAME:
         hostEvents.endFrameCount++;
         hostEvents.order.push_back(message);

@@ -31,6 +31,10 @@ struct HostEvents {
     // (natively from the layer's box, under Wine from a message posted to
     // the box's owner before the box is closed)
     std::function<void(HWND owner)> onBox;
+    // WM_TOON_SPEAK: each page's index and text (as UTF-8) as it came, and
+    // what the host answers (0 when unset)
+    std::vector<std::pair<int, std::string>> spoken;
+    std::function<LRESULT(HWND, int index, const WCHAR *text)> onSpeak;
 };
 
 struct CapturedBox {
