@@ -332,7 +332,7 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
     ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
     std::string good = std::string(toon.begin(), toon.end());
     std::string oldVersion = good;
-    oldVersion[32] = 2;
+    oldVersion[32] = 0;  // 0x00020000, a version before any player's
     std::string noDesign = good;
     noDesign[88] = noDesign[89] = 0;
     WriteFile("notabmp.bmp", "BM and nothing a picture needs");
