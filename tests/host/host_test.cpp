@@ -622,6 +622,61 @@ TEST_F(HostWindow, SpokenPagesShowInTheCaptionUntilThePlayEnds)
     EXPECT_EQ(L'ж', caption.back());
 }
 
+// What the real library's WM_TOON_SPEAK brings, recorded after the host's
+// own window procedure has answered it.
+struct SpokenPage {
+    WPARAM index;
+    std::wstring text;
+    std::wstring caption;  // as the host left it
+    LRESULT answer;
+};
+std::vector<SpokenPage> spokenPages;
+WNDPROC hostProc;
+
+LRESULT CALLBACK RecordSpokenPages(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT answer = CallWindowProcW(hostProc, window, message, wParam, lParam);
+    if (message == WM_TOON_SPEAK) {
+        spokenPages.push_back({wParam, reinterpret_cast<const WCHAR *>(lParam), Caption(window), answer});
+    }
+    return answer;
+}
+
+// With the real library the greeting comes up page after page, each in the
+// caption as it comes, at the library's pace; the title is back at the end.
+TEST_F(HostWindow, TheLibrarysPagesComeUpInTheCaptionInTurn)
+{
+    Open(engineFolder);
+    ASSERT_NE(nullptr, library.playToonFrameW);
+    spokenPages.clear();
+    hostProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordSpokenPages)));
+    Command(IDM_MULTILINGUAL);
+    ExpectCommands(window, false);
+    while (Grayed(window, IDM_TEXTFRAMEWALK) && !watchdogFired) {
+        PumpMessages();
+        Sleep(10);
+    }
+    ExpectCommands(window, true);
+    EXPECT_EQ(L"Tumbo Sample Application", Caption(window));
+    ASSERT_GE(spokenPages.size(), 2u);
+    std::wstring said;
+    for (size_t i = 0; i < spokenPages.size(); i++) {
+        const SpokenPage &page = spokenPages[i];
+        EXPECT_EQ(i, page.index);
+        EXPECT_EQ(0, page.answer);
+        std::wstring shown = page.text;
+        for (wchar_t &c : shown) {
+            c = (c == L'\r' || c == L'\n') ? L' ' : c;
+        }
+        EXPECT_EQ(L"Tumbo Sample Application - " + shown, page.caption);
+        said += shown + L" ";
+    }
+    for (const wchar_t *word : {L"Hello", L"Zażółć", L"Здравствуйте", L"Γειά", L"ようこそ", L"欢迎", L"어서"}) {
+        EXPECT_NE(std::wstring::npos, said.find(word)) << "not said: word " << said.size();
+    }
+}
+
 TEST_F(HostWindow, CancelledOpenDialogDoesNothing)
 {
     Open(fakeFolder);
