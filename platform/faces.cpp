@@ -168,6 +168,8 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
     size->firstChar = os2 && os2->usFirstCharIndex >= 2 ? os2->usFirstCharIndex - 2 : 0;
     if (size->firstChar > 0xFD)
         size->firstChar = 0xFD;
+    size->firstUnicode = os2 ? os2->usFirstCharIndex : 0x20;
+    size->lastUnicode = os2 ? os2->usLastCharIndex : 0xFF;
     size->italic = (style & 2) != 0;
     size->underline = logFont.lfUnderline != 0;
     size->strikeOut = logFont.lfStrikeOut != 0;

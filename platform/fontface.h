@@ -34,6 +34,8 @@ struct FontSize {
     bool italic;
     bool underline;
     bool strikeOut;
+    int firstUnicode;  // the face's first and last characters, as the wide metrics give them
+    int lastUnicode;
 };
 
 struct Glyph {

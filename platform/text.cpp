@@ -32,20 +32,11 @@ static Characters CharactersOf1252(const char *text, int length)
     return characters;
 }
 
-// A surrogate pair is one character; a surrogate alone is a character of its
-// own, which no face has.
+// Each UTF-16 unit is a character, as the system draws them: the halves of a
+// surrogate pair are two characters that no face has.
 static Characters CharactersOfWide(const WCHAR *text, int length)
 {
-    Characters characters;
-    characters.reserve((size_t)length);
-    for (int i = 0; i < length; i++) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        characters.push_back(c);
-    }
-    return characters;
+    return Characters(text, text + length);
 }
 
 // ---- drawing ----
@@ -272,9 +263,6 @@ BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
     return MetricsOf(dc, metrics, &size) ? TRUE : FALSE;
 }
 
-// what the wide metrics report as the last and the default character
-static const WCHAR WIDE_LAST_CHAR = 0xFFFC, WIDE_DEFAULT_CHAR = 0x1F;
-
 BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics)
 {
     TEXTMETRICA narrow;
@@ -282,10 +270,11 @@ BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics)
     if (!metrics || !MetricsOf(dc, &narrow, &size))
         return FALSE;
     memcpy(metrics, &narrow, offsetof(TEXTMETRICA, tmFirstChar));
-    metrics->tmFirstChar = (WCHAR)(size.firstChar + 2);
-    metrics->tmLastChar = WIDE_LAST_CHAR;
-    metrics->tmDefaultChar = WIDE_DEFAULT_CHAR;
-    metrics->tmBreakChar = (WCHAR)' ';
+    // the face's own range; the default and break characters as the 8-bit form has them
+    metrics->tmFirstChar = (WCHAR)size.firstUnicode;
+    metrics->tmLastChar = (WCHAR)size.lastUnicode;
+    metrics->tmDefaultChar = narrow.tmDefaultChar;
+    metrics->tmBreakChar = narrow.tmBreakChar;
     metrics->tmItalic = narrow.tmItalic;
     metrics->tmUnderlined = narrow.tmUnderlined;
     metrics->tmStruckOut = narrow.tmStruckOut;
@@ -383,20 +372,23 @@ static bool IsBreak(uint32_t c)
 //
 // Between two characters of a line there is a break opportunity as the
 // Unicode line breaking algorithm finds one, in the form the system's own
-// breaking follows: its rules for the line breaking classes of the
-// Windows-1252 characters (no break before a space, after an opening
-// bracket, around quotes; a break after spaces, hyphens and dashes; letters,
-// numbers and their signs held together).
+// breaking follows: no break before a space, after an opening bracket,
+// around quotes; a break after spaces, hyphens and dashes; letters, numbers
+// and their signs held together. East Asian characters (ideographs, kana,
+// Hangul syllables, fullwidth forms) may break on either side, except before
+// closing punctuation (、。」）！ and the like), small kana, the prolonged
+// sound mark and the iteration marks, after opening punctuation (「（ and the
+// like), and between an ideograph and an ellipsis.
 
 enum BreakClass {
     AL,  // letters and most symbols
     NU,  // digits
     SP,  // space
-    BA,  // break after: tab, |, en dash, soft hyphen
+    BA,  // break after: tab, |, en dash, soft hyphen, ideographic space
     BB,  // break before: acute accent
     B2,  // break either side: em dash
     HY,  // hyphen-minus
-    CL,  // closing punctuation: }
+    CL,  // closing punctuation: } and the East Asian closing marks
     CP,  // closing parenthesis: ) ]
     OP,  // opening punctuation: ( [ { and the low and inverted marks
     QU,  // quotation marks
@@ -407,7 +399,71 @@ enum BreakClass {
     PO,  // postfixes: % per mille, cent, degree
     GL,  // no-break space
     IN,  // ellipsis
-    CM,  // control characters, which attach to what they follow
+    CM,  // control characters and combining marks, which attach to what they follow
+    ID,  // ideographs, kana, Hangul syllables, most fullwidth forms
+    NS,  // no break before: small kana, prolonged sound mark, iteration marks
+    ZW,  // zero width space: no break before it
+};
+
+// The classes of characters beyond Latin-1, by ranges in order; what no
+// range holds is AL.
+struct BreakRange {
+    uint32_t first, last;
+    BreakClass breakClass;
+};
+
+static const BreakRange breakRanges[] = {
+    {0x0300, 0x036F, CM},   {0x0483, 0x0489, CM},   {0x0591, 0x05BD, CM},
+    {0x0610, 0x061A, CM},   {0x064B, 0x065F, CM},   {0x0900, 0x0903, CM},
+    {0x093A, 0x093C, CM},   {0x093E, 0x094F, CM},   {0x0951, 0x0957, CM},
+    {0x0962, 0x0963, CM},   {0x1AB0, 0x1AFF, CM},   {0x1DC0, 0x1DFF, CM},
+    {0x200B, 0x200B, ZW},   {0x200D, 0x200D, CM},   {0x2010, 0x2010, BA},   {0x2013, 0x2013, BA},
+    {0x2014, 0x2014, B2},   {0x2018, 0x2019, QU},   {0x201A, 0x201A, OP},
+    {0x201C, 0x201D, QU},   {0x201E, 0x201E, OP},   {0x2026, 0x2026, IN},
+    {0x2030, 0x2030, PO},   {0x2039, 0x203A, QU},   {0x20AC, 0x20AC, PR},
+    {0x20D0, 0x20FF, CM},   {0x2E80, 0x2FFF, ID},   {0x3000, 0x3000, BA},
+    {0x3001, 0x3002, CL},   {0x3003, 0x3004, ID},   {0x3005, 0x3005, NS},
+    {0x3006, 0x3007, ID},   {0x3008, 0x3008, OP},   {0x3009, 0x3009, CL},
+    {0x300A, 0x300A, OP},   {0x300B, 0x300B, CL},   {0x300C, 0x300C, OP},
+    {0x300D, 0x300D, CL},   {0x300E, 0x300E, OP},   {0x300F, 0x300F, CL},
+    {0x3010, 0x3010, OP},   {0x3011, 0x3011, CL},   {0x3012, 0x3013, ID},
+    {0x3014, 0x3014, OP},   {0x3015, 0x3015, CL},   {0x3016, 0x3016, OP},
+    {0x3017, 0x3017, CL},   {0x3018, 0x3018, OP},   {0x3019, 0x3019, CL},
+    {0x301A, 0x301A, OP},   {0x301B, 0x301B, CL},   {0x301C, 0x301C, NS},
+    {0x301D, 0x301D, OP},   {0x301E, 0x301F, CL},   {0x3020, 0x3029, ID},
+    {0x302A, 0x302F, CM},   {0x3030, 0x303A, ID},   {0x303B, 0x303C, NS},
+    {0x303D, 0x303F, ID},   {0x3041, 0x3041, NS},   {0x3042, 0x3042, ID},
+    {0x3043, 0x3043, NS},   {0x3044, 0x3044, ID},   {0x3045, 0x3045, NS},
+    {0x3046, 0x3046, ID},   {0x3047, 0x3047, NS},   {0x3048, 0x3048, ID},
+    {0x3049, 0x3049, NS},   {0x304A, 0x3062, ID},   {0x3063, 0x3063, NS},
+    {0x3064, 0x3082, ID},   {0x3083, 0x3083, NS},   {0x3084, 0x3084, ID},
+    {0x3085, 0x3085, NS},   {0x3086, 0x3086, ID},   {0x3087, 0x3087, NS},
+    {0x3088, 0x308D, ID},   {0x308E, 0x308E, NS},   {0x308F, 0x3094, ID},
+    {0x3095, 0x3096, NS},   {0x3099, 0x309A, CM},   {0x309B, 0x309E, NS},
+    {0x309F, 0x309F, ID},   {0x30A0, 0x30A1, NS},   {0x30A2, 0x30A2, ID},
+    {0x30A3, 0x30A3, NS},   {0x30A4, 0x30A4, ID},   {0x30A5, 0x30A5, NS},
+    {0x30A6, 0x30A6, ID},   {0x30A7, 0x30A7, NS},   {0x30A8, 0x30A8, ID},
+    {0x30A9, 0x30A9, NS},   {0x30AA, 0x30C2, ID},   {0x30C3, 0x30C3, NS},
+    {0x30C4, 0x30E2, ID},   {0x30E3, 0x30E3, NS},   {0x30E4, 0x30E4, ID},
+    {0x30E5, 0x30E5, NS},   {0x30E6, 0x30E6, ID},   {0x30E7, 0x30E7, NS},
+    {0x30E8, 0x30ED, ID},   {0x30EE, 0x30EE, NS},   {0x30EF, 0x30F4, ID},
+    {0x30F5, 0x30F6, NS},   {0x30F7, 0x30FA, ID},   {0x30FB, 0x30FE, NS},
+    {0x30FF, 0x31EF, ID},   {0x31F0, 0x31FF, NS},   {0x3200, 0x4DBF, ID},
+    {0x4E00, 0xA48F, ID},   {0xAC00, 0xD7A3, ID},   {0xF900, 0xFAFF, ID},
+    {0xFE00, 0xFE0F, CM},   {0xFE20, 0xFE2F, CM},   {0xFF01, 0xFF01, EX},
+    {0xFF02, 0xFF03, ID},   {0xFF04, 0xFF04, PR},   {0xFF05, 0xFF05, PO},
+    {0xFF06, 0xFF07, ID},   {0xFF08, 0xFF08, OP},   {0xFF09, 0xFF09, CL},
+    {0xFF0A, 0xFF0B, ID},   {0xFF0C, 0xFF0C, CL},   {0xFF0D, 0xFF0D, ID},
+    {0xFF0E, 0xFF0E, CL},   {0xFF0F, 0xFF19, ID},   {0xFF1A, 0xFF1B, NS},
+    {0xFF1C, 0xFF1E, ID},   {0xFF1F, 0xFF1F, EX},   {0xFF20, 0xFF3A, ID},
+    {0xFF3B, 0xFF3B, OP},   {0xFF3C, 0xFF3C, ID},   {0xFF3D, 0xFF3D, CL},
+    {0xFF3E, 0xFF5A, ID},   {0xFF5B, 0xFF5B, OP},   {0xFF5C, 0xFF5C, ID},
+    {0xFF5D, 0xFF5D, CL},   {0xFF5E, 0xFF5E, ID},   {0xFF5F, 0xFF5F, OP},
+    {0xFF60, 0xFF61, CL},   {0xFF62, 0xFF62, OP},   {0xFF63, 0xFF64, CL},
+    {0xFF65, 0xFF65, NS},   {0xFF66, 0xFF66, ID},   {0xFF67, 0xFF70, NS},
+    {0xFF71, 0xFF9D, ID},   {0xFF9E, 0xFF9F, NS},   {0xFFE0, 0xFFE0, PO},
+    {0xFFE1, 0xFFE1, PR},   {0xFFE2, 0xFFE4, ID},   {0xFFE5, 0xFFE6, PR},
+    {0x20000, 0x3FFFD, ID},
 };
 
 static BreakClass BreakClassOf(uint32_t c)
@@ -418,18 +474,28 @@ static BreakClass BreakClassOf(uint32_t c)
         return AL;
     if (c >= 0x80 && c < 0xA0)
         return CM;
+    if (c >= 0x100) {
+        int low = 0, high = (int)(sizeof breakRanges / sizeof breakRanges[0]) - 1;
+        while (low <= high) {
+            int middle = (low + high) / 2;
+            if (c < breakRanges[middle].first)
+                high = middle - 1;
+            else if (c > breakRanges[middle].last)
+                low = middle + 1;
+            else
+                return breakRanges[middle].breakClass;
+        }
+        return AL;
+    }
     switch (c) {
     case ' ':
         return SP;
     case '\t':
     case '|':
-    case 0x2013:
     case 0xAD:
         return BA;
     case 0xB4:
         return BB;
-    case 0x2014:
-        return B2;
     case '-':
         return HY;
     case '}':
@@ -440,19 +506,11 @@ static BreakClass BreakClassOf(uint32_t c)
     case '(':
     case '[':
     case '{':
-    case 0x201A:
-    case 0x201E:
     case 0xA1:
     case 0xBF:
         return OP;
     case '"':
     case '\'':
-    case 0x2039:
-    case 0x2018:
-    case 0x2019:
-    case 0x201C:
-    case 0x201D:
-    case 0x203A:
     case 0xAB:
     case 0xBB:
         return QU;
@@ -469,21 +527,17 @@ static BreakClass BreakClassOf(uint32_t c)
     case '$':
     case '+':
     case '\\':
-    case 0x20AC:
     case 0xA3:
     case 0xA4:
     case 0xA5:
     case 0xB1:
         return PR;
     case '%':
-    case 0x2030:
     case 0xA2:
     case 0xB0:
         return PO;
     case 0xA0:
         return GL;
-    case 0x2026:
-        return IN;
     case 0x7F:
         return CM;
     default:
@@ -491,17 +545,29 @@ static BreakClass BreakClassOf(uint32_t c)
     }
 }
 
+// Whether a line may break before a control character or a combining mark
+// that follows text[before]: not when it follows a letter, a digit or
+// punctuation, whose character it belongs to, but after an ideograph or a
+// prefix or postfix sign.
+static bool BreaksBeforeMark(const Characters &text, int start, int before)
+{
+    while (before > start && BreakClassOf(text[before]) == CM)
+        before--;
+    BreakClass base = BreakClassOf(text[before]);
+    return base == ID || base == PR || base == PO || base == ZW;
+}
+
 // Whether a line that began at start may break before text[at] (start < at).
 static bool BreaksBefore(const Characters &text, int start, int at)
 {
     BreakClass after = BreakClassOf(text[at]);
-    if (after == SP)
+    if (after == SP || after == ZW)
         return false;
     int before = at - 1;
     BreakClass previous = BreakClassOf(text[before]);
     if (after == CM) {
         if (previous != SP)
-            return false;  // it belongs to what it follows
+            return BreaksBeforeMark(text, start, before);
         after = AL;
     }
     bool spaces = false;
@@ -509,7 +575,7 @@ static bool BreaksBefore(const Characters &text, int start, int at)
         spaces = true;
         before--;
     }
-    // a control character takes the class of what it follows
+    // a control character or a mark takes the class of what it follows
     while (before >= start && BreakClassOf(text[before]) == CM)
         before--;
     if (before < start)
@@ -517,19 +583,25 @@ static bool BreaksBefore(const Characters &text, int start, int at)
     previous = BreakClassOf(text[before]);
     if (previous == SP || previous == CM)
         previous = AL;
-    if (spaces)
-        return !(previous == OP || (previous == QU && after == OP) || (previous == B2 && after == B2));
-    if (previous == GL || (after == GL && previous != BA && previous != HY))
-        return false;
+    // closing punctuation and the signs that end a phrase stay even after spaces
     if (after == CL || after == CP || after == EX || after == IS || after == SY)
+        return false;
+    if (previous == ZW)
+        return !(after == QU || after == BA || after == HY || after == NS || after == GL);
+    if (spaces)
+        return !(previous == OP || (previous == QU && after == OP) || (previous == B2 && after == B2) ||
+                 ((previous == CL || previous == CP) && after == NS));
+    if (previous == GL || (after == GL && previous != BA && previous != HY))
         return false;
     if (previous == OP || (previous == B2 && after == B2))
         return false;
     if (previous == QU || after == QU)
         return false;
-    if (after == BA || after == HY || previous == BB)
+    if (after == BA || after == HY || after == NS || previous == BB)
         return false;
-    if (after == IN && (previous == AL || previous == EX || previous == IN || previous == NU))
+    if (after == IN && (previous == AL || previous == ID || previous == IN || previous == NU))
+        return false;
+    if ((previous == PR && after == ID) || (previous == ID && after == PO))
         return false;
     if ((previous == AL && after == NU) || (previous == NU && after == AL))
         return false;
