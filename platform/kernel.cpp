@@ -74,6 +74,14 @@ int WINAPI lstrlenA(LPCSTR text)
     return text ? (int)strlen(text) : 0;
 }
 
+int WINAPI lstrlenW(LPCWSTR text)
+{
+    int length = 0;
+    while (text && text[length])
+        length++;
+    return length;
+}
+
 LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source)
 {
     if (!destination || !source)

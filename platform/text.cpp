@@ -7,9 +7,11 @@
 //   extents, line breaking and a line's background cell count that;
 // - the pen moves on by the advance of the black-and-white hinting, so a
 //   drawn line's ink can end a pixel or two before or after its cell;
-// - DrawTextA breaks lines where the system does (see SplitLines);
+// - DrawTextW breaks lines where the system does (see SplitLines);
 // - a line goes where the context's text alignment and its mapping put it
 //   (see OutputLine), at the font's size in device pixels whatever the scale.
+// Text is drawn through one wide path: the 8-bit calls take Windows-1252,
+// the wide ones UTF-16, both made Unicode characters before anything else.
 #include <string.h>
 #include <strings.h>
 
@@ -18,13 +20,41 @@
 #include "fontface.h"
 #include "internal.h"
 
+// ---- characters ----
+
+typedef std::vector<uint32_t> Characters;
+
+static Characters CharactersOf1252(const char *text, int length)
+{
+    Characters characters((size_t)length);
+    for (int i = 0; i < length; i++)
+        characters[(size_t)i] = CodePointOf1252((unsigned char)text[i]);
+    return characters;
+}
+
+// A surrogate pair is one character; a surrogate alone is a character of its
+// own, which no face has.
+static Characters CharactersOfWide(const WCHAR *text, int length)
+{
+    Characters characters;
+    characters.reserve((size_t)length);
+    for (int i = 0; i < length; i++) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        characters.push_back(c);
+    }
+    return characters;
+}
+
 // ---- drawing ----
 
-static int TextWidth(const FontSize &size, const char *text, int length)
+static int TextWidth(const FontSize &size, const uint32_t *text, int length)
 {
     int width = 0;
     for (int i = 0; i < length; i++)
-        width += GlyphOf(size, CodePointOf1252((unsigned char)text[i])).advance;
+        width += GlyphOf(size, text[i]).advance;
     return width;
 }
 
@@ -42,7 +72,7 @@ static void Include(RECT *written, bool *any, const RECT &area)
 // background cell as wide as the line measures, and the characters with the
 // pen moving by their drawing advances.
 static void DrawLine(Dc *dc, const Surface &surface, const FontSize &size, int x, int top,
-                     const char *text, int length, const RECT &clip, RECT *written, bool *any)
+                     const uint32_t *text, int length, const RECT &clip, RECT *written, bool *any)
 {
     int width = TextWidth(size, text, length);
     int height = size.ascent + size.descent;
@@ -58,7 +88,7 @@ static void DrawLine(Dc *dc, const Surface &surface, const FontSize &size, int x
     int baseline = top + size.ascent;
     int pen = x;
     for (int i = 0; i < length; i++) {
-        const Glyph &glyph = GlyphOf(size, CodePointOf1252((unsigned char)text[i]));
+        const Glyph &glyph = GlyphOf(size, text[i]);
         int originX = pen + glyph.left;
         int originY = baseline - glyph.top;
         for (int gy = 0; gy < glyph.rows; gy++) {
@@ -85,7 +115,7 @@ static void DrawLine(Dc *dc, const Surface &surface, const FontSize &size, int x
     }
 }
 
-// Draws a line the way TextOutA does: at reference point (x, y), in logical
+// Draws a line the way TextOutW does: at reference point (x, y), in logical
 // units, or at the current position with TA_UPDATECP, placed by the
 // context's alignment and then drawn in device pixels, the characters never
 // mirrored (in a context laid out right to left, the line's place is the
@@ -96,7 +126,7 @@ static void DrawLine(Dc *dc, const Surface &surface, const FontSize &size, int x
 // The line once for each rectangle of the context's clipping, within the
 // device rectangle within when there is one.
 static void OutputLine(Dc *dc, const Surface &surface, const FontSize &size, int x, int y,
-                       const char *text, int length, const RECT *within, RECT *written, bool *any)
+                       const uint32_t *text, int length, const RECT *within, RECT *written, bool *any)
 {
     DcState &s = dc->state;
     bool updateCp = (s.textAlign & TA_UPDATECP) != 0;
@@ -124,8 +154,6 @@ static void OutputLine(Dc *dc, const Surface &surface, const FontSize &size, int
 }
 
 // ---- fonts ----
-
-HFONT WINAPI CreateFontIndirectA(const LOGFONTA *description);
 
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight,
                          DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
@@ -165,73 +193,188 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA *description)
     return (HFONT)font;
 }
 
-BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
+// The font keeps its description in 8-bit characters: the face names the
+// layer knows are all ASCII, any other character stands as '?'.
+HFONT WINAPI CreateFontIndirectW(const LOGFONTW *description)
+{
+    if (!description)
+        return NULL;
+    LOGFONTA narrow;
+    memcpy(&narrow, description, offsetof(LOGFONTA, lfFaceName));
+    int i = 0;
+    for (; i < LF_FACESIZE - 1 && description->lfFaceName[i]; i++) {
+        WCHAR c = description->lfFaceName[i];
+        narrow.lfFaceName[i] = c < 0x80 ? (char)c : '?';
+    }
+    memset(narrow.lfFaceName + i, 0, (size_t)(LF_FACESIZE - i));
+    return CreateFontIndirectA(&narrow);
+}
+
+HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation, int weight,
+                         DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                         DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                         DWORD pitchAndFamily, LPCWSTR faceName)
+{
+    LOGFONTW description;
+    memset(&description, 0, sizeof description);
+    description.lfHeight = height;
+    description.lfWidth = width;
+    description.lfEscapement = escapement;
+    description.lfOrientation = orientation;
+    description.lfWeight = weight;
+    description.lfItalic = (BYTE)italic;
+    description.lfUnderline = (BYTE)underline;
+    description.lfStrikeOut = (BYTE)strikeOut;
+    description.lfCharSet = (BYTE)charSet;
+    description.lfOutPrecision = (BYTE)outPrecision;
+    description.lfClipPrecision = (BYTE)clipPrecision;
+    description.lfQuality = (BYTE)quality;
+    description.lfPitchAndFamily = (BYTE)pitchAndFamily;
+    for (int i = 0; faceName && i < LF_FACESIZE - 1 && faceName[i]; i++)
+        description.lfFaceName[i] = faceName[i];
+    return CreateFontIndirectW(&description);
+}
+
+// The metrics both forms report; the characters' range as the 8-bit form has it.
+static bool MetricsOf(HDC dc, TEXTMETRICA *metrics, FontSize *size)
 {
     static const BYTE VARIABLE_PITCH_BIT = 0x01, VECTOR_BIT = 0x02, TRUETYPE_BIT = 0x04;
-    static const BYTE familyBits[] = {FF_SWISS, FF_ROMAN, FF_MODERN};
+    static const BYTE familyBits[] = {FF_SWISS, FF_ROMAN, FF_MODERN, FF_SWISS};
     Dc *record = LookupDc(dc);
-    FontSize size;
-    if (!record || !metrics || !ResolveFont(CurrentFont(record)->logFont, &size))
-        return FALSE;
+    if (!record || !metrics || !ResolveFont(CurrentFont(record)->logFont, size))
+        return false;
     memset(metrics, 0, sizeof *metrics);
-    metrics->tmHeight = size.ascent + size.descent;
-    metrics->tmAscent = size.ascent;
-    metrics->tmDescent = size.descent;
-    metrics->tmInternalLeading = size.internalLeading;
-    metrics->tmExternalLeading = size.externalLeading;
-    metrics->tmAveCharWidth = size.averageWidth;
-    metrics->tmMaxCharWidth = size.widestWidth;
-    metrics->tmWeight = size.weight;
+    metrics->tmHeight = size->ascent + size->descent;
+    metrics->tmAscent = size->ascent;
+    metrics->tmDescent = size->descent;
+    metrics->tmInternalLeading = size->internalLeading;
+    metrics->tmExternalLeading = size->externalLeading;
+    metrics->tmAveCharWidth = size->averageWidth;
+    metrics->tmMaxCharWidth = size->widestWidth;
+    metrics->tmWeight = size->weight;
     metrics->tmDigitizedAspectX = 96;
     metrics->tmDigitizedAspectY = 96;
-    metrics->tmFirstChar = (BYTE)size.firstChar;
+    metrics->tmFirstChar = (BYTE)size->firstChar;
     metrics->tmLastChar = 0xFF;
-    metrics->tmDefaultChar = (BYTE)(size.firstChar + 1);
-    metrics->tmBreakChar = (BYTE)(size.firstChar + 2);
-    metrics->tmItalic = size.italic ? 0xFF : 0;
-    metrics->tmUnderlined = size.underline ? 0xFF : 0;
-    metrics->tmStruckOut = size.strikeOut ? 0xFF : 0;
-    metrics->tmPitchAndFamily = (BYTE)(familyBits[size.family] | TRUETYPE_BIT | VECTOR_BIT |
-                                       (size.family == FAMILY_MONO ? 0 : VARIABLE_PITCH_BIT));
+    metrics->tmDefaultChar = (BYTE)(size->firstChar + 1);
+    metrics->tmBreakChar = (BYTE)(size->firstChar + 2);
+    metrics->tmItalic = size->italic ? 0xFF : 0;
+    metrics->tmUnderlined = size->underline ? 0xFF : 0;
+    metrics->tmStruckOut = size->strikeOut ? 0xFF : 0;
+    metrics->tmPitchAndFamily = (BYTE)(familyBits[size->family] | TRUETYPE_BIT | VECTOR_BIT |
+                                       (size->family == FAMILY_MONO ? 0 : VARIABLE_PITCH_BIT));
+    return true;
+}
+
+BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
+{
+    FontSize size;
+    return MetricsOf(dc, metrics, &size) ? TRUE : FALSE;
+}
+
+// what the wide metrics report as the last and the default character
+static const WCHAR WIDE_LAST_CHAR = 0xFFFC, WIDE_DEFAULT_CHAR = 0x1F;
+
+BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics)
+{
+    TEXTMETRICA narrow;
+    FontSize size;
+    if (!metrics || !MetricsOf(dc, &narrow, &size))
+        return FALSE;
+    memcpy(metrics, &narrow, offsetof(TEXTMETRICA, tmFirstChar));
+    metrics->tmFirstChar = (WCHAR)(size.firstChar + 2);
+    metrics->tmLastChar = WIDE_LAST_CHAR;
+    metrics->tmDefaultChar = WIDE_DEFAULT_CHAR;
+    metrics->tmBreakChar = (WCHAR)' ';
+    metrics->tmItalic = narrow.tmItalic;
+    metrics->tmUnderlined = narrow.tmUnderlined;
+    metrics->tmStruckOut = narrow.tmStruckOut;
+    metrics->tmPitchAndFamily = narrow.tmPitchAndFamily;
+    metrics->tmCharSet = narrow.tmCharSet;
+    return TRUE;
+}
+
+static BOOL TextExtent(HDC dc, const Characters &text, LPSIZE extent)
+{
+    Dc *record = LookupDc(dc);
+    FontSize size;
+    if (!record || !extent || !ResolveFont(CurrentFont(record)->logFont, &size))
+        return FALSE;
+    extent->cx = TextWidth(size, text.data(), (int)text.size());
+    extent->cy = size.ascent + size.descent;
     return TRUE;
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE extent)
 {
-    Dc *record = LookupDc(dc);
-    FontSize size;
-    if (!record || !extent || count < 0 || (count > 0 && !text) ||
-        !ResolveFont(CurrentFont(record)->logFont, &size))
+    if (count < 0 || (count > 0 && !text))
         return FALSE;
-    extent->cx = TextWidth(size, text, count);
-    extent->cy = size.ascent + size.descent;
-    return TRUE;
+    return TextExtent(dc, CharactersOf1252(text, count), extent);
 }
 
-BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
+BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE extent)
+{
+    if (count < 0 || (count > 0 && !text))
+        return FALSE;
+    return TextExtent(dc, CharactersOfWide(text, count), extent);
+}
+
+static BOOL TextOut(HDC dc, int x, int y, const Characters &text)
 {
     Dc *record = LookupDc(dc);
     FontSize size;
-    if (!record || count < 0 || (count > 0 && !text) ||
-        !ResolveFont(CurrentFont(record)->logFont, &size))
+    if (!record || !ResolveFont(CurrentFont(record)->logFont, &size))
         return FALSE;
     Surface surface = DcSurface(record, true);
     RECT written;
     bool any = false;
-    OutputLine(record, surface, size, x, y, text, count, NULL, &written, &any);
+    OutputLine(record, surface, size, x, y, text.data(), (int)text.size(), NULL, &written, &any);
     if (any && surface.window)
         NotifyWindowWrite(surface.window, written);
     return TRUE;
 }
 
-// ---- DrawTextA ----
+BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
+{
+    if (count < 0 || (count > 0 && !text))
+        return FALSE;
+    return TextOut(dc, x, y, CharactersOf1252(text, count));
+}
+
+BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count)
+{
+    if (count < 0 || (count > 0 && !text))
+        return FALSE;
+    return TextOut(dc, x, y, CharactersOfWide(text, count));
+}
+
+// Each UTF-16 unit is a character here, as the system takes them.
+DWORD WINAPI GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, LPWORD indices, DWORD flags)
+{
+    Dc *record = LookupDc(dc);
+    FontSize size;
+    if (!record || count < 0 || (count > 0 && (!text || !indices)) ||
+        !ResolveFont(CurrentFont(record)->logFont, &size))
+        return GDI_ERROR;
+    for (int i = 0; i < count; i++) {
+        const Glyph &glyph = GlyphOf(size, text[i]);
+        bool own = glyph.found && !glyph.linked;
+        if (own)
+            indices[i] = (WORD)glyph.index;
+        else
+            indices[i] = (flags & GGI_MARK_NONEXISTING_GLYPHS) ? 0xFFFF : 0;
+    }
+    return (DWORD)count;
+}
+
+// ---- DrawTextW ----
 
 struct TextLine {
     int start;
     int length;
 };
 
-static bool IsBreak(char c)
+static bool IsBreak(uint32_t c)
 {
     return c == '\r' || c == '\n';
 }
@@ -267,23 +410,25 @@ enum BreakClass {
     CM,  // control characters, which attach to what they follow
 };
 
-static BreakClass BreakClassOf(unsigned char c)
+static BreakClass BreakClassOf(uint32_t c)
 {
     if (c >= '0' && c <= '9')
         return NU;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c < 0x100))
         return AL;
+    if (c >= 0x80 && c < 0xA0)
+        return CM;
     switch (c) {
     case ' ':
         return SP;
     case '\t':
     case '|':
-    case 0x96:
+    case 0x2013:
     case 0xAD:
         return BA;
     case 0xB4:
         return BB;
-    case 0x97:
+    case 0x2014:
         return B2;
     case '-':
         return HY;
@@ -295,19 +440,19 @@ static BreakClass BreakClassOf(unsigned char c)
     case '(':
     case '[':
     case '{':
-    case 0x82:
-    case 0x84:
+    case 0x201A:
+    case 0x201E:
     case 0xA1:
     case 0xBF:
         return OP;
     case '"':
     case '\'':
-    case 0x8B:
-    case 0x91:
-    case 0x92:
-    case 0x93:
-    case 0x94:
-    case 0x9B:
+    case 0x2039:
+    case 0x2018:
+    case 0x2019:
+    case 0x201C:
+    case 0x201D:
+    case 0x203A:
     case 0xAB:
     case 0xBB:
         return QU;
@@ -324,27 +469,22 @@ static BreakClass BreakClassOf(unsigned char c)
     case '$':
     case '+':
     case '\\':
-    case 0x80:
+    case 0x20AC:
     case 0xA3:
     case 0xA4:
     case 0xA5:
     case 0xB1:
         return PR;
     case '%':
-    case 0x89:
+    case 0x2030:
     case 0xA2:
     case 0xB0:
         return PO;
     case 0xA0:
         return GL;
-    case 0x85:
+    case 0x2026:
         return IN;
     case 0x7F:
-    case 0x81:
-    case 0x8D:
-    case 0x8F:
-    case 0x90:
-    case 0x9D:
         return CM;
     default:
         return c < 0x20 ? CM : AL;
@@ -352,29 +492,29 @@ static BreakClass BreakClassOf(unsigned char c)
 }
 
 // Whether a line that began at start may break before text[at] (start < at).
-static bool BreaksBefore(const std::string &text, int start, int at)
+static bool BreaksBefore(const Characters &text, int start, int at)
 {
-    BreakClass after = BreakClassOf((unsigned char)text[at]);
+    BreakClass after = BreakClassOf(text[at]);
     if (after == SP)
         return false;
     int before = at - 1;
-    BreakClass previous = BreakClassOf((unsigned char)text[before]);
+    BreakClass previous = BreakClassOf(text[before]);
     if (after == CM) {
         if (previous != SP)
             return false;  // it belongs to what it follows
         after = AL;
     }
     bool spaces = false;
-    while (before >= start && BreakClassOf((unsigned char)text[before]) == SP) {
+    while (before >= start && BreakClassOf(text[before]) == SP) {
         spaces = true;
         before--;
     }
     // a control character takes the class of what it follows
-    while (before >= start && BreakClassOf((unsigned char)text[before]) == CM)
+    while (before >= start && BreakClassOf(text[before]) == CM)
         before--;
     if (before < start)
         return spaces;
-    previous = BreakClassOf((unsigned char)text[before]);
+    previous = BreakClassOf(text[before]);
     if (previous == SP || previous == CM)
         previous = AL;
     if (spaces)
@@ -420,7 +560,7 @@ static bool BreaksBefore(const std::string &text, int start, int at)
 // opportunity keeps its first word whole, cut by the rectangle (or, when
 // what fits ends in the spaces after that word, what fits), and the one
 // space after it is skipped.
-static void SplitLines(const FontSize &size, const std::string &text, UINT format, int width,
+static void SplitLines(const FontSize &size, const Characters &text, UINT format, int width,
                        std::vector<TextLine> *lines)
 {
     int length = (int)text.size();
@@ -439,7 +579,7 @@ static void SplitLines(const FontSize &size, const std::string &text, UINT forma
             int fit = 0, pen = 0;
             if (format & DT_WORDBREAK) {
                 while (lineStart + fit < end) {
-                    pen += GlyphOf(size, CodePointOf1252((unsigned char)text[lineStart + fit])).advance;
+                    pen += GlyphOf(size, text[(size_t)lineStart + fit]).advance;
                     if (pen > width)
                         break;
                     fit++;
@@ -474,7 +614,7 @@ static void SplitLines(const FontSize &size, const std::string &text, UINT forma
         } while (lineStart < end);
         position = end;
         if (position < length) {
-            char first = text[position++];
+            uint32_t first = text[(size_t)position++];
             if (position < length && IsBreak(text[position]) && text[position] != first)
                 position++;
         }
@@ -482,12 +622,12 @@ static void SplitLines(const FontSize &size, const std::string &text, UINT forma
 }
 
 // Removes the prefix characters: "&&" shows one ampersand, "&x" shows x.
-static std::string StripPrefixes(const char *text, int length)
+static Characters StripPrefixes(const Characters &text)
 {
-    std::string shown;
-    for (int i = 0; i < length; i++) {
+    Characters shown;
+    for (size_t i = 0; i < text.size(); i++) {
         if (text[i] == '&') {
-            if (i + 1 < length && text[i + 1] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
                 shown.push_back('&');
                 i++;
             }
@@ -498,16 +638,13 @@ static std::string StripPrefixes(const char *text, int length)
     return shown;
 }
 
-int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
+static int DrawCharacters(HDC dc, const Characters &text, LPRECT rect, UINT format)
 {
     Dc *record = LookupDc(dc);
     FontSize size;
-    if (!record || !text || !rect || !ResolveFont(CurrentFont(record)->logFont, &size))
+    if (!record || !rect || !ResolveFont(CurrentFont(record)->logFont, &size))
         return 0;
-    if (count == 0)
-        return 0;
-    int length = count < 0 ? (int)strlen(text) : count;
-    if (length == 0) {
+    if (text.empty()) {
         // an empty line: nothing to see, but a line's height all the same
         if (format & DT_CALCRECT) {
             rect->right = rect->left;
@@ -515,21 +652,20 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
         }
         return size.ascent + size.descent;
     }
-    std::string shown =
-        (format & DT_NOPREFIX) ? std::string(text, (size_t)length) : StripPrefixes(text, length);
+    Characters shown = (format & DT_NOPREFIX) ? text : StripPrefixes(text);
     if (format & DT_SINGLELINE) {
         // line breaks do not break a single line and show nothing
-        std::string joined;
-        for (char c : shown)
+        Characters joined;
+        for (uint32_t c : shown)
             if (!IsBreak(c))
                 joined.push_back(c);
         shown.swap(joined);
     }
     if (format & DT_EXPANDTABS) {
-        std::string expanded;
-        for (char c : shown) {
+        Characters expanded;
+        for (uint32_t c : shown) {
             if (c == '\t')
-                expanded.append(8 - expanded.size() % 8, ' ');
+                expanded.insert(expanded.end(), 8 - expanded.size() % 8, ' ');
             else
                 expanded.push_back(c);
         }
@@ -566,7 +702,7 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
     bool any = false;
     int y = top;
     for (const TextLine &line : lines) {
-        const char *start = shown.data() + line.start;
+        const uint32_t *start = shown.data() + line.start;
         int lineWidth = TextWidth(size, start, line.length);
         int x = rect->left;
         if (format & DT_CENTER)
@@ -581,4 +717,20 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
     if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
         return top - rect->top + totalHeight;
     return totalHeight;
+}
+
+int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
+{
+    if (!text || count == 0)
+        return 0;
+    int length = count < 0 ? (int)strlen(text) : count;
+    return DrawCharacters(dc, CharactersOf1252(text, length), rect, format);
+}
+
+int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format)
+{
+    if (!text || count == 0)
+        return 0;
+    int length = count < 0 ? lstrlenW(text) : count;
+    return DrawCharacters(dc, CharactersOfWide(text, length), rect, format);
 }
