@@ -938,13 +938,19 @@ void CheckUtf8Text(unsigned frame, const std::string &text, GlyphLookup glyphs,
     std::unique_ptr<bool[]> found(new bool[characters.size()]());
     if (!glyphs(characters.data(), (int)characters.size(), found.get()))
         return;
+    std::string missing;
+    int missingCount = 0;
     for (size_t k = 0; k < characters.size(); k++) {
-        if (found[k])
-            continue;
+        if (!found[k]) {
+            missing += (missingCount++ ? ", " : "") + NameOf(characters[k], shown[k]);
+        }
+    }
+    if (missingCount) {
         *warnings += Format("warning: frame %u: neither Times New Roman nor Droid Sans Fallback "
                             "has ",
                             frame) +
-                     NameOf(characters[k], shown[k]) + "; the bubble shows a box for it\n";
+                     missing + "; the bubble shows a box for " +
+                     (missingCount == 1 ? "it" : "each") + "\n";
         ++*warningCount;
     }
 }
