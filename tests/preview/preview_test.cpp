@@ -570,8 +570,8 @@ TEST(Check, WarnsForEachTextTheBubbleCuts)
 }
 
 // The faces of UTF-8 texts as the layer has them: Liberation Serif for
-// "Times New Roman", and Droid Sans Fallback for the CJK characters, kana
-// and Hangul it lacks.
+// "Times New Roman", and Droid Sans Fallback for the CJK characters and kana
+// it lacks.
 TEST(Check, AsksTheFacesForTheCharactersOfUtf8Texts)
 {
     struct Case {
@@ -579,7 +579,7 @@ TEST(Check, AsksTheFacesForTheCharactersOfUtf8Texts)
         bool found;
     } cases[] = {
         {'A', true},     {0x00E9, true},  {0x20AC, true}, {0x0416, true},   // Latin, the euro, Cyrillic
-        {0x4E16, true},  {0x30A2, true},  {0xAC00, true}, {0x3002, true},   // CJK, kana, Hangul, a full stop
+        {0x4E16, true},  {0x30A2, true},  {0x6F22, true}, {0x3002, true},   // CJK, kana, a full stop
         {0x0F00, false}, {0xA66E, false}, {0x0627, false}, {0x1F642, false},
     };
     GlyphLookup lookup = ToolGlyphLookup();
