@@ -334,7 +334,7 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
     ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
     std::string good = std::string(toon.begin(), toon.end());
     std::string oldVersion = good;
-    oldVersion[32] = 7;  // 0x00020007, which no player knows
+    oldVersion[32] = 0;  // 0x00020000, a version before any player's
     std::string noDesign = good;
     noDesign[88] = noDesign[89] = 0;
     WriteFile("notabmp.bmp", "BM and nothing a picture needs");
