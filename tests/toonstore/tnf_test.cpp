@@ -353,6 +353,38 @@ TEST(Tnf, CompileWritesUtf8ToonsWhereWindows1252Lacks)
     EXPECT_NE(text.find("  text \"\\xE9\xD7\xA9\"\n"), std::string::npos) << text;
 }
 
+// A dump of a UTF-8 toon writes each printable character as itself and
+// escapes every other byte: bytes that are no UTF-8, the characters that
+// look like nothing or move what follows, and the last byte of a full field.
+TEST(Tnf, DumpWritesUtf8TextsAsCharacters)
+{
+    struct Case {
+        std::string bytes;  // the text field, escaped as the script writes it
+        std::string dump;   // the text a dump writes
+    } cases[] = {
+        {"caf\\xC3\\xA9 \\xE4\\xB8\\x96 \\xF0\\x9F\\x99\\x82", "caf\xC3\xA9 \xE4\xB8\x96 \xF0\x9F\x99\x82"},
+        {"a\\xE9b\\xC3", "a\\xE9b\\xC3"},
+        {"\\xC2\\xA0\\xC2\\xAD\\xC2\\x85", "\\xC2\\xA0\\xC2\\xAD\\xC2\\x85"},  // no-break space, soft hyphen, a C1 control
+        {"\\xE2\\x80\\x8B\\xE2\\x80\\xAE\\xE2\\x80\\xA8\\xEF\\xBB\\xBF\\xEF\\xBF\\xBF",
+         "\\xE2\\x80\\x8B\\xE2\\x80\\xAE\\xE2\\x80\\xA8\\xEF\\xBB\\xBF\\xEF\\xBF\\xBF"},
+        {"\\xED\\xA0\\x80\\xC0\\xAF", "\\xED\\xA0\\x80\\xC0\\xAF"},  // a surrogate, an overlong form
+        {std::string(69, 'a') + "\\xE3\\x82\\xA2", std::string(69, 'a') + "\\xE3\\x82\\xA2"},
+        {std::string(68, 'a') + "\\xE3\\x82\\xA2\\x7A", std::string(68, 'a') + "\xE3\x82\xA2\\x7A"},
+        {std::string(70, 'a') + "\\xC3\\xA9", std::string(70, 'a') + "\\xC3\\xA9"},
+    };
+    for (const Case &c : cases) {
+        ToonBytes toon = Compile("version 0x00020002\ndesign 1 1\nspeed 3\nframe\n at 1 1\n pose 1\n seconds 1\n text \"" +
+                                 c.bytes + "\"\n");
+        std::string text, error;
+        ASSERT_TRUE(DumpToonText(toon, &text, &error));
+        std::string line = "  text \"" + c.dump + "\"\n";
+        EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
+        ToonBytes again;
+        ASSERT_TRUE(CompileToonText(text, &again, &error)) << error;
+        EXPECT_TRUE(again == toon) << text;
+    }
+}
+
 // The limits in UTF-8 count bytes and tell how many characters fit; no
 // character is ever cut.
 TEST(Tnf, CompileMeasuresUtf8StringsInBytes)
