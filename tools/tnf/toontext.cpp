@@ -882,7 +882,7 @@ std::string NameOf(uint32_t c, const std::string &utf8)
     return Format("U+%04X '", (unsigned)c) + utf8 + "'";
 }
 
-// The warnings on the said part of a UTF-8 text: bytes that are no UTF-8,
+// The warnings on what a player says of a UTF-8 text: bytes that are no UTF-8,
 // scripts drawn unshaped here, characters no face has.
 void CheckUtf8Text(unsigned frame, const std::string &text, GlyphLookup glyphs,
                    std::string *warnings, int *warningCount)
