@@ -33,8 +33,8 @@ static bool MarkFace(HDC dc, const char *face, const uint32_t *characters, int c
     for (int i = 0; i < count; i++)
         AddUnits(characters[i], &units);
     std::vector<WORD> glyphs(units.size());
-    HFONT font = CreateFontA(TEXT_HEIGHT, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                             face);
+    HFONT font =
+        CreateFontA(TEXT_HEIGHT, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
     if (!font)
         return false;
     HGDIOBJ oldFont = SelectObject(dc, font);

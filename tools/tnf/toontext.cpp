@@ -260,7 +260,7 @@ struct ScriptString {
     std::string ansi, utf8;
     std::vector<unsigned char> sizes;  // the UTF-8 bytes of each character; 1 for an escape
     bool endsInEscape = false;
-    uint32_t foreign = 0;  // the first character Windows-1252 lacks, 0 for none
+    uint32_t foreign = 0;     // the first character Windows-1252 lacks, 0 for none
     std::string foreignText;  // that character in UTF-8
 };
 
@@ -531,8 +531,8 @@ bool Compiler::String(const std::vector<Token> &tokens, const char *what, Script
     return true;
 }
 
-bool Compiler::Fits(const ScriptString &string, const Field &field, size_t limit,
-                    const char *what, bool utf8)
+bool Compiler::Fits(const ScriptString &string, const Field &field, size_t limit, const char *what,
+                    bool utf8)
 {
     size_t size = (utf8 ? string.utf8 : string.ansi).size();
     if (!field.given || size <= limit)
@@ -824,8 +824,8 @@ bool DumpToonText(const ToonBytes &toon, std::string *text, std::string *error)
         out += "  text " + QuoteField(p + TEXT_AT, TEXT_SIZE, false, utf8, TEXT_SAID) + "\n";
     }
     if (rest)
-        out += "\ntrailing " +
-               QuoteField(h + HEADER_SIZE + FRAME_SIZE * whole, rest, true, utf8) + "\n";
+        out += "\ntrailing " + QuoteField(h + HEADER_SIZE + FRAME_SIZE * whole, rest, true, utf8) +
+               "\n";
     return true;
 }
 
@@ -842,30 +842,52 @@ struct ShapedScript {
 };
 
 const ShapedScript SHAPED_SCRIPTS[] = {
-    {0x0590, 0x05FF, "Hebrew"},        {0x0600, 0x06FF, "Arabic"},
-    {0x0700, 0x074F, "Syriac"},        {0x0750, 0x077F, "Arabic"},
-    {0x0780, 0x07BF, "Thaana"},        {0x07C0, 0x07FF, "N'Ko"},
-    {0x0800, 0x083F, "Samaritan"},     {0x0840, 0x085F, "Mandaic"},
-    {0x0860, 0x086F, "Syriac"},        {0x0870, 0x08FF, "Arabic"},
-    {0x0900, 0x097F, "Devanagari"},    {0x0980, 0x09FF, "Bengali"},
-    {0x0A00, 0x0A7F, "Gurmukhi"},      {0x0A80, 0x0AFF, "Gujarati"},
-    {0x0B00, 0x0B7F, "Oriya"},         {0x0B80, 0x0BFF, "Tamil"},
-    {0x0C00, 0x0C7F, "Telugu"},        {0x0C80, 0x0CFF, "Kannada"},
-    {0x0D00, 0x0D7F, "Malayalam"},     {0x0D80, 0x0DFF, "Sinhala"},
-    {0x0E00, 0x0E7F, "Thai"},          {0x0E80, 0x0EFF, "Lao"},
-    {0x0F00, 0x0FFF, "Tibetan"},       {0x1000, 0x109F, "Myanmar"},
-    {0x1100, 0x11FF, "Hangul Jamo"},   {0x1780, 0x17FF, "Khmer"},
-    {0x1800, 0x18AF, "Mongolian"},     {0x1900, 0x194F, "Limbu"},
-    {0x1A20, 0x1AAF, "Tai Tham"},      {0x1B00, 0x1B7F, "Balinese"},
-    {0x1B80, 0x1BBF, "Sundanese"},     {0xA800, 0xA82F, "Syloti Nagri"},
-    {0xA880, 0xA8DF, "Saurashtra"},    {0xA8E0, 0xA8FF, "Devanagari"},
-    {0xA980, 0xA9DF, "Javanese"},      {0xA9E0, 0xA9FF, "Myanmar"},
-    {0xAA60, 0xAA7F, "Myanmar"},       {0xAA80, 0xAADF, "Tai Viet"},
-    {0xABC0, 0xABFF, "Meetei Mayek"},  {0xFB1D, 0xFB4F, "Hebrew"},
-    {0xFB50, 0xFDFF, "Arabic"},        {0xFE70, 0xFEFC, "Arabic"},
+    {0x0590, 0x05FF, "Hebrew"},
+    {0x0600, 0x06FF, "Arabic"},
+    {0x0700, 0x074F, "Syriac"},
+    {0x0750, 0x077F, "Arabic"},
+    {0x0780, 0x07BF, "Thaana"},
+    {0x07C0, 0x07FF, "N'Ko"},
+    {0x0800, 0x083F, "Samaritan"},
+    {0x0840, 0x085F, "Mandaic"},
+    {0x0860, 0x086F, "Syriac"},
+    {0x0870, 0x08FF, "Arabic"},
+    {0x0900, 0x097F, "Devanagari"},
+    {0x0980, 0x09FF, "Bengali"},
+    {0x0A00, 0x0A7F, "Gurmukhi"},
+    {0x0A80, 0x0AFF, "Gujarati"},
+    {0x0B00, 0x0B7F, "Oriya"},
+    {0x0B80, 0x0BFF, "Tamil"},
+    {0x0C00, 0x0C7F, "Telugu"},
+    {0x0C80, 0x0CFF, "Kannada"},
+    {0x0D00, 0x0D7F, "Malayalam"},
+    {0x0D80, 0x0DFF, "Sinhala"},
+    {0x0E00, 0x0E7F, "Thai"},
+    {0x0E80, 0x0EFF, "Lao"},
+    {0x0F00, 0x0FFF, "Tibetan"},
+    {0x1000, 0x109F, "Myanmar"},
+    {0x1100, 0x11FF, "Hangul Jamo"},
+    {0x1780, 0x17FF, "Khmer"},
+    {0x1800, 0x18AF, "Mongolian"},
+    {0x1900, 0x194F, "Limbu"},
+    {0x1A20, 0x1AAF, "Tai Tham"},
+    {0x1B00, 0x1B7F, "Balinese"},
+    {0x1B80, 0x1BBF, "Sundanese"},
+    {0xA800, 0xA82F, "Syloti Nagri"},
+    {0xA880, 0xA8DF, "Saurashtra"},
+    {0xA8E0, 0xA8FF, "Devanagari"},
+    {0xA980, 0xA9DF, "Javanese"},
+    {0xA9E0, 0xA9FF, "Myanmar"},
+    {0xAA60, 0xAA7F, "Myanmar"},
+    {0xAA80, 0xAADF, "Tai Viet"},
+    {0xABC0, 0xABFF, "Meetei Mayek"},
+    {0xFB1D, 0xFB4F, "Hebrew"},
+    {0xFB50, 0xFDFF, "Arabic"},
+    {0xFE70, 0xFEFC, "Arabic"},
     {0x10800, 0x10FFF, "a script written right to left"},
     {0x11000, 0x11DFF, "a Brahmic script"},
-    {0x1E900, 0x1E95F, "Adlam"},       {0x1EE00, 0x1EEFF, "Arabic"},
+    {0x1E900, 0x1E95F, "Adlam"},
+    {0x1EE00, 0x1EEFF, "Arabic"},
 };
 
 const ShapedScript *ShapedScriptOf(uint32_t c)
@@ -1046,10 +1068,11 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout, G
         }
         if (memchr(f + TEXT_AT, 0, TEXT_SIZE) == NULL) {
             problems += Format(
-                utf8 ? "problem: frame %u: the text has no terminator within its 72 bytes; a player "
-                       "says only the first 71 bytes\n"
-                     : "problem: frame %u: the text has no terminator within its 72 bytes (over 71 "
-                       "characters); a player says only the first 71\n",
+                utf8
+                    ? "problem: frame %u: the text has no terminator within its 72 bytes; a player "
+                      "says only the first 71 bytes\n"
+                    : "problem: frame %u: the text has no terminator within its 72 bytes (over 71 "
+                      "characters); a player says only the first 71\n",
                 (unsigned)k);
             problemCount++;
         }
@@ -1164,7 +1187,8 @@ const char *ToonTextHelp(void)
            "Windows-1252, the toon is of version 0x00020001 and stores each one as\n"
            "its Windows-1252 byte (\"caf\xC3\xA9\" is 4 bytes): every player plays it.\n"
            "Otherwise the toon is of version 0x00020002 and stores every string as\n"
-           "UTF-8 (\"caf\xC3\xA9\" is 5 bytes, \"\xE4\xB8\x96\xE7\x95\x8C\" 6): a player that knows only\n"
+           "UTF-8 (\"caf\xC3\xA9\" is 5 bytes, \"\xE4\xB8\x96\xE7\x95\x8C\" 6): a player that "
+           "knows only\n"
            "0x00020001 refuses it. 'version' chooses either; a character outside\n"
            "Windows-1252 is refused in a toon of 0x00020001. The 72nd byte of a\n"
            "text, which no player says, is written only as an escape. A dump writes\n"
