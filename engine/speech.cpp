@@ -298,6 +298,12 @@ void LayOutPage(void)
 {
     int start = engine.pageStart;
     int end = engine.speechLength;
+    // blanks say nothing: a Unicode page begins at its first word, and a
+    // text of blanks alone has no page at all
+    if (engine.speechKind != TEXT_ANSI)
+        while (start < end && (IsSpace(engine.speechText[start]) ||
+                               IsLineBreak(engine.speechText[start])))
+            start++;
     RECT area;
     if (engine.speechKind == TEXT_ANSI || start >= end || !BubbleTextArea(&area)) {
         SetPage(start, end - start, end);
@@ -323,9 +329,14 @@ void LayOutPage(void)
     SetPage(start, TrimmedLength(engine.speechText, start, pageEnd), SkipToNextPage(pageEnd));
 }
 
+// Blanks alone after a page are no page of their own.
 int NextPageStart(void)
 {
-    return engine.pageNext;
+    int at = engine.pageNext;
+    while (at < engine.speechLength && engine.speechKind != TEXT_ANSI &&
+           (IsSpace(engine.speechText[at]) || IsLineBreak(engine.speechText[at])))
+        at++;
+    return at < engine.speechLength ? engine.pageNext : engine.speechLength;
 }
 
 int PageCharacters(void)
