@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,42 @@ TEST_F(HostileSpeech, BlanksAreNoPage)
             << "every bubble that stands is told, and no talk stands without one but for a blank text";
         PumpMessages();
         EXPECT_EQ(LeftOnWindow(), "") << "the window is the host's again";
+        std::vector<WCHAR> text = WideOf(c.text);
+        PlaceBubble(window);
+        EXPECT_EQ(BubblePages(window, text.data(), -1), (int)hostEvents.spoken.size())
+            << "the bubbles the text takes, as the talk showed them";
+    }
+}
+
+// Texts at the limit, of every shape: each is said whole, cut at the limit,
+// page after page; a run that no line can break is said as much of it at a
+// time as a page is looked for in.
+TEST_F(HostileSpeech, TextsAtTheLimitAreSaidWhole)
+{
+    struct Case {
+        const char *name;
+        std::function<WCHAR(int)> unit;
+    } cases[] = {
+        {"words", [](int i) { return i % 7 == 6 ? (WCHAR)' ' : (WCHAR)('a' + i % 26); }},
+        {"one word", [](int) { return (WCHAR)'w'; }},
+        {"closing marks that may not begin a line", [](int) { return (WCHAR)0x3002; }},
+        {"pairs", [](int i) { return (WCHAR)(i % 2 ? 0xDE00 : 0xD83D); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        std::vector<WCHAR> text;
+        for (int i = 0; i < TUMBO_TEXT_LIMIT + 100; i++)
+            text.push_back(c.unit(i));
+        text.push_back(0);
+        ASSERT_EQ(TumboPlayToonFrameW(window, 320, 240, 2, 0, text.data()), 1);
+        Trace trace = RunPlay(window, 5000);
+        EXPECT_EQ(trace.back(), "done");
+        text[TUMBO_TEXT_LIMIT] = 0;
+        EXPECT_EQ(Letters(Said()), Letters(Utf8Of(text.data())));
+        EXPECT_GT(hostEvents.spoken.size(), 1u);
+        for (const auto &page : hostEvents.spoken)
+            ASSERT_LE(WideOf(page.second).size(), 1024u + 1) << "page " << page.first;
     }
 }
 
