@@ -1,0 +1,245 @@
+// hostile_handler_test.cpp - handlers of WM_TOON_SPEAK that call back into
+// every entry point, answer what they like or take the window away, driven
+// by the virtual clock as a host forwards its timers. Each play must end, the
+// library keep no timer, context or object beyond its own, and the next play
+// run whole. Native build only: it counts the layer's objects.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "platform_test.h"
+#include "playtools.h"
+#include "testhost.h"
+
+namespace {
+
+const char LONG_TEXT[] =
+    "Welcome! This help text is far longer than one bubble holds, so he says it over several "
+    "bubbles in turn, a page at a time, each broken at the end of a line, and the host hears "
+    "each page as it comes up, to speak it aloud or to show it as a caption.";
+
+class HostileHandler : public EngineTest {
+protected:
+    // Forwards the timers that fall due until stop() holds; false when
+    // nothing is due any more or limit milliseconds pass first.
+    bool RunClock(const std::function<bool()> &stop, long limit = 20000000)
+    {
+        DWORD start = PlatformNow();
+        while (!stop()) {
+            LONG due = PlatformNextTimerDue();
+            if (due < 0 || (long)(PlatformNow() - start) + due > limit)
+                return false;
+            PlatformAdvanceClock((DWORD)due);
+            MSG message;
+            while (!stop() && PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_TIMER && IsWindow(message.hwnd))
+                    Tumbo_Timer(message.hwnd, (UINT)message.wParam);
+                else
+                    DispatchMessageA(&message);
+            }
+        }
+        return true;
+    }
+    int PlayText(HWND w, const char *utf8)
+    {
+        std::vector<WCHAR> text = WideOf(utf8);
+        return TumboPlayToonFrameW(w, 320, 240, 2, 0, text.data());
+    }
+    // What the library holds after a whole play of the long text, stopped.
+    int ObjectsAfterAPlay()
+    {
+        hostEvents = HostEvents();
+        EXPECT_EQ(PlayText(window, LONG_TEXT), 1);
+        EXPECT_TRUE(RunClock([] { return hostEvents.doneCount > 0; }));
+        TumboStopPlayback(window);
+        return PlatformLiveGdiObjects();
+    }
+};
+
+struct Handler {
+    const char *name;
+    std::function<LRESULT(HWND, int index, const WCHAR *text)> speak;
+};
+
+// The calls of the handler under test so far.
+int calls;
+
+std::vector<Handler> Handlers()
+{
+    return {
+        {"answers -1", [](HWND, int, const WCHAR *) { return (LRESULT)-1; }},
+        {"answers 1", [](HWND, int, const WCHAR *) { return (LRESULT)1; }},
+        {"answers the most", [](HWND, int, const WCHAR *) { return (LRESULT)600000; }},
+        {"answers with high bits", [](HWND, int, const WCHAR *) { return (LRESULT)(~(ULONG_PTR)0 >> 1); }},
+        {"ends the page itself",
+         [](HWND w, int, const WCHAR *) {
+             Tumbo_Timer(w, IDT_TALK);
+             return (LRESULT)0;
+         }},
+        {"moves the mouth",
+         [](HWND w, int, const WCHAR *) {
+             for (int i = 0; i < 40; i++)
+                 Tumbo_Timer(w, IDT_MOUTH);
+             return (LRESULT)0;
+         }},
+        {"ticks every timer",
+         [](HWND w, int, const WCHAR *) {
+             for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
+                 Tumbo_Timer(w, id);
+             return (LRESULT)2000;
+         }},
+        {"repaints",
+         [](HWND w, int, const WCHAR *) {
+             InvalidateRect(w, NULL, TRUE);
+             UpdateWindow(w);
+             HDC dc = GetDC(w);
+             TumboPaintWindow(w, dc);
+             Tumbo_Paint(dc);
+             ReleaseDC(w, dc);
+             return (LRESULT)0;
+         }},
+        {"narrows the window",
+         [](HWND w, int index, const WCHAR *) {
+             SetWindowPos(w, NULL, 0, 0, index % 2 ? 640 : 120, index % 2 ? 480 : 90,
+                          SWP_NOZORDER | SWP_NOMOVE);
+             Tumbo_Size(w, MAKELPARAM(60, 40));
+             return (LRESULT)0;
+         }},
+        {"hides the window",
+         [](HWND w, int index, const WCHAR *) {
+             ShowWindow(w, index % 2 ? SW_SHOW : SW_HIDE);
+             return (LRESULT)0;
+         }},
+        {"minimises the window",
+         [](HWND w, int index, const WCHAR *) {
+             PlatformSetIconic(w, index % 2 == 0);
+             return (LRESULT)0;
+         }},
+        {"pauses and continues",
+         [](HWND w, int, const WCHAR *) {
+             if (++calls % 3 == 0)
+                 return (LRESULT)0;  // lets a page go by now and then
+             EXPECT_EQ(PauseTumboPlayback(w), 1);
+             EXPECT_EQ(ContinueTumboPlayback(w), 1);
+             return (LRESULT)1000;
+         }},
+        {"pauses, is answered and continued from outside",
+         [](HWND w, int, const WCHAR *) {
+             if (++calls > 4)
+                 return (LRESULT)0;
+             PauseTumboPlayback(w);
+             PostMessageA(w, WM_NULL, 0, 0);
+             return (LRESULT)5000;
+         }},
+        {"stops and plays the page it was told",
+         [](HWND w, int, const WCHAR *text) {
+             if (++calls > 20)
+                 return (LRESULT)0;
+             TumboStopPlayback(w);
+             EXPECT_EQ(TumboPlayToonFrameW(w, 200, 200, 1, 1, text), 1);
+             return (LRESULT)3000;
+         }},
+        {"stops and steps with the page",
+         [](HWND w, int, const WCHAR *text) {
+             if (++calls > 20)
+                 return (LRESULT)0;
+             TumboStopPlayback(w);
+             static ToonFrame step;
+             memset(&step, 0, sizeof step);
+             step.x = 100;
+             step.y = 200;
+             step.seconds = 1;
+             EXPECT_NE(TumboPlayToonStepW(w, &step, 400, 200, text), 0);
+             return (LRESULT)3000;
+         }},
+        {"loads a character",
+         [](HWND, int, const WCHAR *) {
+             EXPECT_EQ(TumboLoadCharacterFileW(NULL), 0) << "refused during a play";
+             return (LRESULT)0;
+         }},
+        {"takes the timer away on its answer",
+         [](HWND, int, const WCHAR *) {
+             PlatformFailNext("SetTimer", 1);
+             return (LRESULT)3000;
+         }},
+        {"takes every timer away",
+         [](HWND, int, const WCHAR *) {
+             PlatformFailNext("SetTimer", 2);
+             return (LRESULT)3000;
+         }},
+        {"takes the timers of the next pages away",
+         [](HWND, int, const WCHAR *) {
+             PlatformFailNext("SetTimer", 3);
+             return (LRESULT)0;
+         }},
+        {"takes away the memory and contexts of the next page",
+         [](HWND, int, const WCHAR *) {
+             PlatformFailNext("GlobalAlloc", 1);
+             PlatformFailNext("CreateCompatibleDC", 1);
+             return (LRESULT)0;
+         }},
+        {"destroys the window",
+         [](HWND w, int, const WCHAR *) {
+             DestroyWindow(w);
+             return (LRESULT)4000;
+         }},
+    };
+}
+
+TEST_F(HostileHandler, EveryHandlerLeavesTheLibraryWhole)
+{
+    const int objects = ObjectsAfterAPlay();
+    for (const Handler &handler : Handlers()) {
+        SCOPED_TRACE(handler.name);
+        calls = 0;
+        AttachTestEngine();
+        const int baseline = ObjectsAfterAPlay();
+        EXPECT_EQ(baseline, objects);
+        hostEvents = HostEvents();
+        bool outside = false;
+        auto speak = handler.speak;
+        hostEvents.onSpeak = [&outside, speak](HWND w, int index, const WCHAR *text) {
+            // told only of a bubble that stands, in a play, as it is now
+            if (!engine.playInProgress || engine.bubbleHidden || w != engine.playWindow ||
+                Utf8Of(text) != Utf8Of(engine.pageText))
+                outside = true;
+            return speak(w, index, text);
+        };
+        ASSERT_EQ(PlayText(window, LONG_TEXT), 1);
+        RunClock([this] {
+            if (engine.pauseState != PAUSE_NONE && IsWindow(window))
+                ContinueTumboPlayback(window);
+            return hostEvents.doneCount > 0 || !IsWindow(window);
+        });
+        EXPECT_FALSE(outside) << "a page told that was not up";
+        EXPECT_GE(hostEvents.spoken.size(), 1u);
+        if (!IsWindow(window)) {
+            EXPECT_EQ(IsTumboPlaying(), 0);
+            window = CreateTestHost(hostWidth, hostHeight);
+        } else {
+            EXPECT_EQ(hostEvents.doneCount, 1) << "the play ends";
+            ShowWindow(window, SW_SHOW);
+            PlatformSetIconic(window, FALSE);
+            SetWindowPos(window, NULL, 0, 0, hostWidth, hostHeight, SWP_NOZORDER | SWP_NOMOVE);
+        }
+        PlatformClearFailures();
+        TumboStopPlayback(window);
+        EXPECT_EQ(PlatformLiveTimers(), 0);
+        EXPECT_EQ(PlatformLiveDCs(), KeptContextCount());
+        // the library is whole: the next play says the text and ends
+        hostEvents = HostEvents();
+        ASSERT_EQ(PlayText(window, "Und noch einmal."), 1);
+        EXPECT_TRUE(RunClock([] { return hostEvents.doneCount > 0; }));
+        ASSERT_EQ(hostEvents.spoken.size(), 1u);
+        EXPECT_EQ(hostEvents.spoken[0].second, "Und noch einmal.");
+        TumboStopPlayback(window);
+        EXPECT_EQ(PlatformLiveTimers(), 0);
+        EXPECT_LE(PlatformLiveGdiObjects(), objects) << "no object is left behind";
+    }
+}
+
+}  // namespace
