@@ -182,6 +182,14 @@ std::vector<Handler> Handlers()
              PlatformFailNext("CreateCompatibleDC", 1);
              return (LRESULT)0;
          }},
+        {"changes the display's depth",
+         [](HWND w, int index, const WCHAR *) {
+             PlatformSetDisplayBits(index % 2 ? 32 : 16);
+             Tumbo_Size(w, MAKELPARAM(640, 480));
+             InvalidateRect(w, NULL, TRUE);
+             UpdateWindow(w);
+             return (LRESULT)0;
+         }},
         {"destroys the window",
          [](HWND w, int, const WCHAR *) {
              DestroyWindow(w);
@@ -227,6 +235,7 @@ TEST_F(HostileHandler, EveryHandlerLeavesTheLibraryWhole)
             SetWindowPos(window, NULL, 0, 0, hostWidth, hostHeight, SWP_NOZORDER | SWP_NOMOVE);
         }
         PlatformClearFailures();
+        PlatformSetDisplayBits(32);
         TumboStopPlayback(window);
         EXPECT_EQ(PlatformLiveTimers(), 0);
         EXPECT_EQ(PlatformLiveDCs(), KeptContextCount());
@@ -239,6 +248,51 @@ TEST_F(HostileHandler, EveryHandlerLeavesTheLibraryWhole)
         TumboStopPlayback(window);
         EXPECT_EQ(PlatformLiveTimers(), 0);
         EXPECT_LE(PlatformLiveGdiObjects(), objects) << "no object is left behind";
+    }
+}
+
+// Pages laid out when the system has no memory context to spare, nor a
+// context of the screen: each is still one bubble, and they say the text.
+TEST_F(HostileHandler, PagesWithoutAContextToMeasureIn)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> failing;
+    } cases[] = {
+        {"no memory context", {"CreateCompatibleDC"}},
+        {"no context at all", {"CreateCompatibleDC", "GetDC"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AttachTestEngine();
+        hostEvents = HostEvents();
+        std::vector<const char *> failing = c.failing;
+        hostEvents.onSpeak = [failing](HWND, int, const WCHAR *) {
+            // the next page is laid out without them
+            for (const char *api : failing)
+                PlatformFailNext(api, 1);
+            return (LRESULT)0;
+        };
+        ASSERT_EQ(PlayText(window, LONG_TEXT), 1);
+        ASSERT_TRUE(RunClock([] { return engine.pendingTalkSeconds != 0; }));
+        for (const char *api : failing)
+            PlatformFailNext(api, 1);
+        ASSERT_TRUE(RunClock([] { return hostEvents.doneCount > 0; }));
+        PlatformClearFailures();
+        EXPECT_EQ(PlatformLiveDCs(), KeptContextCount());
+        std::string letters, all;
+        for (const auto &page : hostEvents.spoken) {
+            std::vector<WCHAR> text = WideOf(page.second);
+            PlaceBubble(window);
+            EXPECT_EQ(BubblePages(window, text.data(), -1), 1) << page.second;
+            for (char ch : page.second)
+                if (ch != ' ')
+                    letters += ch;
+        }
+        for (const char *ch = LONG_TEXT; *ch; ch++)
+            if (*ch != ' ')
+                all += *ch;
+        EXPECT_EQ(letters, all);
     }
 }
 

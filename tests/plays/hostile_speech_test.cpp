@@ -16,6 +16,12 @@
 #include "playtools.h"
 #include "testhost.h"
 
+#ifdef _WIN32
+#include <direct.h>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 typedef std::vector<std::string> Trace;
@@ -141,6 +147,111 @@ TEST_F(HostileSpeech, TextsAtTheLimitAreSaidWhole)
         EXPECT_GT(hostEvents.spoken.size(), 1u);
         for (const auto &page : hostEvents.spoken)
             ASSERT_LE(WideOf(page.second).size(), 1024u + 1) << "page " << page.first;
+    }
+}
+
+bool MakeFolderNamed(const std::string &utf8Path)
+{
+#ifdef _WIN32
+    std::vector<WCHAR> name = WideOf(utf8Path);
+    return _wmkdir((const wchar_t *)name.data()) == 0;
+#else
+    return mkdir(utf8Path.c_str(), 0755) == 0;
+#endif
+}
+
+// Wide paths that are no toon or no pack, however they look: each is refused
+// with its reason and the name as given, and changes nothing.
+TEST_F(HostileSpeech, WidePathsThatAreNoFile)
+{
+    const std::string folder = ScratchPath("hostile-paths");
+    ASSERT_TRUE(MakeFolderNamed(folder));
+    ASSERT_TRUE(MakeFolderNamed(folder + "/folder.tnf"));
+    ASSERT_TRUE(MakeFolderNamed(folder + "/folder.tch"));
+    const std::string longName = folder + "/" + std::string(300, 'n') + ".tnf";
+    struct Case {
+        const char *name;
+        std::string path;
+        bool pack;
+        std::string message;  // after the path
+    } cases[] = {
+        {"a folder named as a toon", folder + "/folder.tnf", false, " - Toon File Not Found!"},
+        {"a pattern", folder + "/*.tnf", false, " - Toon File Not Found!"},
+        {"a pattern of one character", folder + "/?.tnf", false, " - Toon File Not Found!"},
+        {"a name longer than any path", longName, false, " - Toon File Not Found!"},
+        {"a folder named as a pack", folder + "/folder.tch", true,
+         " - Character Pack Refused: the file cannot be opened."},
+        {"a pattern for a pack", folder + "/*.tch", true,
+         " - Character Pack Refused: the file cannot be opened."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeMessageBoxes();
+        std::vector<WCHAR> name = WideOf(c.path);
+        EXPECT_EQ(c.pack ? TumboLoadCharacterFileW(name.data()) : TumboPlayToonFileW(window, name.data()), 0);
+        EXPECT_EQ(TakeMessageBoxes().size(), 1u);
+        std::string shown = Utf8Of(engine.wideMessageText);
+        EXPECT_EQ(shown.substr(shown.size() - c.message.size()), c.message) << shown;
+        EXPECT_EQ(engine.playInProgress, 0);
+        EXPECT_STREQ(engine.characterName, "Tumbo");
+    }
+}
+
+const char LONG_ENGLISH[] =
+    "Welcome! This help text is far longer than one bubble holds, so he says it over several "
+    "bubbles in turn, a page at a time, each broken at the end of a line, and the host hears "
+    "each page as it comes up, to speak it aloud or to show it as a caption.";
+
+// A pause on a page and what the host does before it continues: the talk
+// begins again on that page, told again with its index, and goes on to the end.
+TEST_F(HostileSpeech, AContinuedTalkBeginsAgainOnItsPage)
+{
+    struct Case {
+        const char *name;
+        std::function<void(HWND)> meanwhile;
+    } cases[] = {
+        {"nothing", [](HWND) {}},
+        {"a narrower window", [](HWND w) { SetWindowPos(w, NULL, 0, 0, 200, 480, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"every timer ticked", [](HWND w) {
+             for (UINT id = IDT_WALK; id <= IDT_MOUTH; id++)
+                 Tumbo_Timer(w, id);
+         }},
+        {"a second pause and a repaint", [](HWND w) {
+             EXPECT_EQ(PauseTumboPlayback(w), 0);
+             InvalidateRect(w, NULL, TRUE);
+             UpdateWindow(w);
+         }},
+    };
+    for (const Case &c : cases) {
+        for (int pausedOn = 0; pausedOn < 3; pausedOn++) {
+            SCOPED_TRACE(std::string(c.name) + ", page " + std::to_string(pausedOn));
+            Restart();
+            ASSERT_EQ(PlayWide(LONG_ENGLISH), 1);
+            ASSERT_TRUE(RunUntil(window, "talk"));
+            while ((int)hostEvents.spoken.size() <= pausedOn)
+                ASSERT_FALSE(StepPlay(window).empty());
+            const auto told = hostEvents.spoken.back();
+            ASSERT_EQ(told.first, pausedOn);
+            ASSERT_EQ(PauseTumboPlayback(window), 1);
+            c.meanwhile(window);
+            EXPECT_EQ(hostEvents.spoken.size(), (size_t)pausedOn + 1) << "nothing told while paused";
+            ASSERT_EQ(ContinueTumboPlayback(window), 1);
+            EXPECT_EQ(RunPlay(window, 400).back(), "done");
+            ASSERT_GT(hostEvents.spoken.size(), (size_t)pausedOn + 1);
+            EXPECT_EQ(hostEvents.spoken[pausedOn + 1].first, pausedOn) << "the same page again";
+            if (!strcmp(c.name, "nothing")) {
+                EXPECT_EQ(hostEvents.spoken[pausedOn + 1].second, told.second);
+            }
+            std::string again;
+            for (size_t i = pausedOn + 1; i < hostEvents.spoken.size(); i++) {
+                EXPECT_EQ(hostEvents.spoken[i].first, (int)i - 1);
+                again += hostEvents.spoken[i].second;
+            }
+            std::string before;
+            for (int i = 0; i < pausedOn; i++)
+                before += hostEvents.spoken[i].second;
+            EXPECT_EQ(Letters(before + again), Letters(LONG_ENGLISH));
+        }
     }
 }
 
