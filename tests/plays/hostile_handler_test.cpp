@@ -190,6 +190,23 @@ std::vector<Handler> Handlers()
              UpdateWindow(w);
              return (LRESULT)0;
          }},
+        {"shows a message box whose loop runs the play on",
+         [](HWND w, int, const WCHAR *) {
+             if (++calls > 3)
+                 return (LRESULT)0;
+             hostEvents.onBox = [](HWND owner) {
+                 // the box's modal loop forwards the host's timers a while
+                 for (int i = 0; i < 40 && PlatformNextTimerDue() >= 0; i++) {
+                     PlatformAdvanceClock((DWORD)PlatformNextTimerDue());
+                     MSG message;
+                     while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+                         if (message.message == WM_TIMER && IsWindow(owner))
+                             Tumbo_Timer(owner, (UINT)message.wParam);
+                 }
+             };
+             MessageBoxA(w, "Said", "Host", MB_OK);
+             return (LRESULT)2000;
+         }},
         {"destroys the window",
          [](HWND w, int, const WCHAR *) {
              DestroyWindow(w);

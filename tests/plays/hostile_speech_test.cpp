@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine.h"
@@ -150,14 +151,18 @@ TEST_F(HostileSpeech, TextsAtTheLimitAreSaidWhole)
     }
 }
 
+// A folder at the path, made unless it is there (a scratch folder of an
+// earlier run under Wine may be).
 bool MakeFolderNamed(const std::string &utf8Path)
 {
-#ifdef _WIN32
     std::vector<WCHAR> name = WideOf(utf8Path);
-    return _wmkdir((const wchar_t *)name.data()) == 0;
+#ifdef _WIN32
+    _wmkdir((const wchar_t *)name.data());
 #else
-    return mkdir(utf8Path.c_str(), 0755) == 0;
+    mkdir(utf8Path.c_str(), 0755);
 #endif
+    DWORD attributes = GetFileAttributesW(name.data());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Wide paths that are no toon or no pack, however they look: each is refused
@@ -253,6 +258,33 @@ TEST_F(HostileSpeech, AContinuedTalkBeginsAgainOnItsPage)
             EXPECT_EQ(Letters(before + again), Letters(LONG_ENGLISH));
         }
     }
+}
+
+// The wide entry points from a thread that owns no window he is in: each is
+// refused while he speaks on the main thread, and the talk goes on untouched.
+TEST_F(HostileSpeech, WideCallsFromAnotherThreadAreRefused)
+{
+    ASSERT_EQ(PlayWide(LONG_ENGLISH), 1);
+    ASSERT_TRUE(RunUntil(window, "talk"));
+    ASSERT_EQ(hostEvents.spoken.size(), 1u);
+    std::vector<unsigned char> before = EngineBytes();
+    std::vector<int> results;
+    std::thread worker([this, &results] {
+        std::vector<WCHAR> text = WideOf("Von drüben");
+        std::vector<WCHAR> path = WideOf(ScratchPath("from-another-thread.tnf"));
+        ToonFrame step;
+        memset(&step, 0, sizeof step);
+        results = {TumboPlayToonFrameW(window, 100, 100, 1, 0, text.data()),
+                   TumboPlayToonStepW(window, &step, 200, 200, text.data()),
+                   TumboPlayToonFileW(window, path.data()), TumboLoadCharacterFileW(NULL),
+                   TumboLoadCharacterFileW(path.data())};
+    });
+    worker.join();
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(EngineBytes() == before) << "nothing changed";
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(RunPlay(window, 400).back(), "done");
+    EXPECT_EQ(Letters(Said()), Letters(LONG_ENGLISH));
 }
 
 }  // namespace
