@@ -49,9 +49,13 @@ protected:
         std::vector<WCHAR> text = WideOf(utf8);
         return TumboPlayToonFrameW(w, 320, 240, 2, 0, text.data());
     }
-    // What the library holds after a whole play of the long text, stopped.
+    // What the library holds after a whole play of a line in the ANSI code
+    // page and one of the long text, stopped: the faces of both are made.
     int ObjectsAfterAPlay()
     {
+        hostEvents = HostEvents();
+        EXPECT_EQ(TumboPlayToonFrame(window, 320, 240, 2, 0, "ANSI"), 1);
+        EXPECT_TRUE(RunClock([] { return hostEvents.doneCount > 0; }));
         hostEvents = HostEvents();
         EXPECT_EQ(PlayText(window, LONG_TEXT), 1);
         EXPECT_TRUE(RunClock([] { return hostEvents.doneCount > 0; }));
@@ -155,6 +159,15 @@ std::vector<Handler> Handlers()
              step.seconds = 1;
              EXPECT_NE(TumboPlayToonStepW(w, &step, 400, 200, text), 0);
              return (LRESULT)3000;
+         }},
+        {"stops and plays each kind in turn",
+         [](HWND w, int, const WCHAR *) {
+             const std::vector<PlayKind> &kinds = PlayKinds();
+             if (calls >= (int)kinds.size())
+                 return (LRESULT)0;
+             TumboStopPlayback(w);
+             EXPECT_NE(kinds[calls++].start(w), 0);
+             return (LRESULT)1500;
          }},
         {"loads a character",
          [](HWND, int, const WCHAR *) {

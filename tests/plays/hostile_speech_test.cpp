@@ -174,6 +174,12 @@ TEST_F(HostileSpeech, WidePathsThatAreNoFile)
     ASSERT_TRUE(MakeFolderNamed(folder + "/folder.tnf"));
     ASSERT_TRUE(MakeFolderNamed(folder + "/folder.tch"));
     const std::string longName = folder + "/" + std::string(300, 'n') + ".tnf";
+    // a toon where a pack is asked for
+    std::vector<unsigned char> toonBytes(TOON_HEADER_SIZE + TOON_FRAME_SIZE, 0);
+    memcpy(toonBytes.data(), "Tumbo Toon Frame File", 21);
+    toonBytes[32] = 0x02;
+    toonBytes[34] = 0x02;
+    WriteFileBytes(folder + "/toon.tch", toonBytes);
     struct Case {
         const char *name;
         std::string path;
@@ -188,6 +194,7 @@ TEST_F(HostileSpeech, WidePathsThatAreNoFile)
          " - Character Pack Refused: the file cannot be opened."},
         {"a pattern for a pack", folder + "/*.tch", true,
          " - Character Pack Refused: the file cannot be opened."},
+        {"a toon for a pack", folder + "/toon.tch", true, " - Character Pack Refused: "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +203,7 @@ TEST_F(HostileSpeech, WidePathsThatAreNoFile)
         EXPECT_EQ(c.pack ? TumboLoadCharacterFileW(name.data()) : TumboPlayToonFileW(window, name.data()), 0);
         EXPECT_EQ(TakeMessageBoxes().size(), 1u);
         std::string shown = Utf8Of(engine.wideMessageText);
-        EXPECT_EQ(shown.substr(shown.size() - c.message.size()), c.message) << shown;
+        EXPECT_NE(shown.find(c.path + c.message), std::string::npos) << shown;
         EXPECT_EQ(engine.playInProgress, 0);
         EXPECT_STREQ(engine.characterName, "Tumbo");
     }
