@@ -287,26 +287,27 @@ TEST_F(HostileHandler, PagesWithoutAContextToMeasureIn)
 {
     struct Case {
         const char *name;
-        std::vector<const char *> failing;
+        std::vector<std::pair<const char *, int>> failing;  // the calls, and how many fail
     } cases[] = {
-        {"no memory context", {"CreateCompatibleDC"}},
-        {"no context at all", {"CreateCompatibleDC", "GetDC"}},
+        {"every context", {}},
+        {"no memory context: measured on the screen, as ever", {{"CreateCompatibleDC", 1}}},
     };
+    std::vector<std::pair<int, std::string>> usual;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AttachTestEngine();
         hostEvents = HostEvents();
-        std::vector<const char *> failing = c.failing;
+        auto failing = c.failing;
         hostEvents.onSpeak = [failing](HWND, int, const WCHAR *) {
             // the next page is laid out without them
-            for (const char *api : failing)
-                PlatformFailNext(api, 1);
+            for (const auto &api : failing)
+                PlatformFailNext(api.first, api.second);
             return (LRESULT)0;
         };
         ASSERT_EQ(PlayText(window, LONG_TEXT), 1);
         ASSERT_TRUE(RunClock([] { return engine.pendingTalkSeconds != 0; }));
-        for (const char *api : failing)
-            PlatformFailNext(api, 1);
+        for (const auto &api : failing)
+            PlatformFailNext(api.first, api.second);
         ASSERT_TRUE(RunClock([] { return hostEvents.doneCount > 0; }));
         PlatformClearFailures();
         EXPECT_EQ(PlatformLiveDCs(), KeptContextCount());
@@ -323,7 +324,22 @@ TEST_F(HostileHandler, PagesWithoutAContextToMeasureIn)
             if (*ch != ' ')
                 all += *ch;
         EXPECT_EQ(letters, all);
+        if (usual.empty())
+            usual = hostEvents.spoken;
+        EXPECT_EQ(hostEvents.spoken, usual);
     }
+
+    // no context at all: the page ends where it first may, and fits the bubble
+    std::vector<WCHAR> text = WideOf(LONG_TEXT);
+    SetSpeech(TEXT_WIDE, text.data());
+    PlaceBubble(window);
+    PlatformFailNext("CreateCompatibleDC", 1);
+    PlatformFailNext("GetDC", 1);
+    LayOutPage();
+    PlatformClearFailures();
+    EXPECT_EQ(Utf8Of(engine.pageText), "Welcome!");
+    EXPECT_EQ(PlatformLiveDCs(), KeptContextCount());
+    ForgetSpeech();
 }
 
 }  // namespace
