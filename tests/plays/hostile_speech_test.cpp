@@ -294,4 +294,40 @@ TEST_F(HostileSpeech, WideCallsFromAnotherThreadAreRefused)
     EXPECT_EQ(Letters(Said()), Letters(LONG_ENGLISH));
 }
 
+// Texts of one character, right to left, or heavy with combining marks: the
+// pages say the text, and no page of a Latin text begins with a mark.
+TEST_F(HostileSpeech, ShortAndMarkedTextsAreSaidWhole)
+{
+    std::string marked, hebrew, arabic;
+    for (int i = 0; i < 120; i++)
+        marked += i % 5 == 4 ? " " : "e\xCC\x81\xCC\xA3";  // e, acute, dot below
+    for (int i = 0; i < 40; i++) {
+        hebrew += "שלום עולם ";
+        arabic += "مرحبا بالعالم ";
+    }
+    struct Case {
+        const char *name;
+        std::string text;
+        int pages;  // at least
+    } cases[] = {
+        {"one character", "a", 1},
+        {"one pair", "\xF0\x9F\x98\x80", 1},
+        {"combining marks", marked, 2},
+        {"Hebrew", hebrew, 2},
+        {"Arabic", arabic, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        ASSERT_EQ(PlayWide(c.text), 1);
+        EXPECT_EQ(RunPlay(window, 400).back(), "done");
+        EXPECT_GE((int)hostEvents.spoken.size(), c.pages);
+        EXPECT_EQ(Letters(Said()), Letters(c.text));
+        for (const auto &page : hostEvents.spoken) {
+            std::vector<WCHAR> text = WideOf(page.second);
+            EXPECT_FALSE(text[0] >= 0x300 && text[0] <= 0x36F) << "page " << page.first << " begins with a mark";
+        }
+    }
+}
+
 }  // namespace
