@@ -272,7 +272,8 @@ int BubblePages(HWND window, const WCHAR *text, int length)
     int pages = 0;
     while (engine.pageStart < engine.speechLength) {
         LayOutPage();
-        pages++;
+        if (engine.pageLength > 0)
+            pages++;  // blanks alone are no bubble
         engine.pageStart = NextPageStart();
     }
     ForgetSpeech();

@@ -225,6 +225,8 @@ static int LinesOf(const PageLayout *layout, const WCHAR *text, int length)
 
 static int Fits(const PageLayout *layout, int start, int end)
 {
+    if (layout->lineHeight <= 0)
+        return 0;  // nothing measured: nothing is known to fit
     const WCHAR *text = engine.speechText;
     return LinesOf(layout, text + start, TrimmedLength(text, start, end)) <= layout->lines;
 }
@@ -298,34 +300,51 @@ void LayOutPage(void)
 {
     int start = engine.pageStart;
     int end = engine.speechLength;
+    // blanks say nothing: a Unicode page begins at its first word, and a
+    // text of blanks alone has no page at all
+    if (engine.speechKind != TEXT_ANSI)
+        while (start < end && (IsSpace(engine.speechText[start]) ||
+                               IsLineBreak(engine.speechText[start])))
+            start++;
     RECT area;
     if (engine.speechKind == TEXT_ANSI || start >= end || !BubbleTextArea(&area)) {
         SetPage(start, end - start, end);
         return;
     }
+    // Measured in a memory context, or failing that in a context of the
+    // screen. With neither nothing is known to fit, and each page ends where
+    // it first may: never a page longer than the bubble, however many.
     PageLayout layout;
-    layout.dc = CreateCompatibleDC(NULL);
-    if (!layout.dc) {
-        SetPage(start, end - start, end);
-        return;
-    }
-    HGDIOBJ oldFont = SelectBubbleFont(layout.dc, engine.speechKind);
+    HDC memory = CreateCompatibleDC(NULL);
+    HDC screen = memory ? NULL : GetDC(NULL);
+    layout.dc = memory ? memory : screen;
+    HGDIOBJ oldFont = layout.dc ? SelectBubbleFont(layout.dc, engine.speechKind) : NULL;
     layout.width = area.right - area.left;
     RECT one = {0, 0, layout.width, 0};
     static const WCHAR LINE[] = {'X', 0};
-    layout.lineHeight = DrawTextW(layout.dc, LINE, 1, &one, BUBBLE_TEXT_FORMAT | DT_CALCRECT);
+    layout.lineHeight =
+        layout.dc ? DrawTextW(layout.dc, LINE, 1, &one, BUBBLE_TEXT_FORMAT | DT_CALCRECT) : 0;
     layout.lines = layout.lineHeight > 0 ? (area.bottom - area.top) / layout.lineHeight : 0;
     if (layout.lines < 1)
         layout.lines = 1;
-    int pageEnd = layout.lineHeight > 0 ? PageEnd(&layout, start) : end;
-    PutBackBubbleFont(layout.dc, oldFont);
-    DeleteDC(layout.dc);
+    int pageEnd = PageEnd(&layout, start);
+    if (layout.dc)
+        PutBackBubbleFont(layout.dc, oldFont);
+    if (memory)
+        DeleteDC(memory);
+    if (screen)
+        ReleaseDC(NULL, screen);
     SetPage(start, TrimmedLength(engine.speechText, start, pageEnd), SkipToNextPage(pageEnd));
 }
 
+// Blanks alone after a page are no page of their own.
 int NextPageStart(void)
 {
-    return engine.pageNext;
+    int at = engine.pageNext;
+    while (at < engine.speechLength && engine.speechKind != TEXT_ANSI &&
+           (IsSpace(engine.speechText[at]) || IsLineBreak(engine.speechText[at])))
+        at++;
+    return at < engine.speechLength ? engine.pageNext : engine.speechLength;
 }
 
 int PageCharacters(void)

@@ -193,6 +193,7 @@ static void ShowPage(HWND window)
     if (speaks) {
         PlaceBubble(window);
         LayOutPage();
+        speaks = engine.pageLength > 0;  // blanks alone: no bubble, as for no text
     }
     int period = PageMilliseconds(engine.talkSeconds);
     if (!SetEngineTimer(window, IDT_TALK, (UINT)period)) {

@@ -45,6 +45,14 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
                 Tumbo_EndFrame(window);
         }
         return 0;
+    case WM_TOON_SPEAK:
+        if (record) {
+            record->pages++;
+            auto hook = record->onSpeak;
+            if (hook)
+                return hook(window, (int)wParam, (const WCHAR *)lParam);
+        }
+        return 0;
     case WM_TOON_DONE:
         if (record) {
             record->dones++;

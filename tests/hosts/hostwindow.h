@@ -21,6 +21,8 @@ struct HostWindow {
     std::function<void(HWND window, HDC dc, const RECT &painted)> paint;
     std::function<void(HWND)> onEndFrame;  // before the answer
     std::function<void(HWND)> onDone;
+    int pages = 0;  // WM_TOON_SPEAK received
+    std::function<LRESULT(HWND, int index, const WCHAR *text)> onSpeak;  // its answer
 };
 
 // The class of host windows with style (CS_OWNDC, CS_CLASSDC or 0): WM_PAINT
