@@ -214,21 +214,21 @@ struct PageLayout {
     int lines;  // whole lines the bubble shows
 };
 
-static int LinesOf(const PageLayout *layout, const WCHAR *text, int length)
-{
-    if (length <= 0)
-        return 0;
-    RECT laidOut = {0, 0, layout->width, 0};
-    int height = DrawTextW(layout->dc, text, length, &laidOut, BUBBLE_TEXT_FORMAT | DT_CALCRECT);
-    return layout->lineHeight > 0 ? height / layout->lineHeight : 0;
-}
-
+// Whether the page's lines fit the bubble: no more of them than it holds,
+// and none wider than it (a run the lines cannot break would be cut, and the
+// host told what is not seen: such a run goes on over pages of its own).
 static int Fits(const PageLayout *layout, int start, int end)
 {
     if (layout->lineHeight <= 0)
         return 0;  // nothing measured: nothing is known to fit
-    const WCHAR *text = engine.speechText;
-    return LinesOf(layout, text + start, TrimmedLength(text, start, end)) <= layout->lines;
+    int length = TrimmedLength(engine.speechText, start, end);
+    if (length <= 0)
+        return 1;
+    RECT laidOut = {0, 0, layout->width, 0};
+    int height = DrawTextW(layout->dc, engine.speechText + start, length, &laidOut,
+                           BUBBLE_TEXT_FORMAT | DT_CALCRECT);
+    return height / layout->lineHeight <= layout->lines &&
+           laidOut.right - laidOut.left <= layout->width;
 }
 
 // Where the page that begins at start ends: the last place a page may end

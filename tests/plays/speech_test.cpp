@@ -92,6 +92,10 @@ TEST_F(Speech, EveryLanguageIsSaidPageByPageAndEachPageIsToldToTheHost)
          "いくつかの吹き出しに分けて、順番に話します。どのページも行の終わりで分かれます。",
          2},
         {"lines of their own", "One\r\nTwo\r\nThree\r\nFour\r\nFive\r\nSix\r\nSeven", 2},
+        {"a run no line breaks", "Emoji: \U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605"
+         "\U0001F606\U0001F607\U0001F608\U0001F609\U0001F60A\U0001F60B\U0001F60C\U0001F60D"
+         "\U0001F60E\U0001F60F\U0001F610\U0001F611\U0001F612\U0001F613\U0001F614\U0001F615"
+         "\U0001F616\U0001F617\U0001F618\U0001F619\U0001F61A\U0001F61B\U0001F61C\U0001F61D", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,14 +340,17 @@ bool WriteNamed(const std::string &utf8Path, const std::vector<unsigned char> &b
     return wrote && written == bytes.size();
 }
 
+// A folder named in UTF-8; one left by an earlier run will do.
 bool MakeFolder(const std::string &utf8Path)
 {
-#ifdef _WIN32
     std::vector<WCHAR> name = WideOf(utf8Path);
-    return _wmkdir((const wchar_t *)name.data()) == 0;
+#ifdef _WIN32
+    _wmkdir((const wchar_t *)name.data());
 #else
-    return mkdir(utf8Path.c_str(), 0755) == 0;
+    mkdir(utf8Path.c_str(), 0755);
 #endif
+    DWORD attributes = GetFileAttributesW(name.data());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::vector<unsigned char> FileBytes(const std::string &path)
