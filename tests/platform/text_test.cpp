@@ -602,6 +602,10 @@ TEST_F(WideText, LinesBreakWhereTheSystemBreaksThem)
         {u"Hello 世界! Привет, καλημέρα — 안녕 ようこそ。",
          {u"Hello 世界!", u"Привет, καλημέρα", u"— 안녕 ようこそ。"}},
         {u"Příliš žluťoučký kůň úpěl ďábelské ódy", {u"Příliš žluťoučký kůň", u"úpěl ďábelské ódy"}},
+        // Hangul breaks between syllables too, within a word, as the system breaks it
+        {u"안녕하세요, 만나서 반갑습니다", {u"안녕하세요, 만나서", u"반갑습니다"}},
+        {u"대한민국의 수도는 서울입니다. 오늘은 날씨가 좋아서 공원에 갔습니다. 정말 즐거웠어요!",
+         {u"대한민국의 수도는", u"서울입니다. 오늘은", u"날씨가 좋아서 공원", u"에 갔습니다. 정말 즐", u"거웠어요!"}},
         // the space after a zero width space begins no line
         {u"一二三四五六七八\u200B 九", {u"一二三四五六七八\u200B", u"九"}},
     };
