@@ -1,8 +1,10 @@
 // faces.cpp - the faces of the native layer's text: the Liberation fonts
 // through FreeType. "MS Serif" and the other serif faces map to Liberation
 // Serif, fixed-pitch faces to Liberation Mono, everything else to Liberation
-// Sans. A negative height is the character (em) height in pixels, a positive
-// one the cell height. 8-bit text is Windows-1252.
+// Sans. What a Liberation face lacks comes from the linked faces, Droid Sans
+// Fallback and then NanumGothic. A negative height is the character (em)
+// height in pixels, a positive one the cell height. 8-bit text is
+// Windows-1252.
 //
 // Sizes, metrics and pictures follow what the system gives for the same font
 // files:
