@@ -1,8 +1,10 @@
 // faces.cpp - the faces of the native layer's text: the Liberation fonts
 // through FreeType. "MS Serif" and the other serif faces map to Liberation
 // Serif, fixed-pitch faces to Liberation Mono, everything else to Liberation
-// Sans. A negative height is the character (em) height in pixels, a positive
-// one the cell height. 8-bit text is Windows-1252.
+// Sans. What a Liberation face lacks comes from the linked faces, Droid Sans
+// Fallback and then NanumGothic. A negative height is the character (em)
+// height in pixels, a positive one the cell height. 8-bit text is
+// Windows-1252.
 //
 // Sizes, metrics and pictures follow what the system gives for the same font
 // files:
@@ -44,27 +46,33 @@ static FT_Library library;
 static bool libraryTried;
 static Face faces[3][4];  // family x (regular, bold, italic, bold italic)
 
-// The face that stands in for the characters a face lacks.
-static const char LINKED_FONT[] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+// The faces that stand in for the characters a face lacks, in the order
+// they are asked: a character comes from the first that has it.
+static const char *const LINKED_FONTS[] = {
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+};
+static const int LINKED_COUNT = (int)(sizeof LINKED_FONTS / sizeof LINKED_FONTS[0]);
 
 static FT_Face OpenFace(FaceFamily family, int style);
 
-static FT_Face LinkedFace(void)
+static FT_Face LinkedFace(int which)
 {
-    static FT_Face linked;
-    static bool tried;
-    if (!tried) {
-        tried = true;
-        if (!OpenFace(FAMILY_SANS, 0) || FT_New_Face(library, LINKED_FONT, 0, &linked) != 0)
-            linked = NULL;
+    static FT_Face linked[LINKED_COUNT];
+    static bool tried[LINKED_COUNT];
+    if (!tried[which]) {
+        tried[which] = true;
+        if (!OpenFace(FAMILY_SANS, 0) ||
+            FT_New_Face(library, LINKED_FONTS[which], 0, &linked[which]) != 0)
+            linked[which] = NULL;
     }
-    return linked;
+    return linked[which];
 }
 
 static FT_Face OpenFace(FaceFamily family, int style)
 {
-    if (family == FAMILY_LINKED) {
-        FT_Face linked = LinkedFace();
+    if (family >= FAMILY_LINKED) {
+        FT_Face linked = LinkedFace(family - FAMILY_LINKED);
         return linked ? linked : OpenFace(FAMILY_SANS, 0);
     }
     static const char *const familyNames[] = {"LiberationSans", "LiberationSerif",
@@ -171,14 +179,17 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
     size->family = family;
     size->faceKey = family * 4 + style;
     size->pixels = pixels;
-    // the linked face is asked for by the same height: by a cell height it
-    // comes to an em of its own
-    size->linkedPixels = pixels;
-    FT_Face linked = LinkedFace();
-    if (height > 0 && linked) {
-        int linkedAscent, linkedDescent;
-        size->linkedPixels = EmOfCell(height, UnitsPerEm(linked),
-                                      WindowsHeight(linked, &linkedAscent, &linkedDescent));
+    // the linked faces are asked for by the same height: by a cell height
+    // each comes to an em of its own
+    int *linkedPixels[LINKED_COUNT] = {&size->linkedPixels, &size->hangulPixels};
+    for (int which = 0; which < LINKED_COUNT; which++) {
+        *linkedPixels[which] = pixels;
+        FT_Face linked = LinkedFace(which);
+        if (height > 0 && linked) {
+            int linkedAscent, linkedDescent;
+            *linkedPixels[which] = EmOfCell(height, UnitsPerEm(linked),
+                                            WindowsHeight(linked, &linkedAscent, &linkedDescent));
+        }
     }
     size->ascent = RoundDiv((int64_t)winAscent * pixels, unitsPerEm);
     size->descent = RoundDiv((int64_t)winDescent * pixels, unitsPerEm);
@@ -237,32 +248,47 @@ static void TakeBits(const FT_Bitmap &bitmap, Glyph *glyph)
 }
 
 
-// The face of the font that has the character, and its glyph index there: the
-// font's own face when it has it or no face has it (its missing-character
-// glyph), else the linked face.
-static FT_Face FaceFor(const FontSize &size, uint32_t codePoint, FT_UInt *index)
+// The face of the font that has the character, its glyph index there and its
+// em height: the font's own face when it has it or no face has it (its
+// missing-character glyph), else the first linked face that has it. Only the
+// Liberation faces are linked; a linked face asked for by its name is not,
+// and no linked face stands in for a control character (NanumGothic maps
+// them to blank glyphs; the system draws the font's own box).
+static FT_Face FaceFor(const FontSize &size, uint32_t codePoint, FT_UInt *index, int *pixels)
 {
     FT_Face face = OpenFace(size.family, size.faceKey % 4);
     *index = face ? FT_Get_Char_Index(face, codePoint) : 0;
-    if (!face || *index != 0)
+    *pixels = size.pixels;
+    if (!face || *index != 0 || size.family >= FAMILY_LINKED || codePoint < 0x20)
         return face;
-    FT_Face linked = LinkedFace();
-    FT_UInt linkedIndex = linked ? FT_Get_Char_Index(linked, codePoint) : 0;
-    if (linkedIndex == 0)
-        return face;
-    *index = linkedIndex;
-    return linked;
+    const int linkedPixels[LINKED_COUNT] = {size.linkedPixels, size.hangulPixels};
+    for (int which = 0; which < LINKED_COUNT; which++) {
+        FT_Face linked = LinkedFace(which);
+        FT_UInt linkedIndex = linked ? FT_Get_Char_Index(linked, codePoint) : 0;
+        if (linkedIndex != 0) {
+            *index = linkedIndex;
+            *pixels = linkedPixels[which];
+            return linked;
+        }
+    }
+    return face;
 }
 
 bool HasGlyph(const FontSize &size, uint32_t codePoint)
 {
     FT_UInt index;
-    return FaceFor(size, codePoint, &index) && index != 0;
+    int pixels;
+    return FaceFor(size, codePoint, &index, &pixels) && index != 0;
 }
 
 const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
 {
-    uint64_t key = ((uint64_t)size.faceKey << 44) | ((uint64_t)size.linkedPixels << 34) |
+    FT_UInt index;
+    int facePixels;
+    FT_Face face = FaceFor(size, codePoint, &index, &facePixels);
+    bool linked = face && face != OpenFace(size.family, size.faceKey % 4);
+    // a linked face's glyph is cut at the font's own cell: both heights count
+    uint64_t key = ((uint64_t)size.faceKey << 44) | ((uint64_t)(linked ? facePixels : 0) << 34) |
                    ((uint64_t)size.pixels << 24) | (codePoint & 0xFFFFFF);
     std::map<uint64_t, Glyph> &cache = GlyphCache();
     auto found = cache.find(key);
@@ -271,12 +297,10 @@ const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
     Glyph &glyph = cache[key];
     glyph.advance = glyph.drawAdvance = 0;
     glyph.left = glyph.top = glyph.width = glyph.rows = 0;
-    FT_UInt index;
-    FT_Face face = FaceFor(size, codePoint, &index);
     glyph.found = index != 0;
     glyph.index = (int)index;
-    glyph.linked = face && face != OpenFace(size.family, size.faceKey % 4);
-    FT_UInt pixels = (FT_UInt)(glyph.linked ? size.linkedPixels : size.pixels);
+    glyph.linked = linked;
+    FT_UInt pixels = (FT_UInt)facePixels;
     if (!face || FT_Set_Pixel_Sizes(face, 0, pixels) != 0)
         return glyph;
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)

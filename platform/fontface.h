@@ -14,9 +14,10 @@
 
 #include <vector>
 
-// FAMILY_LINKED is the face that stands in for characters a face lacks,
-// asked for by its own name.
-enum FaceFamily { FAMILY_SANS, FAMILY_SERIF, FAMILY_MONO, FAMILY_LINKED };
+// FAMILY_LINKED is the face that stands in for characters a face lacks, and
+// FAMILY_LINKED_HANGUL the one after it, for what that lacks (the Hangul
+// syllables), each asked for by its own name.
+enum FaceFamily { FAMILY_SANS, FAMILY_SERIF, FAMILY_MONO, FAMILY_LINKED, FAMILY_LINKED_HANGUL };
 
 // A font resolved to a face and a pixel size, with its metrics.
 struct FontSize {
@@ -37,6 +38,7 @@ struct FontSize {
     int firstUnicode = 0x20;  // the face's first and last characters, as the wide metrics give them
     int lastUnicode = 0xFFFF;
     int linkedPixels = 0;  // the em height of the linked face's glyphs
+    int hangulPixels = 0;  // and of the second linked face's
 };
 
 struct Glyph {
@@ -49,7 +51,7 @@ struct Glyph {
     std::vector<uint8_t> bits;  // one byte per pixel, 0 or 1
     bool found;                 // a face has the character
     int index = 0;              // its glyph number in the face it comes from
-    bool linked = false;        // it comes from the linked face
+    bool linked = false;        // it comes from a linked face
 };
 
 // The family a face name maps to, and the face key of a font description.
@@ -67,6 +69,8 @@ inline FaceFamily FamilyOf(const char *name)
             return FAMILY_MONO;
     if (strcasecmp(name, "Droid Sans Fallback") == 0)
         return FAMILY_LINKED;
+    if (strcasecmp(name, "NanumGothic") == 0)
+        return FAMILY_LINKED_HANGUL;
     return FAMILY_SANS;
 }
 
@@ -81,7 +85,7 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size);
 
 // The picture of a Unicode character in a resolved font: from the font's
 // own face, or else from the first linked face that has it (see
-// LINKED_FONT), or else the face's missing-character picture. The glyph
+// LINKED_FONTS), or else the face's missing-character picture. The glyph
 // lives as long as the program.
 const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint);
 

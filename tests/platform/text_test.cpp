@@ -509,12 +509,64 @@ TEST_F(WideText, WhatTheFaceLacksComesFromTheLinkedFace)
     EXPECT_EQ(colours, (std::set<COLORREF>{WHITE, BLACK}));
 }
 
+// What the first linked face lacks comes from the next one that has it, the
+// Hangul syllables from NanumGothic at its own widths, but what the first
+// has comes from it: its ideographs, the first syllable and the last two. A
+// control character comes from no linked face, though NanumGothic has blank
+// ones. The widths are the system's.
+TEST_F(WideText, WhatTheLinkedFaceLacksComesFromTheNextOne)
+{
+    HFONT hangul = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Wide(u"NanumGothic"));
+    ASSERT_TRUE(hangul != NULL);
+    struct Case {
+        char16_t character;
+        bool inLinked, inHangul;
+        int extent;
+    } cases[] = {
+        {0x4E16, true, true, 14},  {0xAC00, true, true, 14},   {0xAC01, false, true, 13},
+        {0xC548, false, true, 13}, {0xB155, false, true, 13},  {0xD7A1, false, true, 13},
+        {0xD7A2, true, true, 14},  {0x0001, false, true, 5},   {0x0F00, false, false, 5},
+    };
+    std::vector<COLORREF> missing = Drawn(u"\u0F00");
+    for (const Case &c : cases) {
+        char16_t text[2] = {c.character, 0};
+        WORD own, inLinked, inHangul;
+        ASSERT_EQ(GetGlyphIndicesW(dc, Wide(text), 1, &own, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+        SelectObject(dc, linked);
+        ASSERT_EQ(GetGlyphIndicesW(dc, Wide(text), 1, &inLinked, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+        SelectObject(dc, hangul);
+        ASSERT_EQ(GetGlyphIndicesW(dc, Wide(text), 1, &inHangul, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+        SelectObject(dc, times);
+        EXPECT_EQ(own, 0xFFFF) << std::hex << (int)c.character;
+        EXPECT_EQ(inLinked != 0xFFFF, c.inLinked) << std::hex << (int)c.character;
+        EXPECT_EQ(inHangul != 0xFFFF, c.inHangul) << std::hex << (int)c.character;
+        SIZE extent;
+        ASSERT_TRUE(GetTextExtentPoint32W(dc, Wide(text), 1, &extent));
+        EXPECT_EQ(extent.cx, c.extent) << std::hex << (int)c.character;
+        bool boxed = !c.inLinked && (!c.inHangul || c.character < 0x20);
+        EXPECT_EQ(Drawn(text) == missing, boxed) << std::hex << (int)c.character;
+    }
+    // a Korean word is drawn in two colours within the line, its ink where
+    // the system puts it
+    Drawn(u"\uC548\uB155");
+    RECT ink = InkBounds(WHITE);
+    EXPECT_EQ(ink.left, 11);
+    EXPECT_EQ(ink.right, 34);
+    EXPECT_GE(ink.top, 10);
+    EXPECT_LE(ink.bottom, 10 + lineHeight);
+    std::set<COLORREF> colours;
+    for (COLORREF pixel : Pixels(dc, WIDTH, HEIGHT))
+        colours.insert(pixel);
+    EXPECT_EQ(colours, (std::set<COLORREF>{WHITE, BLACK}));
+    DeleteObject(hangul);
+}
+
 // A character no face has shows the font's own missing-character picture, as
 // the system shows it; each half of a surrogate pair is one such character.
 TEST_F(WideText, WhatNoFaceHasIsTheFacesMissingPicture)
 {
     std::vector<COLORREF> missing = Drawn(u"\u0001");
-    for (const char16_t *lacking : {u"\u0915", u"\uFFFD", u"\uAC11", u"\u1EA5"}) {
+    for (const char16_t *lacking : {u"\u0915", u"\uFFFD", u"\u0F00", u"\u1EA5"}) {
         SIZE extent;
         GetTextExtentPoint32W(dc, Wide(lacking), 1, &extent);
         EXPECT_EQ(extent.cx, 5);
@@ -550,6 +602,10 @@ TEST_F(WideText, LinesBreakWhereTheSystemBreaksThem)
         {u"Hello 世界! Привет, καλημέρα — 안녕 ようこそ。",
          {u"Hello 世界!", u"Привет, καλημέρα", u"— 안녕 ようこそ。"}},
         {u"Příliš žluťoučký kůň úpěl ďábelské ódy", {u"Příliš žluťoučký kůň", u"úpěl ďábelské ódy"}},
+        // Hangul breaks between syllables too, within a word, as the system breaks it
+        {u"안녕하세요, 만나서 반갑습니다", {u"안녕하세요, 만나서", u"반갑습니다"}},
+        {u"대한민국의 수도는 서울입니다. 오늘은 날씨가 좋아서 공원에 갔습니다. 정말 즐거웠어요!",
+         {u"대한민국의 수도는", u"서울입니다. 오늘은", u"날씨가 좋아서 공원", u"에 갔습니다. 정말 즐", u"거웠어요!"}},
         // the space after a zero width space begins no line
         {u"一二三四五六七八\u200B 九", {u"一二三四五六七八\u200B", u"九"}},
     };
