@@ -42,7 +42,7 @@ const page = await studio.context.newPage();
 const intro = path.join(scratch, 'intro.txt');
 fs.writeFileSync(intro, INTRO_SCRIPT);
 
-// navigation to the first frame, and the length of INTRO
+// navigation to the first frame of the served page, and the length of INTRO
 const firstFrames = [];
 let length = 0;
 for (let i = 0; i < RUNS; i++) {
@@ -54,6 +54,18 @@ for (let i = 0; i < RUNS; i++) {
   length = await page.evaluate(() => Math.max(...[...document.querySelectorAll('#timeline li')].map((li) => Number(li.dataset.stand))));
 }
 console.log(`navigation to the first frame: ${median(firstFrames).toFixed(0)} ms (median of ${RUNS})`);
+
+// the same for the self-contained page opened from disk, which decodes its
+// inlined module first
+const onDisk = `file://${path.join(PAGE_DIR, 'tumbo-studio.html')}`;
+const diskFrames = [];
+for (let i = 0; i < RUNS; i++) {
+  await page.goto('about:blank');
+  await page.goto(onDisk + await linkFor(page, INTRO_SCRIPT, null));
+  await waitForState(page, 'playing');
+  diskFrames.push(await page.evaluate(() => performance.getEntriesByName('tumbo-first-frame')[0].startTime));
+}
+console.log(`tumbo-studio.html from disk, navigation to the first frame: ${median(diskFrames).toFixed(0)} ms (median of ${RUNS})`);
 
 // the end of INTRO: the page's seek against tnf preview --at
 const seeks = [];
