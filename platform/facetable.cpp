@@ -1,8 +1,11 @@
 // facetable.cpp - the faces of the layer where FreeType is not had (the
 // studio's WebAssembly build): the fonts baked by makefacetable, the same
-// metrics and pictures faces.cpp gives for them. A font not in the table is
-// drawn in one of the same family, or else in the first one.
+// metrics, pictures and characters had as faces.cpp gives for them. A font
+// not in the table is drawn in one of the same family, or else in the first
+// one; a character not in its font is the missing one, as no face had it.
 #include <string.h>
+
+#include <map>
 
 #include "fontface.h"
 
@@ -28,43 +31,71 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
     return true;
 }
 
-const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
+static int FontIndexOf(const FontSize &size)
 {
-    // the glyphs unpacked on first use, never destroyed
-    static std::vector<Glyph> *unpacked = new std::vector<Glyph>[bakedFontCount];
     int index = 0;
     for (int i = 0; i < bakedFontCount; i++)
         if (bakedFonts[i].size.faceKey == size.faceKey && bakedFonts[i].size.pixels == size.pixels)
             index = i;
-    std::vector<Glyph> &glyphs = unpacked[index];
-    if (glyphs.empty()) {
-        glyphs.resize(256);
-        for (int k = 0; k < 256; k++) {
-            const BakedGlyph &baked = bakedFonts[index].glyphs[k];
-            Glyph &glyph = glyphs[(size_t)k];
-            glyph.advance = baked.advance;
-            glyph.drawAdvance = baked.drawAdvance;
-            glyph.left = baked.left;
-            glyph.top = baked.top;
-            glyph.width = baked.width;
-            glyph.rows = baked.rows;
-            glyph.found = true;
-            size_t count = (size_t)baked.width * baked.rows;
-            glyph.bits.resize(count);
-            for (size_t i = 0; i < count; i++)
-                glyph.bits[i] = (uint8_t)(bakedBits[baked.bitsAt + i / 8] >> (7 - i % 8) & 1);
-        }
+    return index;
+}
+
+// The font's glyph of a character, 0 (the missing one) when it has none.
+static uint32_t GlyphNumberOf(const BakedFont &font, uint32_t codePoint)
+{
+    int low = 0, high = font.runCount;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        const BakedRun &run = font.runs[middle];
+        if (codePoint < run.first)
+            high = middle;
+        else if (codePoint - run.first >= run.count)
+            low = middle + 1;
+        else
+            return run.glyph + (codePoint - run.first);
     }
-    // the table holds the Windows-1252 characters
-    for (int k = 0; k < 256; k++)
-        if (CodePointOf1252((unsigned char)k) == codePoint)
-            return glyphs[(size_t)k];
-    return glyphs[0];
+    return 0;
+}
+
+static void UnpackGlyph(const BakedFont &font, uint32_t number, Glyph *glyph)
+{
+    uint32_t at = font.bitsAt[number / BAKED_STRIDE];
+    for (uint32_t k = number - number % BAKED_STRIDE; k < number; k++) {
+        const BakedShape &before = bakedShapes[font.shapes[k]];
+        at += (uint32_t)(before.width * before.rows);
+    }
+    const BakedShape &shape = bakedShapes[font.shapes[number]];
+    glyph->advance = shape.advance;
+    glyph->drawAdvance = shape.drawAdvance;
+    glyph->left = shape.left;
+    glyph->top = shape.top;
+    glyph->width = shape.width;
+    glyph->rows = shape.rows;
+    glyph->found = number != 0;
+    size_t count = (size_t)shape.width * shape.rows;
+    glyph->bits.resize(count);
+    for (size_t i = 0; i < count; i++, at++)
+        glyph->bits[i] = (uint8_t)(bakedBits[at / 8] >> (7 - at % 8) & 1);
+}
+
+const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
+{
+    // each glyph unpacked on first use, never destroyed
+    static std::map<uint32_t, Glyph> *unpacked = new std::map<uint32_t, Glyph>[bakedFontCount];
+    int index = FontIndexOf(size);
+    const BakedFont &font = bakedFonts[index];
+    uint32_t number = GlyphNumberOf(font, codePoint);
+    auto known = unpacked[index].find(number);
+    if (known != unpacked[index].end())
+        return known->second;
+    Glyph &glyph = unpacked[index][number];
+    UnpackGlyph(font, number, &glyph);
+    return glyph;
 }
 
 bool HasGlyph(const FontSize &size, uint32_t codePoint)
 {
-    return GlyphOf(size, codePoint).found;
+    return GlyphNumberOf(bakedFonts[FontIndexOf(size)], codePoint) != 0;
 }
 
 uint32_t CodePointOf1252(unsigned char c)

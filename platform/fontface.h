@@ -85,24 +85,39 @@ uint32_t CodePointOf1252(unsigned char c);
 // ---- the baked table ----
 //
 // A font in the table: the face key and height it is asked for by, its
-// metrics, and its 256 characters, whose pictures are rows of bits in
-// bakedBits (the first pixel in the top bit, each picture from a byte of its
-// own).
+// metrics, and its glyphs. Glyph 0 is the font's missing-character picture;
+// the others are the characters it has, found through runs of consecutive
+// code points in code point order. A glyph's metrics are one of the table's
+// shapes, and its picture is width * rows bits of bakedBits, the first pixel
+// first, each picture right after the one before it; where glyph k *
+// BAKED_STRIDE's picture begins is kept, the rest are counted on from there.
 
-struct BakedGlyph {
-    int16_t advance, drawAdvance, left, top, width, rows;
-    uint32_t bitsAt;  // bakedBits' byte where the picture begins
+struct BakedShape {
+    int8_t advance, drawAdvance, left, top, width, rows;
 };
+
+struct BakedRun {
+    uint32_t first;  // its first code point
+    uint32_t count;
+    uint32_t glyph;  // the glyph of its first code point
+};
+
+enum { BAKED_STRIDE = 32 };
 
 struct BakedFont {
     int faceKey;
     int height;  // lfHeight as asked for
     FontSize size;
-    BakedGlyph glyphs[256];
+    const BakedRun *runs;
+    int runCount;
+    const uint16_t *shapes;  // each glyph's, in bakedShapes
+    int glyphCount;
+    const uint32_t *bitsAt;  // the bit of bakedBits where every BAKED_STRIDE-th picture begins
 };
 
 extern const BakedFont bakedFonts[];
 extern const int bakedFontCount;
+extern const BakedShape bakedShapes[];
 extern const uint8_t bakedBits[];
 
 #endif  // TUMBO_PLATFORM_FONTFACE_H
