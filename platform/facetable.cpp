@@ -6,7 +6,9 @@
 #include <string.h>
 
 #include <map>
+#include <vector>
 
+#include "facepicture.h"
 #include "fontface.h"
 
 static const BakedFont *FindFont(int faceKey, int height)
@@ -57,40 +59,83 @@ static uint32_t GlyphNumberOf(const BakedFont &font, uint32_t codePoint)
     return 0;
 }
 
-static void UnpackGlyph(const BakedFont &font, uint32_t number, Glyph *glyph)
+// ---- the pictures' streams (facepicture.h) ----
+
+struct RangeDecoder {
+    const uint8_t *next;
+    uint32_t range;
+    uint32_t code;
+};
+
+static void StartStream(RangeDecoder *decoder, const uint8_t *at)
 {
-    uint32_t at = font.bitsAt[number / BAKED_STRIDE];
-    for (uint32_t k = number - number % BAKED_STRIDE; k < number; k++) {
-        const BakedShape &before = bakedShapes[font.shapes[k]];
-        at += (uint32_t)(before.width * before.rows);
+    decoder->next = at;
+    decoder->range = 0xFFFFFFFF;
+    decoder->code = 0;
+    for (int i = 0; i < 5; i++)
+        decoder->code = decoder->code << 8 | *decoder->next++;
+}
+
+static uint8_t DecodePixel(RangeDecoder *decoder, int odds)
+{
+    uint32_t bound = (decoder->range >> PICTURE_ODDS_BITS) * (uint32_t)odds;
+    uint8_t on;
+    if (decoder->code < bound) {
+        decoder->range = bound;
+        on = 0;
+    } else {
+        decoder->code -= bound;
+        decoder->range -= bound;
+        on = 1;
     }
-    const BakedShape &shape = bakedShapes[font.shapes[number]];
-    glyph->advance = shape.advance;
-    glyph->drawAdvance = shape.drawAdvance;
-    glyph->left = shape.left;
-    glyph->top = shape.top;
-    glyph->width = shape.width;
-    glyph->rows = shape.rows;
-    glyph->found = number != 0;
-    size_t count = (size_t)shape.width * shape.rows;
-    glyph->bits.resize(count);
-    for (size_t i = 0; i < count; i++, at++)
-        glyph->bits[i] = (uint8_t)(bakedBits[at / 8] >> (7 - at % 8) & 1);
+    while (decoder->range < PICTURE_TOP) {
+        decoder->range <<= 8;
+        decoder->code = decoder->code << 8 | *decoder->next++;
+    }
+    return on;
+}
+
+// The glyphs of one stream of a font, unpacked.
+static void UnpackStream(const BakedFont &font, int stream, std::vector<Glyph> *glyphs)
+{
+    int first = stream * BAKED_STRIDE;
+    int count = font.glyphCount - first < BAKED_STRIDE ? font.glyphCount - first : BAKED_STRIDE;
+    glyphs->resize((size_t)count);
+    RangeDecoder decoder;
+    StartStream(&decoder, bakedPictures + font.streamAt[stream]);
+    for (int k = 0; k < count; k++) {
+        const BakedShape &shape = bakedShapes[font.shapes[first + k]];
+        Glyph &glyph = (*glyphs)[(size_t)k];
+        glyph.advance = shape.advance;
+        glyph.drawAdvance = shape.drawAdvance;
+        glyph.left = shape.left;
+        glyph.top = shape.top;
+        glyph.width = shape.width;
+        glyph.rows = shape.rows;
+        glyph.found = first + k != 0;
+        glyph.bits.assign((size_t)shape.width * shape.rows, 0);
+        for (int y = 0; y < shape.rows; y++)
+            for (int x = 0; x < shape.width; x++)
+                glyph.bits[(size_t)y * shape.width + x] = DecodePixel(
+                    &decoder, bakedOdds[PictureContext(glyph.bits.data(), shape.width, x, y)]);
+    }
 }
 
 const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
 {
-    // each glyph unpacked on first use, never destroyed
-    static std::map<uint32_t, Glyph> *unpacked = new std::map<uint32_t, Glyph>[bakedFontCount];
+    // each stream unpacked when a glyph of it is first asked for, never destroyed
+    static std::map<int, std::vector<Glyph>> *unpacked =
+        new std::map<int, std::vector<Glyph>>[bakedFontCount];
     int index = FontIndexOf(size);
     const BakedFont &font = bakedFonts[index];
     uint32_t number = GlyphNumberOf(font, codePoint);
-    auto known = unpacked[index].find(number);
-    if (known != unpacked[index].end())
-        return known->second;
-    Glyph &glyph = unpacked[index][number];
-    UnpackGlyph(font, number, &glyph);
-    return glyph;
+    int stream = (int)(number / BAKED_STRIDE);
+    auto known = unpacked[index].find(stream);
+    if (known == unpacked[index].end()) {
+        known = unpacked[index].emplace(stream, std::vector<Glyph>()).first;
+        UnpackStream(font, stream, &known->second);
+    }
+    return known->second[number % BAKED_STRIDE];
 }
 
 bool HasGlyph(const FontSize &size, uint32_t codePoint)

@@ -88,9 +88,9 @@ uint32_t CodePointOf1252(unsigned char c);
 // metrics, and its glyphs. Glyph 0 is the font's missing-character picture;
 // the others are the characters it has, found through runs of consecutive
 // code points in code point order. A glyph's metrics are one of the table's
-// shapes, and its picture is width * rows bits of bakedBits, the first pixel
-// first, each picture right after the one before it; where glyph k *
-// BAKED_STRIDE's picture begins is kept, the rest are counted on from there.
+// shapes; its picture, width * rows pixels, is packed in bakedPictures with
+// those of the glyphs beside it, BAKED_STRIDE glyphs to a stream, as
+// facepicture.h says, with the odds of bakedOdds.
 
 struct BakedShape {
     int8_t advance, drawAdvance, left, top, width, rows;
@@ -112,12 +112,13 @@ struct BakedFont {
     int runCount;
     const uint16_t *shapes;  // each glyph's, in bakedShapes
     int glyphCount;
-    const uint32_t *bitsAt;  // the bit of bakedBits where every BAKED_STRIDE-th picture begins
+    const uint32_t *streamAt;  // where in bakedPictures each stream of glyphs begins
 };
 
 extern const BakedFont bakedFonts[];
 extern const int bakedFontCount;
 extern const BakedShape bakedShapes[];
-extern const uint8_t bakedBits[];
+extern const uint16_t bakedOdds[];
+extern const uint8_t bakedPictures[];
 
 #endif  // TUMBO_PLATFORM_FONTFACE_H
