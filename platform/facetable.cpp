@@ -1,8 +1,9 @@
 // facetable.cpp - the faces of the layer where FreeType is not had (the
-// studio's WebAssembly build): the fonts baked by makefacetable, the same
-// metrics, pictures and characters had as faces.cpp gives for them. A font
-// not in the table is drawn in one of the same family, or else in the first
-// one; a character not in its font is the missing one, as no face had it.
+// studio's WebAssembly build): the fonts baked by makefacetable, with the
+// metrics and pictures faces.cpp gives for them and its word on which
+// characters a face has. A font not in the table is drawn in one of the same
+// family, or else in the first one; a character its font does not hold
+// draws the missing picture, as one that no face has.
 #include <string.h>
 
 #include <map>
