@@ -159,29 +159,34 @@ test('the stage at a virtual time is tnf preview --at of the same play, pixel fo
   await page.close();
 });
 
+// Whether a test waits for toons of UTF-8 texts (0x00020002), which a script
+// with characters beyond Windows-1252 compiles to: until the native tnf
+// compiles and plays one, the test is skipped, saying so.
+function waitsForUtf8(t, scriptFile) {
+  try {
+    previewStill(scriptFile, 0);
+    return false;
+  } catch (failed) {
+    t.skip(`waiting for the native tnf and the library to compile and play toons of UTF-8 texts: ${
+      (failed.stderr || failed.message).toString().trim().split('\n')[0]}`);
+    return true;
+  }
+}
+
 // Japanese typed into a frame's text: kana, CJK punctuation, ideographs and
-// a fullwidth form, drawn from the linked face. A script with characters
-// beyond Windows-1252 compiles to a toon of UTF-8 texts (0x00020002): until
-// the native tnf compiles and plays one, the test waits, and says so.
+// a fullwidth form, drawn from the linked face.
 test('Japanese typed in a frame\'s text plays paused where it was, as tnf preview --at shows it', async (t) => {
   const script = 'design 400 300\nspeed 5\nframe\n  at 200 220\n  pose 0\n  seconds 3\n  text "Hello"\n';
   const words = 'ようこそ、世界！';
   const typedFile = path.join(scratch, 'japanese.txt');
   fs.writeFileSync(typedFile, script.replace('Hello', words));
+  if (waitsForUtf8(t, typedFile)) return;
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, script, 0));
   await waitForState(page, 'paused');
   const [{ stand }] = await timeline(page);
   const seconds = stand / 1000 + 1;
-  let expected;
-  try {
-    expected = previewStill(typedFile, seconds);
-  } catch (failed) {
-    await page.close();
-    t.skip(`waiting for the native tnf and the library to compile and play toons of UTF-8 texts: ${
-      (failed.stderr || failed.message).toString().trim().split('\n')[0]}`);
-    return;
-  }
+  const expected = previewStill(typedFile, seconds);
 
   await page.goto('about:blank');
   await page.goto(studio.address + await linkFor(page, script, seconds));
@@ -209,6 +214,25 @@ test('Japanese typed in a frame\'s text plays paused where it was, as tnf previe
   assert.equal(await page.$$eval('#problems li.error', (items) => items.length), 0);
   assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
   assertSamePixels(await stagePixels(page), expected, `"${words}" at ${seconds} s`);
+  await page.close();
+});
+
+test('characters beyond Windows-1252 from every part of the bubble\'s font are tnf preview --at, a frame at a time', async (t) => {
+  const glyphsFile = path.join(path.dirname(new URL(import.meta.url).pathname), 'unicode-glyphs.txt');
+  if (waitsForUtf8(t, glyphsFile)) return;
+  const glyphs = fs.readFileSync(glyphsFile, 'utf8');
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, glyphs, 0));
+  await waitForState(page, 'paused');
+  const frames = await timeline(page);
+  assert.equal(frames.length, 8);
+  for (const { frame, stand } of frames) {
+    const seconds = stand / 1000 + 1;
+    await page.goto('about:blank');
+    await page.goto(studio.address + await linkFor(page, glyphs, seconds));
+    await waitForState(page, 'paused');
+    assertSamePixels(await stagePixels(page), previewStill(glyphsFile, seconds), `unicode glyphs, frame ${frame}`);
+  }
   await page.close();
 });
 
