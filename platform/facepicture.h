@@ -1,10 +1,13 @@
 // facepicture.h - how the baked table packs its glyphs' pictures, shared by
 // makefacetable, which packs them, and facetable.cpp, which unpacks them.
-// The pictures of BAKED_STRIDE glyphs in a row are one stream of a binary
-// range coder: each pixel, row by row, is coded with the odds that it is off
-// in its context, the pattern of the twelve pixels before it nearest to it
-// (pixels outside the picture are off). The odds are the table's own,
-// counted over all its pictures as it is baked.
+// The shapes and pictures of BAKED_STRIDE glyphs in a row are one stream of
+// a binary range coder. A glyph's shape number comes first, its bits from
+// the top, each coded with the odds that it is 0 after the bits above it
+// (bakedShapeOdds, a tree: node 1 for the top bit, node 2n + b under node n
+// and bit b); then its pixels, row by row, each coded with the odds that it
+// is off in its context, the pattern of the twelve pixels before it nearest
+// to it (pixels outside the picture are off; bakedOdds). The odds are the
+// table's own, counted over all its glyphs as it is baked.
 #ifndef TUMBO_PLATFORM_FACEPICTURE_H
 #define TUMBO_PLATFORM_FACEPICTURE_H
 

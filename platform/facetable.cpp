@@ -60,7 +60,7 @@ static uint32_t GlyphNumberOf(const BakedFont &font, uint32_t codePoint)
     return 0;
 }
 
-// ---- the pictures' streams (facepicture.h) ----
+// ---- the glyphs' streams (facepicture.h) ----
 
 struct RangeDecoder {
     const uint8_t *next;
@@ -77,7 +77,7 @@ static void StartStream(RangeDecoder *decoder, const uint8_t *at)
         decoder->code = decoder->code << 8 | *decoder->next++;
 }
 
-static uint8_t DecodePixel(RangeDecoder *decoder, int odds)
+static uint8_t DecodeBit(RangeDecoder *decoder, int odds)
 {
     uint32_t bound = (decoder->range >> PICTURE_ODDS_BITS) * (uint32_t)odds;
     uint8_t on;
@@ -103,9 +103,12 @@ static void UnpackStream(const BakedFont &font, int stream, std::vector<Glyph> *
     int count = font.glyphCount - first < BAKED_STRIDE ? font.glyphCount - first : BAKED_STRIDE;
     glyphs->resize((size_t)count);
     RangeDecoder decoder;
-    StartStream(&decoder, bakedPictures + font.streamAt[stream]);
+    StartStream(&decoder, bakedStreams + font.streamAt[stream]);
     for (int k = 0; k < count; k++) {
-        const BakedShape &shape = bakedShapes[font.shapes[first + k]];
+        int number = 1;
+        for (int bit = 0; bit < bakedShapeBits; bit++)
+            number = number * 2 + DecodeBit(&decoder, bakedShapeOdds[number]);
+        const BakedShape &shape = bakedShapes[number - (1 << bakedShapeBits)];
         Glyph &glyph = (*glyphs)[(size_t)k];
         glyph.advance = shape.advance;
         glyph.drawAdvance = shape.drawAdvance;
@@ -117,7 +120,7 @@ static void UnpackStream(const BakedFont &font, int stream, std::vector<Glyph> *
         glyph.bits.assign((size_t)shape.width * shape.rows, 0);
         for (int y = 0; y < shape.rows; y++)
             for (int x = 0; x < shape.width; x++)
-                glyph.bits[(size_t)y * shape.width + x] = DecodePixel(
+                glyph.bits[(size_t)y * shape.width + x] = DecodeBit(
                     &decoder, bakedOdds[PictureContext(glyph.bits.data(), shape.width, x, y)]);
     }
 }

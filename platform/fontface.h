@@ -88,9 +88,9 @@ uint32_t CodePointOf1252(unsigned char c);
 // metrics, and its glyphs. Glyph 0 is the font's missing-character picture;
 // the others are the characters it has, found through runs of consecutive
 // code points in code point order. A glyph's metrics are one of the table's
-// shapes; its picture, width * rows pixels, is packed in bakedPictures with
-// those of the glyphs beside it, BAKED_STRIDE glyphs to a stream, as
-// facepicture.h says, with the odds of bakedOdds.
+// shapes; its shape's number and its picture, width * rows pixels, are
+// packed in bakedStreams with those of the glyphs beside it, BAKED_STRIDE
+// glyphs to a stream, as facepicture.h says.
 
 struct BakedShape {
     int8_t advance, drawAdvance, left, top, width, rows;
@@ -110,15 +110,16 @@ struct BakedFont {
     FontSize size;
     const BakedRun *runs;
     int runCount;
-    const uint16_t *shapes;  // each glyph's, in bakedShapes
     int glyphCount;
-    const uint32_t *streamAt;  // where in bakedPictures each stream of glyphs begins
+    const uint32_t *streamAt;  // where in bakedStreams each stream of glyphs begins
 };
 
 extern const BakedFont bakedFonts[];
 extern const int bakedFontCount;
 extern const BakedShape bakedShapes[];
-extern const uint16_t bakedOdds[];
-extern const uint8_t bakedPictures[];
+extern const int bakedShapeBits;         // a shape's number is this many bits
+extern const uint16_t bakedShapeOdds[];  // 1 << bakedShapeBits of them
+extern const uint16_t bakedOdds[];       // PICTURE_CONTEXTS of them
+extern const uint8_t bakedStreams[];
 
 #endif  // TUMBO_PLATFORM_FONTFACE_H

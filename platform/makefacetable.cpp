@@ -119,7 +119,7 @@ static void WriteNumbers(std::string *text, const std::vector<T> &numbers)
     *text += numbers.empty() ? "0};\n" : "\n};\n";
 }
 
-// ---- the pictures' streams (facepicture.h) ----
+// ---- the glyphs' streams (facepicture.h) ----
 
 struct RangeEncoder {
     std::vector<uint8_t> *out;
@@ -153,7 +153,7 @@ static void StartStream(RangeEncoder *encoder, std::vector<uint8_t> *out)
     encoder->pending = 1;
 }
 
-static void EncodePixel(RangeEncoder *encoder, int odds, int on)
+static void EncodeBit(RangeEncoder *encoder, int odds, int on)
 {
     uint32_t bound = (encoder->range >> PICTURE_ODDS_BITS) * (uint32_t)odds;
     if (!on) {
@@ -174,6 +174,14 @@ static void FinishStream(RangeEncoder *encoder)
         ShiftLow(encoder);
 }
 
+// The odds of 0 from the counts of 0s and 1s, in PICTURE_ODDS_BITS.
+static uint16_t OddsFrom(double zeros, double ones)
+{
+    int one = 1 << PICTURE_ODDS_BITS;
+    long value = lround(one * (zeros + 0.5) / (zeros + ones + 1));
+    return (uint16_t)(value < 1 ? 1 : value > one - 1 ? one - 1 : value);
+}
+
 // The odds that a pixel is off in each context, over all the pictures.
 static std::vector<uint16_t> OddsOf(const std::vector<std::vector<const Glyph *>> &glyphs)
 {
@@ -186,19 +194,36 @@ static std::vector<uint16_t> OddsOf(const std::vector<std::vector<const Glyph *>
                     (glyph->bits[(size_t)y * glyph->width + x] ? on : off)[context]++;
                 }
     std::vector<uint16_t> odds(PICTURE_CONTEXTS);
-    int one = 1 << PICTURE_ODDS_BITS;
-    for (int c = 0; c < PICTURE_CONTEXTS; c++) {
-        long value = lround(one * (off[c] + 0.5) / (off[c] + on[c] + 1));
-        odds[c] = (uint16_t)(value < 1 ? 1 : value > one - 1 ? one - 1 : value);
-    }
+    for (int c = 0; c < PICTURE_CONTEXTS; c++)
+        odds[c] = OddsFrom(off[c], on[c]);
     return odds;
 }
 
-// Packs a font's pictures into streams of BAKED_STRIDE glyphs; gives where
-// each begins.
-static std::vector<uint32_t> PackPictures(const std::vector<const Glyph *> &glyphs,
-                                          const std::vector<uint16_t> &odds,
-                                          std::vector<uint8_t> *pictures)
+// The odds of each node of the shape numbers' tree, over all the glyphs.
+static std::vector<uint16_t> ShapeOddsOf(const std::vector<std::vector<uint16_t>> &shapes,
+                                         int shapeBits)
+{
+    std::vector<double> zeros((size_t)1 << shapeBits), ones((size_t)1 << shapeBits);
+    for (const std::vector<uint16_t> &font : shapes)
+        for (uint16_t shape : font)
+            for (int bit = shapeBits - 1, node = 1; bit >= 0; bit--) {
+                int b = shape >> bit & 1;
+                (b ? ones : zeros)[(size_t)node]++;
+                node = node * 2 + b;
+            }
+    std::vector<uint16_t> odds((size_t)1 << shapeBits);
+    for (size_t node = 0; node < odds.size(); node++)
+        odds[node] = OddsFrom(zeros[node], ones[node]);
+    return odds;
+}
+
+// Packs a font's shapes and pictures into streams of BAKED_STRIDE glyphs;
+// gives where each begins.
+static std::vector<uint32_t> PackGlyphs(const std::vector<const Glyph *> &glyphs,
+                                        const std::vector<uint16_t> &shapes,
+                                        const std::vector<uint16_t> &odds,
+                                        const std::vector<uint16_t> &shapeOdds, int shapeBits,
+                                        std::vector<uint8_t> *streams)
 {
     std::vector<uint32_t> streamAt;
     RangeEncoder encoder;
@@ -206,14 +231,19 @@ static std::vector<uint32_t> PackPictures(const std::vector<const Glyph *> &glyp
         if (k % BAKED_STRIDE == 0) {
             if (k > 0)
                 FinishStream(&encoder);
-            streamAt.push_back((uint32_t)pictures->size());
-            StartStream(&encoder, pictures);
+            streamAt.push_back((uint32_t)streams->size());
+            StartStream(&encoder, streams);
+        }
+        for (int bit = shapeBits - 1, node = 1; bit >= 0; bit--) {
+            int b = shapes[k] >> bit & 1;
+            EncodeBit(&encoder, shapeOdds[(size_t)node], b);
+            node = node * 2 + b;
         }
         const Glyph &glyph = *glyphs[k];
         for (int y = 0; y < glyph.rows; y++)
             for (int x = 0; x < glyph.width; x++)
-                EncodePixel(&encoder, odds[PictureContext(glyph.bits.data(), glyph.width, x, y)],
-                            glyph.bits[(size_t)y * glyph.width + x]);
+                EncodeBit(&encoder, odds[PictureContext(glyph.bits.data(), glyph.width, x, y)],
+                          glyph.bits[(size_t)y * glyph.width + x]);
     }
     FinishStream(&encoder);
     return streamAt;
@@ -307,10 +337,17 @@ int main(int argc, char **argv)
     }
 
     std::vector<std::vector<const Glyph *>> allGlyphs;
-    for (const BakedGlyphs &font : baked)
+    std::vector<std::vector<uint16_t>> allShapes;
+    for (const BakedGlyphs &font : baked) {
         allGlyphs.push_back(font.glyphs);
+        allShapes.push_back(font.shapes);
+    }
+    int shapeBits = 1;
+    while (((size_t)1 << shapeBits) < shapes.size())
+        shapeBits++;
     std::vector<uint16_t> odds = OddsOf(allGlyphs);
-    std::vector<uint8_t> pictures;
+    std::vector<uint16_t> shapeOdds = ShapeOddsOf(allShapes, shapeBits);
+    std::vector<uint8_t> streams;
     std::string text = "// Generated by makefacetable from the Liberation fonts and the linked\n"
                        "// face: the fonts the engine draws with, for builds of the layer without\n"
                        "// FreeType.\n"
@@ -320,7 +357,8 @@ int main(int argc, char **argv)
     char line[512];
     for (size_t f = 0; f < fontCount; f++) {
         const BakedGlyphs &font = baked[f];
-        std::vector<uint32_t> streamAt = PackPictures(font.glyphs, odds, &pictures);
+        std::vector<uint32_t> streamAt =
+            PackGlyphs(font.glyphs, font.shapes, odds, shapeOdds, shapeBits, &streams);
         std::string number = std::to_string(f);
         text += "\nstatic const BakedRun runs" + number + "[] = {\n";
         for (const BakedRun &run : font.runs) {
@@ -329,22 +367,20 @@ int main(int argc, char **argv)
             text += line;
         }
         text += font.runs.empty() ? "    {0, 0, 0}};\n" : "};\n";
-        text += "\nstatic const uint16_t shapes" + number + "[] = {";
-        WriteNumbers(&text, font.shapes);
         text += "\nstatic const uint32_t streamAt" + number + "[] = {";
         WriteNumbers(&text, streamAt);
         const FontSize &size = font.size;
         snprintf(
             line, sizeof line,
             "    {%d, %d,\n     {%s, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %s, false, false},\n"
-            "     runs%zu, %zu, shapes%zu, %zu, streamAt%zu},\n",
+            "     runs%zu, %zu, %zu, streamAt%zu},\n",
             FaceKeyOf(font.logFont), WANTED[f].height, FamilyName(size.family), size.faceKey,
             size.pixels, size.ascent, size.descent, size.internalLeading, size.externalLeading,
             size.averageWidth, size.widestWidth, size.weight, size.firstChar,
-            size.italic ? "true" : "false", f, font.runs.size(), f, font.shapes.size(), f);
+            size.italic ? "true" : "false", f, font.runs.size(), font.shapes.size(), f);
         fonts += line;
         tableBytes += sizeof(BakedFont) + font.runs.size() * sizeof(BakedRun) +
-                      font.shapes.size() * sizeof(uint16_t) + streamAt.size() * sizeof(uint32_t);
+                      streamAt.size() * sizeof(uint32_t);
     }
     text += fonts + "};\n\nconst int bakedFontCount = " + std::to_string(fontCount) +
             ";\n\nconst BakedShape bakedShapes[] = {\n";
@@ -353,22 +389,25 @@ int main(int argc, char **argv)
                  shape.drawAdvance, shape.left, shape.top, shape.width, shape.rows);
         text += line;
     }
-    text += "};\n\nconst uint16_t bakedOdds[] = {";
+    text += "};\n\nconst int bakedShapeBits = " + std::to_string(shapeBits) +
+            ";\n\nconst uint16_t bakedShapeOdds[] = {";
+    WriteNumbers(&text, shapeOdds);
+    text += "\nconst uint16_t bakedOdds[] = {";
     WriteNumbers(&text, odds);
     // what a stream's last pixels read ahead of them is there to be read
-    pictures.insert(pictures.end(), 4, 0);
-    text += "\nconst uint8_t bakedPictures[] = {";
-    WriteNumbers(&text, pictures);
-    tableBytes +=
-        shapes.size() * sizeof(BakedShape) + odds.size() * sizeof(uint16_t) + pictures.size();
+    streams.insert(streams.end(), 4, 0);
+    text += "\nconst uint8_t bakedStreams[] = {";
+    WriteNumbers(&text, streams);
+    tableBytes += shapes.size() * sizeof(BakedShape) +
+                  (shapeOdds.size() + odds.size()) * sizeof(uint16_t) + streams.size();
     FILE *out = fopen(argv[1], "wb");
     if (!out || fwrite(text.data(), 1, text.size(), out) != text.size() || fclose(out) != 0 ||
         fclose(reference) != 0) {
         fprintf(stderr, "makefacetable: cannot write %s\n", argv[1]);
         return 1;
     }
-    printf("makefacetable: %zu characters in %zu fonts, %zu shapes, %zu bytes of pictures, "
+    printf("makefacetable: %zu characters in %zu fonts, %zu shapes, %zu bytes of streams, "
            "%zu bytes in all\n",
-           characterCount, fontCount, shapes.size(), pictures.size(), tableBytes);
+           characterCount, fontCount, shapes.size(), streams.size(), tableBytes);
     return 0;
 }
