@@ -15,6 +15,7 @@ import { execFileSync } from 'node:child_process';
 import {
   INTRO_SCRIPT, PAGE_DIR, findTnf, scratch, openStudio, waitForState, linkFor,
 } from '../../tests/studio/browser.mjs';
+import { serveFolder } from '../../studio/serve.mjs';
 
 // the native baseline is the tool as a user runs it: optimised, without sanitizers
 const TNF = findTnf(['native-release', 'native']);
@@ -47,13 +48,15 @@ for (const { name, dir } of pages) {
     `(${kb(gzipped('tumbo-studio.html'))} gzipped)`);
 }
 
+// one browser: the baseline's folder served beside the build's
+const studio = await openStudio();
+const page = await studio.context.newPage();
 for (const entry of pages) {
-  entry.studio = await openStudio(entry.dir);
-  entry.page = await entry.studio.context.newPage();
+  entry.server = entry.dir === PAGE_DIR ? null : await serveFolder(entry.dir, 0);
+  entry.address = entry.server ? `http://127.0.0.1:${entry.server.address().port}/` : studio.address;
   entry.served = [];
   entry.onDisk = [];
 }
-const { studio, page } = pages[0];
 const intro = path.join(scratch, 'intro.txt');
 fs.writeFileSync(intro, INTRO_SCRIPT);
 
@@ -67,10 +70,11 @@ const firstFrame = async (where, address) => {
 };
 for (let i = 0; i < RUNS; i++) {
   for (const entry of pages) {
-    entry.served.push(await firstFrame(entry.page, entry.studio.address));
-    entry.onDisk.push(await firstFrame(entry.page, `file://${path.join(entry.dir, 'tumbo-studio.html')}`));
+    entry.served.push(await firstFrame(page, entry.address));
+    entry.onDisk.push(await firstFrame(page, `file://${path.join(entry.dir, 'tumbo-studio.html')}`));
   }
 }
+await firstFrame(page, studio.address);
 const length = await page.evaluate(() => Math.max(...[...document.querySelectorAll('#timeline li')].map((li) => Number(li.dataset.stand))));
 for (const { name, served, onDisk } of pages) {
   console.log(`${name}: navigation to the first frame: served ${median(served).toFixed(0)} ms, ` +
@@ -79,7 +83,7 @@ for (const { name, served, onDisk } of pages) {
 if (pages.length > 1) {
   const ratio = (key) => (median(pages[0][key]) / median(pages[1][key])).toFixed(2);
   console.log(`first frame, this build / baseline: served ${ratio('served')}, from disk ${ratio('onDisk')}`);
-  await pages[1].studio.close();
+  pages[1].server.close();
 }
 
 // the end of INTRO: the page's seek against tnf preview --at

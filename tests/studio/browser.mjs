@@ -31,9 +31,8 @@ export function tnf(...args) {
   return execFileSync(TNF, args, { stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
-// The page of a folder (the built one by default) served, and the browser.
-export async function openStudio(pageDir = PAGE_DIR) {
-  const server = await serveFolder(pageDir, 0);
+export async function openStudio() {
+  const server = await serveFolder(PAGE_DIR, 0);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'studio-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
