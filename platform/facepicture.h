@@ -1,4 +1,4 @@
-// facepicture.h - how the baked table packs its glyphs' pictures, shared by
+// facepicture.h - how the baked table packs its glyphs, shared by
 // makefacetable, which packs them, and facetable.cpp, which unpacks them.
 // The shapes and pictures of BAKED_STRIDE glyphs in a row are one stream of
 // a binary range coder. A glyph's shape number comes first, its bits from
