@@ -25,9 +25,12 @@ static const int TEXT_MARGIN_X = 20;
 static const int TEXT_MARGIN_Y = 12;
 static const int OUTLINE_WIDTH = 1;
 
-static const int TEXT_FORMAT = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
 static const int TEXT_HEIGHT = -14;
+// the line face of texts in the ANSI code page, and the Unicode face of the
+// others, where the system supplies the characters the face lacks
 static const char TEXT_FACE[] = "MS Serif";
+static const WCHAR TEXT_FACE_WIDE[] = {'T', 'i', 'm', 'e', 's', ' ', 'N', 'e', 'w', ' ',
+                                       'R', 'o', 'm', 'a', 'n', 0};
 
 void PlaceBubble(HWND window)
 {
@@ -84,7 +87,7 @@ void PlaceBubble(HWND window)
 // Without a context of the window (one not shown, or none to be had) nothing
 // is drawn: the bubble stands all the same, and the host's next paint there
 // draws it.
-void ShowBubble(HWND window, const char *text)
+void ShowBubble(HWND window, const WCHAR *text)
 {
     Sprite *bubble = &engine.bubble;
     // what a missing picture would have saved is no longer under the bubble
@@ -95,7 +98,7 @@ void ShowBubble(HWND window, const char *text)
         SpriteCaptureBackground(context.dc, bubble);
         if (bubble->background) {
             SpriteDrawMasked(context.dc, bubble);
-            DrawBubbleTextInto(context.dc, text);
+            DrawBubbleTextInto(context.dc, text, engine.speechKind);
         }
         GiveBackWindowContext(&context);
     } else if (bubble->source) {
@@ -128,7 +131,7 @@ void HideBubble(HWND window)
 void PaintBubble(HDC windowDc, const PaintedArea *painted)
 {
     Sprite *bubble = &engine.bubble;
-    if (engine.bubbleHidden || engine.speechText[0] == '\0' || !bubble->source)
+    if (engine.bubbleHidden || engine.pageText[0] == 0 || !bubble->source)
         return;
     if (!bubble->image)
         SpriteMakeImage(windowDc, bubble->source, bubble);
@@ -137,7 +140,7 @@ void PaintBubble(HDC windowDc, const PaintedArea *painted)
     SpriteRefreshBackground(windowDc, bubble, painted);
     if (bubble->background) {
         SpriteDrawMasked(windowDc, bubble);
-        DrawBubbleTextInto(windowDc, engine.speechText);
+        DrawBubbleTextInto(windowDc, engine.pageText, engine.speechKind);
     }
 }
 
@@ -163,40 +166,69 @@ int BubbleTextArea(RECT *area)
     return !IsRectEmpty(area);
 }
 
-// Gives dc the line's font; returns the font it replaced.
-static HGDIOBJ SelectBubbleFont(HDC dc)
+// Gives dc the font of texts of that kind; returns the font it replaced.
+HGDIOBJ SelectBubbleFont(HDC dc, int kind)
 {
-    if (!engine.bubbleFont)
-        engine.bubbleFont = CreateFontA(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
-    return engine.bubbleFont ? SelectObject(dc, engine.bubbleFont) : NULL;
+    HFONT *font = kind == TEXT_ANSI ? &engine.bubbleFont : &engine.bubbleFontWide;
+    if (!*font && kind == TEXT_ANSI)
+        *font = CreateFontA(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
+    else if (!*font)
+        *font = CreateFontW(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE_WIDE);
+    return *font ? SelectObject(dc, *font) : NULL;
 }
 
-static void PutBackFont(HDC dc, HGDIOBJ oldFont)
+void PutBackBubbleFont(HDC dc, HGDIOBJ oldFont)
 {
-    if (engine.bubbleFont)
+    if (oldFont)
         SelectObject(dc, oldFont);
 }
 
 // The line, centred and broken between words, in the bubble's white.
-int DrawBubbleTextInto(HDC windowDc, const char *text)
+int DrawBubbleTextInto(HDC windowDc, const WCHAR *text, int kind)
 {
     RECT area;
     if (!text || !BubbleTextArea(&area))
         return 0;
-    HGDIOBJ oldFont = SelectBubbleFont(windowDc);
-    int drawn = DrawTextA(windowDc, text, -1, &area, TEXT_FORMAT);
-    PutBackFont(windowDc, oldFont);
+    HGDIOBJ oldFont = SelectBubbleFont(windowDc, kind);
+    int drawn = DrawTextW(windowDc, text, -1, &area, BUBBLE_TEXT_FORMAT);
+    PutBackBubbleFont(windowDc, oldFont);
+    return drawn;
+}
+
+// A line in the ANSI code page as a wide text; its length, or -1 when it
+// cannot be converted.
+static int WidenLine(const char *text, int length, WCHAR *wide, int size)
+{
+    if (length == 0)
+        return 0;
+    int made = MultiByteToWideChar(CP_ACP, 0, text, length, wide, size - 1);
+    return made > 0 ? made : -1;
+}
+
+int DrawBubbleTextWide(HWND window, const WCHAR *text, int length, int kind)
+{
+    static WCHAR line[SPEECH_SIZE];  // kept off the stack: it is large
+    WindowContext context;
+    if (!text || !TakeWindowContext(window, &context))
+        return 0;
+    if (length < 0 || length > TUMBO_TEXT_LIMIT)
+        length = TUMBO_TEXT_LIMIT;
+    int i = 0;
+    for (; i < length && text[i]; i++)
+        line[i] = text[i];
+    line[i] = 0;
+    int drawn = DrawBubbleTextInto(context.dc, line, kind);
+    GiveBackWindowContext(&context);
     return drawn;
 }
 
 int DrawBubbleText(HWND window, const char *text)
 {
-    WindowContext context;
-    if (!text || !TakeWindowContext(window, &context))
+    WCHAR wide[TOON_TEXT_SIZE * 2];
+    int length = text ? WidenLine(text, LineLength(text), wide, TOON_TEXT_SIZE * 2) : -1;
+    if (length < 0)
         return 0;
-    int drawn = DrawBubbleTextInto(context.dc, text);
-    GiveBackWindowContext(&context);
-    return drawn;
+    return DrawBubbleTextWide(window, wide, length, TEXT_ANSI);
 }
 
 // How wide the widest line of length bytes of text is as the bubble breaks
@@ -206,15 +238,45 @@ int BubbleTextWidth(HWND window, const char *text, int length)
 {
     RECT area;
     WindowContext context;
-    if (!BubbleTextArea(&area) || !TakeWindowContext(window, &context))
+    WCHAR wide[TOON_TEXT_SIZE * 2];
+    if (!text || length > TOON_TEXT_SIZE || !BubbleTextArea(&area))
         return 0;
-    HGDIOBJ oldFont = SelectBubbleFont(context.dc);
+    int wideLength = WidenLine(text, length, wide, TOON_TEXT_SIZE * 2);
+    if (wideLength < 0 || !TakeWindowContext(window, &context))
+        return 0;
+    HGDIOBJ oldFont = SelectBubbleFont(context.dc, TEXT_ANSI);
     RECT laidOut = {0, 0, area.right - area.left, 0};
-    if (!DrawTextA(context.dc, text, length, &laidOut, TEXT_FORMAT | DT_CALCRECT))
+    if (!DrawTextW(context.dc, wide, wideLength, &laidOut, BUBBLE_TEXT_FORMAT | DT_CALCRECT))
         laidOut.right = laidOut.left;
-    PutBackFont(context.dc, oldFont);
+    PutBackBubbleFont(context.dc, oldFont);
     GiveBackWindowContext(&context);
     return laidOut.right - laidOut.left;
+}
+
+// The bubbles a Unicode text takes, laid out as a talk lays it out; 0 when
+// nothing is said or the bubble has no text area.
+int BubblePages(HWND window, const WCHAR *text, int length)
+{
+    (void)window;
+    RECT area;
+    if (!text || !BubbleTextArea(&area) || engine.playInProgress)
+        return 0;
+    static WCHAR taken[SPEECH_SIZE];
+    if (length < 0 || length > TUMBO_TEXT_LIMIT)
+        length = TUMBO_TEXT_LIMIT;
+    int i = 0;
+    for (; i < length && text[i]; i++)
+        taken[i] = text[i];
+    taken[i] = 0;
+    SetSpeech(TEXT_WIDE, taken);
+    int pages = 0;
+    while (engine.pageStart < engine.speechLength) {
+        LayOutPage();
+        pages++;
+        engine.pageStart = NextPageStart();
+    }
+    ForgetSpeech();
+    return pages;
 }
 
 void FreeBubbleFont(void)
@@ -222,5 +284,9 @@ void FreeBubbleFont(void)
     if (engine.bubbleFont) {
         DeleteObject(engine.bubbleFont);
         engine.bubbleFont = NULL;
+    }
+    if (engine.bubbleFontWide) {
+        DeleteObject(engine.bubbleFontWide);
+        engine.bubbleFontWide = NULL;
     }
 }

@@ -127,13 +127,31 @@ void LoadSprites(HINSTANCE libraryModule)
     UseCharacterPictures(&made, "Tumbo");
 }
 
+// The name of the pack being read, as the host gave it: in the ANSI code
+// page, or in UTF-16.
+struct PackName {
+    const char *ansi;
+    const WCHAR *wide;
+};
+
+static HWND MessageOwner(void)
+{
+    return engine.playWindow && IsWindow(engine.playWindow) ? engine.playWindow : NULL;
+}
+
 // Tells the host's user why a pack is refused, in a box owned by the window
 // he is in (if any). A name too long for the box keeps its end, the file's
 // own name, behind "...", so that the reason is always there in full.
 // Always 0, the refusal.
-static int ShowCharacterMessage(const char *shown, const char *reason)
+static int ShowCharacterMessage(const PackName &name, const char *reason)
 {
     static const char REFUSED[] = " - Character Pack Refused: ";
+    if (name.wide) {
+        char after[sizeof REFUSED + 160];
+        snprintf(after, sizeof after, "%s%s.", REFUSED, reason);
+        return ShowWideMessage(MessageOwner(), MB_OK | MB_ICONERROR, "", name.wide, after);
+    }
+    const char *shown = name.ansi;
     size_t room = sizeof engine.messageText - sizeof REFUSED - strlen(reason) - 1;
     size_t length = strlen(shown);
     const char *cut = "";
@@ -143,14 +161,13 @@ static int ShowCharacterMessage(const char *shown, const char *reason)
     }
     snprintf(engine.messageText, sizeof engine.messageText, "%s%s%s%s.", cut, shown, REFUSED,
              reason);
-    HWND owner = engine.playWindow && IsWindow(engine.playWindow) ? engine.playWindow : NULL;
-    MessageBoxA(owner, engine.messageText, NULL, MB_OK | MB_ICONERROR);
+    MessageBoxA(MessageOwner(), engine.messageText, NULL, MB_OK | MB_ICONERROR);
     return 0;
 }
 
 // The character of the pack in bytes; 1 when he is in use, 0 refused (with
 // the reason shown) and nothing changed.
-static int UseCharacterPack(const unsigned char *bytes, size_t size, const char *shown)
+static int UseCharacterPack(const unsigned char *bytes, size_t size, const PackName &shown)
 {
     static PackContents contents;  // kept off the stack: it is large
     char reason[160];
@@ -183,16 +200,19 @@ static int UseBuiltInCharacter(void)
     CharacterPictures made;
     if (!LoadBuiltInPictures(engine.libraryModule, &made)) {
         FreeCharacterPictures(&made);
-        return ShowCharacterMessage("Tumbo", "not enough memory for its pictures");
+        PackName tumbo = {"Tumbo", NULL};
+        return ShowCharacterMessage(tumbo, "not enough memory for its pictures");
     }
     UseCharacterPictures(&made, "Tumbo");
     return 1;
 }
 
-static int LoadCharacterFile(const char *path)
+static int LoadCharacterFile(const PackName &path)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE file = path.wide ? CreateFileW(path.wide, GENERIC_READ, FILE_SHARE_READ, NULL,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
+                            : CreateFileA(path.ansi, GENERIC_READ, FILE_SHARE_READ, NULL,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return ShowCharacterMessage(path, "the file cannot be opened");
     // the high part too: a file of 4 GiB and more gives only its low part
@@ -218,13 +238,15 @@ static int LoadCharacterFile(const char *path)
     return used;
 }
 
-static int LoadCharacterResource(HMODULE module, const char *name)
+static int LoadCharacterResource(HMODULE module, const void *resourceName)
 {
-    char shown[128];
+    const char *name = (const char *)resourceName;
+    char text[128];
     if (IS_INTRESOURCE(name))
-        snprintf(shown, sizeof shown, "#%u", (unsigned)(uintptr_t)name);
+        snprintf(text, sizeof text, "#%u", (unsigned)(uintptr_t)name);
     else
-        snprintf(shown, sizeof shown, "%s", name);
+        snprintf(text, sizeof text, "%s", name);
+    PackName shown = {text, NULL};
     HRSRC found = FindResourceA(module, name, "CHARACTER");
     if (!found)
         return ShowCharacterMessage(shown, "no CHARACTER resource has that name");
@@ -240,7 +262,7 @@ static int LoadCharacterResource(HMODULE module, const char *name)
 // A load may show a message box, whose modal loop runs the host's messages
 // and calls into the library: it claims the engine as a toon load does, so
 // that a play or another load started from inside the box is refused.
-static int LoadCharacter(int (*load)(HMODULE, const char *), HMODULE module, const char *name)
+static int LoadCharacter(int (*load)(HMODULE, const void *), HMODULE module, const void *name)
 {
     // the pictures of a character another thread is drawing are not changed
     if (!CallerIsPlayThread())
@@ -256,15 +278,28 @@ static int LoadCharacter(int (*load)(HMODULE, const char *), HMODULE module, con
     return used;
 }
 
-static int LoadFile(HMODULE module, const char *path)
+static int LoadFile(HMODULE module, const void *path)
 {
     (void)module;
-    return LoadCharacterFile(path);
+    PackName name = {(const char *)path, NULL};
+    return LoadCharacterFile(name);
+}
+
+static int LoadFileW(HMODULE module, const void *path)
+{
+    (void)module;
+    PackName name = {NULL, (const WCHAR *)path};
+    return LoadCharacterFile(name);
 }
 
 int WINAPI TumboLoadCharacterFile(LPCSTR path)
 {
     return LoadCharacter(LoadFile, NULL, path);
+}
+
+int WINAPI TumboLoadCharacterFileW(const WCHAR *path)
+{
+    return LoadCharacter(LoadFileW, NULL, path);
 }
 
 int WINAPI TumboLoadCharacterResource(HMODULE module, LPCSTR name)

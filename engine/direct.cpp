@@ -31,7 +31,10 @@ static UINT_PTR StartDirectWalk(HWND window)
 void DirectWalkEnded(HWND window)
 {
     if (!engine.exitLeg) {
-        Talk(window, engine.directFrame.text, engine.directFrame.seconds);
+        if (engine.directTextKind == TEXT_WIDE)
+            TalkText(window, TEXT_WIDE, engine.directText, engine.directFrame.seconds);
+        else
+            Talk(window, engine.directFrame.text, engine.directFrame.seconds);
         return;
     }
     engine.directMode = 0;
@@ -61,7 +64,20 @@ void ContinueDirectTalk(HWND window)
     DirectWalkEnded(window);
 }
 
-int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, const char *text)
+// The text of a direct play, kept from the call on: a line in the ANSI code
+// page, or a wide text (null: none).
+static void TakeDirectText(int kind, const void *text)
+{
+    engine.directTextKind = kind;
+    engine.directFrame.text[0] = '\0';
+    engine.directText[0] = 0;
+    if (kind == TEXT_WIDE)
+        TakeWideText(engine.directText, (const WCHAR *)text);
+    else if (text)
+        CopyLine(engine.directFrame.text, (const char *)text);
+}
+
+static int PlayFrame(HWND window, int x, int y, int pose, int blink, int kind, const void *text)
 {
     if (!EnterCall(window) || !BeginPlay(window))
         return 0;
@@ -70,9 +86,7 @@ int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, co
     engine.directFrame.pose = LimitTo(pose, 1, 8) - 1;
     engine.directFrame.blink = blink;
     engine.directFrame.seconds = FRAME_SECONDS;
-    engine.directFrame.text[0] = '\0';
-    if (text)
-        CopyLine(engine.directFrame.text, text);
+    TakeDirectText(kind, text);
     PlaceDirectOffstage(window);
     if (!StartDirectWalk(window)) {
         // without a walk timer nothing would ever end the play: not started
@@ -83,16 +97,29 @@ int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, co
     return 1;
 }
 
+int WINAPI TumboPlayToonFrame(HWND window, int x, int y, int pose, int blink, const char *text)
+{
+    return PlayFrame(window, x, y, pose, blink, TEXT_ANSI, text);
+}
+
+int WINAPI TumboPlayToonFrameW(HWND window, int x, int y, int pose, int blink, const WCHAR *text)
+{
+    return PlayFrame(window, x, y, pose, blink, TEXT_WIDE, text);
+}
+
 static int64_t Distance(int a, int b)
 {
     return a > b ? (int64_t)a - b : (int64_t)b - a;
 }
 
-int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
+static int PlayStep(HWND window, ToonFrame *step, int x, int y, int kind, const WCHAR *text)
 {
     if (!EnterCall(window) || !step || !BeginPlay(window))
         return 0;
-    engine.directFrame.text[0] = '\0';
+    if (kind == TEXT_WIDE)
+        TakeDirectText(TEXT_WIDE, text);
+    else
+        TakeDirectText(TEXT_ANSI, step->text[0] != '\0' ? step->text : NULL);
     const int fromX = step->x, fromY = step->y;
     engine.position.x = TopLeftOf(step->x);
     engine.position.y = TopLeftOf(step->y);
@@ -106,8 +133,6 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
     // read unsigned: a negative count of seconds is a huge one
     engine.directFrame.seconds = LimitTo((uint32_t)step->seconds, 1, MAX_STEP_SECONDS);
     engine.directFrame.blink = step->blink;
-    if (step->text[0] != '\0')
-        CopyLine(engine.directFrame.text, step->text);
     engine.stepMode = 1;
     engine.directMode = 1;
     engine.walkSpeed = DIRECT_SPEED;
@@ -124,4 +149,14 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
         CancelPlay();
     }
     return (int)started;
+}
+
+int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
+{
+    return PlayStep(window, step, x, y, TEXT_ANSI, NULL);
+}
+
+int WINAPI TumboPlayToonStepW(HWND window, ToonFrame *step, int x, int y, const WCHAR *text)
+{
+    return PlayStep(window, step, x, y, TEXT_WIDE, text);
 }

@@ -352,7 +352,8 @@ int SelectImage(const Sprite *sprite)
 int KeptObjectCount(void)
 {
     const DrawingResources *d = &engine.drawing;
-    int count = (d->composition != NULL) + (d->sheet != NULL) + (engine.bubbleFont != NULL);
+    int count = (d->composition != NULL) + (d->sheet != NULL) + (engine.bubbleFont != NULL) +
+                (engine.bubbleFontWide != NULL);
     for (int i = 0; i < PICTURE_COUNT; i++)
         count += (d->images[i] != NULL) + (d->masks[i] != NULL);
     for (const KeptBitmap &kept : d->kept)

@@ -31,7 +31,8 @@ static_assert(offsetof(ToonHeader, frames) == 92, "toon header layout");
 static_assert(sizeof(ToonFrame) == 92, "a toon frame is 92 bytes");
 static_assert(offsetof(ToonFrame, text) == 20, "toon frame layout");
 
-const uint32_t TOON_VERSION = 0x00020001;
+const uint32_t TOON_VERSION = 0x00020001;       // texts in the system's ANSI code page
+const uint32_t TOON_VERSION_UTF8 = 0x00020002;  // the same layout, texts in UTF-8
 const int TOON_HEADER_SIZE = 104;
 const int TOON_FRAME_SIZE = 92;
 const int TOON_TEXT_SIZE = 72;
@@ -123,6 +124,19 @@ inline void CopyLine(char *destination, const char *text)
     destination[length] = '\0';
 }
 
+// How a text handed to a talk is encoded: a line of at most 71 bytes in the
+// ANSI code page (shown in the line face, cut to one bubble), a line of at
+// most 71 bytes of UTF-8, or UTF-16 of any length (both shown in the Unicode
+// face, a page of the bubble at a time).
+const int TEXT_ANSI = 0;
+const int TEXT_UTF8 = 1;
+const int TEXT_WIDE = 2;
+
+// A wide text with room for its terminator.
+const int SPEECH_SIZE = TUMBO_TEXT_LIMIT + 1;
+// The longest a page may be held up by the host's answer to WM_TOON_SPEAK.
+const int LONGEST_HOLD_MS = 600000;
+
 // A centre point (a host's or a toon frame's) as the top-left point of the
 // picture, within the band.
 inline int TopLeftOf(int centre)
@@ -176,6 +190,7 @@ struct EngineState {
     int walkSpeed;  // initial 3; direct.cpp sets its own for a direct play
     char toonPath[128];
     char messageText[256];
+    WCHAR wideMessageText[512];  // a message naming a wide path
 
     // toon playback (playback.cpp)
     ToonFrame currentFrame;
@@ -189,6 +204,8 @@ struct EngineState {
     // direct play (direct.cpp)
     ToonFrame directFrame;  // the host's frame: x and y are already top-left points;
                             // playback.cpp moves x offstage again on a resize
+    int directTextKind;                 // TEXT_ANSI: directFrame.text; TEXT_WIDE: directText
+    WCHAR directText[SPEECH_SIZE];      // the text of a wide direct play
     int directMode;
     int stepMode;
     int exitLeg;
@@ -214,8 +231,8 @@ struct EngineState {
     DrawingResources drawing;
 
     // talk and face (talk.cpp)
-    char speechText[TOON_TEXT_SIZE];
     int pendingTalkSeconds;
+    int talkSeconds;  // the seconds of the talk under way, for each of its pages
     int mouthActive;
     int mouthMoves;
     int mouthStep;
@@ -225,6 +242,20 @@ struct EngineState {
     int faceShapes[2];
     HBITMAP expressionSheet;  // loaded and freed by character.cpp
 
+    // what he says (speech.cpp)
+    WCHAR speechText[SPEECH_SIZE];  // the whole text of the talk, terminated
+    int speechLength;
+    int speechKind;    // how it came: TEXT_ANSI, TEXT_UTF8 or TEXT_WIDE
+    int ansiLength;    // a TEXT_ANSI line's bytes, which the mouth counts
+    int pageStart;     // the page up now (or coming): where in speechText,
+    int pageLength;    // how long,
+    int pageIndex;     // and which;
+    int pageNext;      // where the page after it begins (speechLength: none)
+    WCHAR pageText[SPEECH_SIZE];  // the page as the bubble shows it, terminated
+    int pageSerial;    // counts the pages shown: a handler's page is still up while it holds
+    int resumePage;    // a talk broken off by a pause begins again at its page
+    int pausedPageStart, pausedPageIndex;
+
     // speech bubble (bubble.cpp)
     Sprite bubble;
     HBITMAP bubbleLeftBitmap;   // loaded and freed by character.cpp
@@ -232,6 +263,7 @@ struct EngineState {
     int bubblePlacement;        // SIDE_RIGHT or SIDE_LEFT of the character
     int bubbleHidden;           // initial 1; also talk.cpp and character.cpp
     HFONT bubbleFont;           // made for the first line shown, kept until detach
+    HFONT bubbleFontWide;       // the Unicode face, likewise
 
     // the play's window and the library's timers (state.cpp)
     HWND playWindow;     // the window he is in: from a play's start until he leaves it
@@ -294,9 +326,13 @@ void CancelPlay(void);
 void EndPlay(HWND window);  // sends WM_TOON_DONE
 void ForgetPlay(void);
 void TalkEnded(HWND window);
+int ShowWideMessage(HWND owner, UINT type, const char *before, const WCHAR *name,
+                    const char *after);  // always 0
 
 // toonstore.cpp
 int LoadToonFile(HWND window, const char *name);
+int LoadToonFileW(HWND window, const WCHAR *name);
+int ToonTextKind(void);  // how the texts of the toon in the store are encoded
 int LoadToonResource(HWND window, HINSTANCE module, const char *name);
 int GetToonFrame(int k, ToonFrame *destination);
 int ScaleToClient(HWND window, EnginePoint *point);
@@ -352,7 +388,9 @@ UINT_PTR ResumeWalkTimer(HWND window);
 void WalkTick(HWND window);
 
 // talk.cpp
-int Talk(HWND window, const char *text, int seconds);
+int Talk(HWND window, const char *text, int seconds);  // a line in the ANSI code page
+int TalkText(HWND window, int kind, const void *text, int seconds);
+void TalkTimeUp(HWND window);  // IDT_TALK: the next page, or the talk's end
 void MouthTick(HWND window);
 int DrawExpression(HWND window, int shape);  // shapes 1..5: eye closed, eye open, mouths
 int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape);
@@ -364,15 +402,31 @@ void SeedRandom(uint32_t seed);
 int NextRandom(void);  // 0..32767
 int RandomBetween(int lo, int hi);
 
+// speech.cpp
+void SetSpeech(int kind, const void *text);  // speechText from a text of that kind
+void ForgetSpeech(void);
+int TakeWideText(WCHAR *destination, const WCHAR *text);  // cut at the limit; the length
+// Lays out the page that begins at pageStart in the bubble as placed: pageLength and
+// pageText. The whole text is one page in the line face.
+void LayOutPage(void);
+int NextPageStart(void);  // where the page after this one begins; speechLength when none
+int PageCharacters(void);  // the page's characters, as the mouth and a reader count them
+int PageMilliseconds(int seconds);  // how long the page stays by the library's timing
+
 // bubble.cpp
 void PlaceBubble(HWND window);
 int BubbleTextArea(RECT *area);
-void ShowBubble(HWND window, const char *text);
+HGDIOBJ SelectBubbleFont(HDC dc, int kind);  // the font of texts of that kind; the old one
+void PutBackBubbleFont(HDC dc, HGDIOBJ oldFont);
+const int BUBBLE_TEXT_FORMAT = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+void ShowBubble(HWND window, const WCHAR *text);
 void HideBubble(HWND window);
 void PaintBubble(HDC windowDc, const PaintedArea *painted);
-int DrawBubbleText(HWND window, const char *text);
-int DrawBubbleTextInto(HDC windowDc, const char *text);
+int DrawBubbleText(HWND window, const char *text);  // a line in the ANSI code page
+int DrawBubbleTextWide(HWND window, const WCHAR *text, int length, int kind);
+int DrawBubbleTextInto(HDC windowDc, const WCHAR *text, int kind);
 int BubbleTextWidth(HWND window, const char *text, int length);
+int BubblePages(HWND window, const WCHAR *text, int length);  // the bubbles a Unicode text takes
 void FreeBubbleFont(void);
 
 // playback.cpp

@@ -153,7 +153,7 @@ void ToonWalkEnded(HWND window)
         return;
     }
     engine.talkPending = 0;
-    Talk(window, engine.currentFrame.text, engine.currentFrame.seconds);
+    TalkText(window, ToonTextKind(), engine.currentFrame.text, engine.currentFrame.seconds);
 }
 
 // A toon whose first walk cannot start has not started.
@@ -173,8 +173,8 @@ static int StartToon(HWND window)
 // messages, timers and calls into the library: the play is claimed before
 // the load, so that a play started from inside the box is refused, and the
 // window is asked again once the load is over, for the host may have closed it.
-static int LoadAndStartToon(HWND window, int (*load)(HWND, HINSTANCE, const char *),
-                            HINSTANCE module, const char *name)
+static int LoadAndStartToon(HWND window, int (*load)(HWND, HINSTANCE, const void *),
+                            HINSTANCE module, const void *name)
 {
     if (!EnterCall(window) || PlayRefused() || !name)
         return 0;
@@ -186,10 +186,21 @@ static int LoadAndStartToon(HWND window, int (*load)(HWND, HINSTANCE, const char
     return StartToon(window);
 }
 
-static int LoadFile(HWND window, HINSTANCE module, const char *path)
+static int LoadFile(HWND window, HINSTANCE module, const void *path)
 {
     (void)module;
-    return LoadToonFile(window, path);
+    return LoadToonFile(window, (const char *)path);
+}
+
+static int LoadFileW(HWND window, HINSTANCE module, const void *path)
+{
+    (void)module;
+    return LoadToonFileW(window, (const WCHAR *)path);
+}
+
+static int LoadToonNamed(HWND window, HINSTANCE module, const void *name)
+{
+    return LoadToonResource(window, module, (const char *)name);
 }
 
 // A play in progress on any window refuses a toon before it is loaded.
@@ -198,9 +209,14 @@ int WINAPI TumboPlayToonFile(HWND window, const char *path)
     return LoadAndStartToon(window, LoadFile, NULL, path);
 }
 
+int WINAPI TumboPlayToonFileW(HWND window, const WCHAR *path)
+{
+    return LoadAndStartToon(window, LoadFileW, NULL, path);
+}
+
 int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name)
 {
-    return LoadAndStartToon(window, LoadToonResource, module, name);
+    return LoadAndStartToon(window, LoadToonNamed, module, name);
 }
 
 // Only reads, and answers any thread; a play whose window is gone is no play.
@@ -232,6 +248,9 @@ int WINAPI PauseTumboPlayback(HWND window)
         StopWalkTimer(window);
         engine.pauseState = PAUSE_WALK;
     } else {
+        // the talk begins again at the page it was broken off on
+        engine.pausedPageStart = engine.pageStart;
+        engine.pausedPageIndex = engine.pageIndex;
         Talk(window, NULL, TALK_STOP);
         engine.pauseState = PAUSE_TALK;
     }
@@ -251,6 +270,7 @@ int WINAPI ContinueTumboPlayback(HWND window)
     }
     if (engine.pauseState == PAUSE_TALK) {
         engine.pauseState = PAUSE_NONE;
+        engine.resumePage = 1;
         if (engine.directMode) {
             ContinueDirectTalk(window);
         } else {

@@ -101,7 +101,7 @@ void ForgetPlay(void)
     SpriteFree(&engine.character);
     SpriteFree(&engine.bubble);
     engine.bubbleHidden = 1;
-    engine.speechText[0] = '\0';
+    ForgetSpeech();
     engine.pendingTalkSeconds = 0;
     engine.mouthActive = 0;
     engine.walking = 0;
@@ -207,7 +207,7 @@ int WINAPI Tumbo_Timer(HWND window, UINT timerId)
         Talk(window, NULL, TALK_DELAY_OVER);
         break;
     case IDT_TALK:
-        TalkEnded(window);
+        TalkTimeUp(window);
         break;
     case IDT_MOUTH:
         MouthTick(window);
@@ -237,5 +237,37 @@ int WINAPI Tumbo_EndFrame(HWND window)
         DirectWalkEnded(window);
     else
         ToonWalkEnded(window);
+    return 0;
+}
+
+// A message box of before, name and after, in wideMessageText: a name too
+// long for the box keeps its end, the file's own name, behind "...", so that
+// the rest is always there in full. Always 0, the refusal.
+int ShowWideMessage(HWND owner, UINT type, const char *before, const WCHAR *name,
+                    const char *after)
+{
+    const int size = (int)(sizeof engine.wideMessageText / sizeof engine.wideMessageText[0]);
+    WCHAR *text = engine.wideMessageText;
+    int length = 0;
+    for (; *before && length < size - 1; before++)
+        text[length++] = (WCHAR)(unsigned char)*before;
+    int nameLength = 0;
+    while (name && name[nameLength])
+        nameLength++;
+    int room = size - 1 - length - (int)strlen(after);
+    int from = 0;
+    if (nameLength > room && room > 3) {
+        for (int k = 0; k < 3; k++)
+            text[length++] = '.';
+        from = nameLength - (room - 3);
+        if (name[from] >= 0xDC00 && name[from] <= 0xDFFF)
+            from++;  // never half a pair
+    }
+    for (int k = from; k < nameLength && length < size - 1; k++)
+        text[length++] = name[k];
+    for (; *after && length < size - 1; after++)
+        text[length++] = (WCHAR)(unsigned char)*after;
+    text[length] = 0;
+    MessageBoxW(owner, text, NULL, type);
     return 0;
 }

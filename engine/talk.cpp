@@ -16,8 +16,6 @@
 
 static const int TALK_DELAY_MS = 500;
 static const int MOUTH_PERIOD_MS = 250;
-// SetTimer takes no longer period than this
-static const long long LONGEST_TIMER_MS = 0x7FFFFFFF;
 
 static const int CELL_SIZE = 10;
 static const int CELL_PITCH = 11;
@@ -105,7 +103,7 @@ static int StartMouth(HWND window)
     if (engine.mouthActive)
         return 0;  // the running animation goes on
     engine.mouthStep = 0;
-    int length = LineLength(PlayedFrame()->text);
+    int length = PageCharacters();
     if (length == 0)
         return 0;
     // the length after the first character, divided by four
@@ -150,64 +148,129 @@ static int StopTalk(HWND window)
     if (engine.pendingTalkSeconds != 0) {
         KillEngineTimer(window, IDT_TALK_DELAY);
         engine.pendingTalkSeconds = 0;
-    } else if (engine.speechText[0] != '\0') {
+    } else if (engine.pageText[0] != 0) {
         HideBubble(window);
     }
     engine.bubbleHidden = 1;
-    engine.speechText[0] = '\0';
+    ForgetSpeech();
     StopMouth(window);
     return KillEngineTimer(window, IDT_TALK);
 }
 
-// The delay is over: the eye opens, the mouth starts, the bubble shows the
-// line and IDT_TALK runs for the stored seconds. Without that timer nothing
-// would end the talk: it ends at once, unseen, and the play moves on.
-static int StartTalk(HWND window)
+// Tells the host the page that has come up, and keeps it up as long as the
+// host's answer asks, while that page is still up. Everything is final before
+// the send: the handler may stop, pause or start a play, or destroy the window.
+static void SendSpeak(HWND window, int period)
 {
-    KillEngineTimer(window, IDT_TALK_DELAY);
-    long long period = (long long)engine.pendingTalkSeconds * 1000;
-    if (period > LONGEST_TIMER_MS)
-        period = LONGEST_TIMER_MS;
-    engine.pendingTalkSeconds = 0;
+    int serial = engine.pageSerial;
+    // the host's copy, so that a play it starts in its handler cannot change
+    // the text it is reading
+    SIZE_T bytes = ((SIZE_T)engine.pageLength + 1) * sizeof(WCHAR);
+    WCHAR *copy = (WCHAR *)GlobalAlloc(GMEM_FIXED, bytes);
+    if (copy)
+        memcpy(copy, engine.pageText, bytes);
+    LRESULT answer = SendMessageA(window, WM_TOON_SPEAK, (WPARAM)engine.pageIndex,
+                                  (LPARAM)(copy ? copy : engine.pageText));
+    if (copy)
+        GlobalFree(copy);
+    if (answer <= 0 || serial != engine.pageSerial || !engine.playInProgress ||
+        engine.playWindow != window || !IsWindow(window) || engine.bubbleHidden ||
+        engine.pauseState != PAUSE_NONE)
+        return;
+    UINT hold = answer > LONGEST_HOLD_MS ? (UINT)LONGEST_HOLD_MS : (UINT)answer;
+    // a page left without its timer would stand for ever
+    if (!SetEngineTimer(window, IDT_TALK, hold) && !SetEngineTimer(window, IDT_TALK, (UINT)period))
+        TalkEnded(window);
+}
+
+// The page at pageStart comes up: the bubble shows it, the mouth moves
+// through it and IDT_TALK runs for as long as it stays. Without that timer
+// nothing would end the talk: it ends at once, unseen, and the play moves on.
+static void ShowPage(HWND window)
+{
     engine.bubbleHidden = 0;
+    int speaks = engine.speechLength > 0;
+    if (speaks) {
+        PlaceBubble(window);
+        LayOutPage();
+    }
+    int period = PageMilliseconds(engine.talkSeconds);
     if (!SetEngineTimer(window, IDT_TALK, (UINT)period)) {
         TalkEnded(window);
-        return 1;
+        return;
     }
     DrawExpression(window, SHAPE_EYE_OPEN);
     StartMouth(window);
-    if (engine.speechText[0] != '\0') {
-        PlaceBubble(window);
-        ShowBubble(window, engine.speechText);
-    }
+    if (!speaks)
+        return;
+    ShowBubble(window, engine.pageText);
+    engine.pageSerial++;
+    SendSpeak(window, period);
+}
+
+// The delay is over: the eye opens and the first page (or the one a pause
+// broke off) comes up.
+static int StartTalk(HWND window)
+{
+    KillEngineTimer(window, IDT_TALK_DELAY);
+    engine.talkSeconds = engine.pendingTalkSeconds;
+    engine.pendingTalkSeconds = 0;
+    ShowPage(window);
     return 1;
 }
 
-static int BeginTalk(HWND window, const char *text, int seconds)
+static int BeginTalk(HWND window, int kind, const void *text, int seconds)
 {
     // a talk phase still under way is ended first, its bubble taken down
+    int resume = engine.resumePage;
+    int resumeStart = engine.pausedPageStart, resumeIndex = engine.pausedPageIndex;
     if (!engine.bubbleHidden)
         StopTalk(window);
     DrawExpression(window, SHAPE_EYE_CLOSED);
     engine.pendingTalkSeconds = seconds;
-    int length = LineLength(text);
-    CopyLine(engine.speechText, text);
+    SetSpeech(kind, text);
+    engine.resumePage = 0;
+    if (resume && resumeStart < engine.speechLength) {
+        engine.pageStart = resumeStart;
+        engine.pageIndex = resumeIndex;
+    }
     // without the delay's timer he speaks at once
     if (!SetEngineTimer(window, IDT_TALK_DELAY, TALK_DELAY_MS))
         StartTalk(window);
-    return length + 1;
+    return (kind == TEXT_ANSI ? engine.ansiLength : engine.speechLength) + 1;
+}
+
+// IDT_TALK: the page has stood its time. The next page comes up in the same
+// bubble, or the talk is over.
+void TalkTimeUp(HWND window)
+{
+    int next = NextPageStart();
+    if (engine.pageText[0] == 0 || next >= engine.speechLength) {
+        TalkEnded(window);
+        return;
+    }
+    HideBubble(window);
+    StopMouth(window);
+    engine.pageStart = next;
+    engine.pageIndex++;
+    ShowPage(window);
 }
 
 // Positive seconds begin a talk; TALK_STOP and TALK_DELAY_OVER are the other
 // two calls. A begin while the delay runs starts the pending talk at once, with
 // the line and seconds stored when it began.
-int Talk(HWND window, const char *text, int seconds)
+int TalkText(HWND window, int kind, const void *text, int seconds)
 {
     if (seconds == TALK_STOP)
         return StopTalk(window);
     if (engine.pendingTalkSeconds != 0)
         return StartTalk(window);
     if (seconds > 0)
-        return BeginTalk(window, text, seconds);
+        return BeginTalk(window, kind, text, seconds);
     return 0;
+}
+
+int Talk(HWND window, const char *text, int seconds)
+{
+    return TalkText(window, TEXT_ANSI, text, seconds);
 }

@@ -52,6 +52,33 @@ static int ShowToonMessage(HWND window, UINT icon, const char *format, const cha
     return 0;
 }
 
+// The same for a wide name: format's one %s is the name.
+static int ShowToonMessageW(HWND window, UINT icon, const char *format, const WCHAR *name)
+{
+    const char *at = strstr(format, "%s");
+    char before[64];
+    size_t length = at ? (size_t)(at - format) : strlen(format);
+    if (length >= sizeof before)
+        length = sizeof before - 1;
+    memcpy(before, format, length);
+    before[length] = '\0';
+    return ShowWideMessage(window, MB_OK | icon, before, at ? name : NULL, at ? at + 2 : "");
+}
+
+// The name of the toon being read: the path as the host gave it, in the
+// ANSI code page or in UTF-16.
+struct ToonName {
+    const char *ansi;
+    const WCHAR *wide;
+};
+
+static int ShowToonNameMessage(HWND window, UINT icon, const char *format, const ToonName &name)
+{
+    if (name.wide)
+        return ShowToonMessageW(window, icon, format, name.wide);
+    return ShowToonMessage(window, icon, format, name.ansi);
+}
+
 // Frames a toon of this many bytes holds: (size - 103) / 92, the last one
 // possibly a byte short. Below 103 bytes there is no header and no frame.
 static DWORD ToonCapacity(DWORD size)
@@ -86,11 +113,12 @@ static int ToonFileExists(const char *name)
     return 1;
 }
 
-static int CheckToonVersion(HWND window, const char *name)
+static const char VERSION_MESSAGE[] = "Invalid ToonFile Version %s.";
+
+static int KnownToonVersion(void)
 {
-    if (engine.toonHeader.version == TOON_VERSION)
-        return 1;
-    return ShowToonMessage(window, MB_ICONWARNING, "Invalid ToonFile Version %s.", name);
+    return engine.toonHeader.version == TOON_VERSION ||
+           engine.toonHeader.version == TOON_VERSION_UTF8;
 }
 
 // A new, zeroed store for n frames; the old one and its count are gone.
@@ -105,35 +133,52 @@ static int AllocFrameStore(int n)
     return engine.frameStore != NULL;
 }
 
+// An open toon file: _hread on a file OpenFile opened, ReadFile on one of
+// CreateFileW; both give the bytes read, or -1.
+typedef long (*ToonRead)(INT_PTR file, void *buffer, long bytes);
+
+static long ReadOpened(INT_PTR file, void *buffer, long bytes)
+{
+    return _hread((HFILE)file, buffer, bytes);
+}
+
+static long ReadCreated(INT_PTR file, void *buffer, long bytes)
+{
+    DWORD got = 0;
+    if (!ReadFile((HANDLE)file, buffer, (DWORD)bytes, &got, NULL))
+        return -1;
+    return (long)got;
+}
+
 // Reads the header of the open file; toonHeader holds what arrived, zeros after.
-static int ReadToonHeader(HWND window, HFILE file)
+static int ReadToonHeader(HWND window, INT_PTR file, ToonRead read, const ToonName &name)
 {
     unsigned char bytes[TOON_HEADER_SIZE];
     memset(bytes, 0, sizeof bytes);
-    long got = _hread(file, bytes, TOON_HEADER_SIZE);
+    long got = read(file, bytes, TOON_HEADER_SIZE);
     DecodeToonHeader(bytes, &engine.toonHeader);
     if (got != TOON_HEADER_SIZE)
         return 0;
-    if (!CheckToonVersion(window, engine.toonPath))
-        return 0;
+    if (!KnownToonVersion())
+        return ShowToonNameMessage(window, MB_ICONWARNING, VERSION_MESSAGE, name);
     // For a file the count comes from its size, never from the header.
     engine.walkSpeed = engine.toonHeader.speed;
     return 1;
 }
 
 // Reads the open file into a new store; the number of frames read, or 0.
-static int ReadOpenToonFile(HWND window, HFILE file)
+static int ReadOpenToonFile(HWND window, INT_PTR file, ToonRead read, const ToonName &name)
 {
     // a file of 4 GiB and more holds more frames than any store
     DWORD high = 0;
-    DWORD size = GetFileSize((HANDLE)(INT_PTR)file, &high);
+    DWORD size = GetFileSize((HANDLE)file, &high);
     DWORD count = high != 0 ? MAX_TOON_FRAMES + 1 : ToonCapacity(size);
     if (count > MAX_TOON_FRAMES || !AllocFrameStore((int)count)) {
         // too large to hold counts as a failed allocation: the old toon is gone
         FreeFrameStore();
         return ShowToonMessage(window, MB_ICONERROR, "Not enough memory.", NULL);
     }
-    if (!ReadToonHeader(window, file))
+    if (!ReadToonHeader(window, file, read, name))
         return 0;
 
     void *frames = GlobalLock(engine.frameStore);
@@ -142,11 +187,11 @@ static int ReadOpenToonFile(HWND window, HFILE file)
     if (count > 0) {
         long wanted = (long)(count * TOON_FRAME_SIZE);
         HCURSOR previous = SetCursor(LoadCursorA(NULL, IDC_WAIT));
-        long got = _hread(file, frames, wanted);
+        long got = read(file, frames, wanted);
         SetCursor(previous);
         // What did not arrive stays zero; the toon still plays.
         if (got != wanted)
-            ShowToonMessage(window, MB_ICONWARNING, "Error reading %s.", engine.toonPath);
+            ShowToonNameMessage(window, MB_ICONWARNING, "Error reading %s.", name);
     }
     GlobalUnlock(engine.frameStore);
     return (int)count;
@@ -160,7 +205,8 @@ static int ReadToonFile(HWND window)
     HFILE file = OpenFile(engine.toonPath, &opened, OF_READ);
     if (file == HFILE_ERROR)
         return ShowToonMessage(window, MB_ICONERROR, "Error opening file", NULL);
-    int count = ReadOpenToonFile(window, file);
+    ToonName name = {engine.toonPath, NULL};
+    int count = ReadOpenToonFile(window, (INT_PTR)file, ReadOpened, name);
     _lclose(file);
     return count;
 }
@@ -184,6 +230,50 @@ int LoadToonFile(HWND window, const char *name)
     return 1;
 }
 
+static int IsToonFileNameW(const WCHAR *name)
+{
+    static const char extension[] = ".tnf";
+    size_t length = 0;
+    while (name[length])
+        length++;
+    if (length < 4)
+        return 0;
+    for (int i = 0; i < 4; i++) {
+        WCHAR c = name[length - 4 + i];
+        if (c >= 'A' && c <= 'Z')
+            c = (WCHAR)(c - 'A' + 'a');
+        if (c != (WCHAR)extension[i])
+            return 0;
+    }
+    return 1;
+}
+
+// As LoadToonFile, the name in UTF-16: opened as it is given (no search of
+// other folders), of any length the system takes.
+int LoadToonFileW(HWND window, const WCHAR *name)
+{
+    if (name == NULL)
+        return 0;
+    if (!IsToonFileNameW(name))
+        return ShowToonMessageW(window, MB_ICONERROR, "%s - Invalid Toon File!", name);
+    DWORD attributes = GetFileAttributesW(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ShowToonMessageW(window, MB_ICONERROR, "%s - Toon File Not Found!", name);
+    // Read-only: the library never writes a toon, and read-only toons must play.
+    HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return ShowToonMessage(window, MB_ICONERROR, "Error opening file", NULL);
+    ToonName shown = {NULL, name};
+    int count = ReadOpenToonFile(window, (INT_PTR)file, ReadCreated, shown);
+    CloseHandle(file);
+    if (count == 0)
+        return 0;
+    engine.toonPath[0] = '\0';
+    engine.frameCount = count;
+    return 1;
+}
+
 // A resource name as messages show it: an integer name (MAKEINTRESOURCE) as
 // "#77", never read as a string.
 static void NameOfResource(const char *name, char *text, size_t size)
@@ -203,8 +293,8 @@ static int ReadToonResource(HWND window, const unsigned char *toon, DWORD size, 
     if (!AllocFrameStore((int)capacity))
         return ShowToonMessage(window, MB_ICONERROR, "Not Enough Memory!", NULL);
     DecodeToonHeader(toon, &engine.toonHeader);
-    if (!CheckToonVersion(window, shown))
-        return 0;
+    if (!KnownToonVersion())
+        return ShowToonMessage(window, MB_ICONWARNING, VERSION_MESSAGE, shown);
 
     // A resource plays its header's count of frames, but never more than it holds.
     int32_t frames = engine.toonHeader.frames;
@@ -292,4 +382,9 @@ int ScaleToClient(HWND window, EnginePoint *point)
     if (designHeight != 0)
         point->y = ScaleAxis(point->y, client.bottom - client.top, designHeight);
     return 1;
+}
+
+int ToonTextKind(void)
+{
+    return engine.toonHeader.version == TOON_VERSION_UTF8 ? TEXT_UTF8 : TEXT_ANSI;
 }

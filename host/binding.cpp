@@ -1,7 +1,8 @@
 // binding.cpp - loads TUMBO95.DLL by file name when the main window is created,
-// binds the fourteen entry points it uses by name and releases it when the window goes.
+// binds the eighteen entry points it uses by name and releases it when the window goes.
 // Every caller checks its slot: a library that is missing, or offers only some
-// of the names, leaves the rest of the program working.
+// of the names, leaves the rest of the program working. A library older than
+// the wide entry points is given ANSI paths instead (commands.cpp).
 #include "tumboapp.h"
 
 LibraryBinding library;
@@ -41,6 +42,10 @@ void BindEngine(HWND window)
     BindEntryPoint(library.stopPlayback, "TumboStopPlayback");
     BindEntryPoint(library.loadCharacterFile, "TumboLoadCharacterFile");
     BindEntryPoint(library.paintWindow, "TumboPaintWindow");
+    BindEntryPoint(library.playToonFileW, "TumboPlayToonFileW");
+    BindEntryPoint(library.loadCharacterFileW, "TumboLoadCharacterFileW");
+    BindEntryPoint(library.playToonFrameW, "TumboPlayToonFrameW");
+    BindEntryPoint(library.playToonStepW, "TumboPlayToonStepW");
     EnableCommands(window, 1);
 }
 
@@ -64,6 +69,10 @@ void UnbindEngine(HWND window)
     library.stopPlayback = NULL;
     library.loadCharacterFile = NULL;
     library.paintWindow = NULL;
+    library.playToonFileW = NULL;
+    library.loadCharacterFileW = NULL;
+    library.playToonFrameW = NULL;
+    library.playToonStepW = NULL;
     EnableCommands(window, 0);
     library.module = NULL;
 }

@@ -1,6 +1,8 @@
 // commands.cpp - the sample's menu commands and the click tour: each one
 // exercises one way of making the character perform, through the entry
 // points bound in binding.cpp, and does nothing when those are not bound.
+// Paths are wide from the Open dialog on; a library without the wide entry
+// points gets the path in the ANSI code page, or its short form.
 #include "tumboapp.h"
 
 #include <commdlg.h>
@@ -10,9 +12,23 @@
 ToonFrame stepFrame;
 int poseCounter;
 
-static OPENFILENAMEA openDialog;
-static char toonFileName[256];
-static char characterFileName[256];
+static OPENFILENAMEW openDialog;
+static WCHAR toonFileName[MAX_PATH];
+static WCHAR characterFileName[MAX_PATH];
+
+// A welcome in English, Polish, Russian, Greek, Japanese, Chinese and
+// Korean, longer than one bubble holds: he says it a page at a time. Written
+// with escapes so that every compiler reads the same characters.
+static const WCHAR greeting[] =
+    L"Hello, and welcome to Tumbo! "
+    L"Witaj! Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144. "
+    L"\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439\u0442\u0435! "
+    L"\u0393\u03b5\u03b9\u03ac \u03c3\u03b1\u03c2! "
+    L"\u3088\u3046\u3053\u305d! "
+    L"\u6b22\u8fce\u5149\u4e34! "
+    L"\uc5b4\uc11c \uc624\uc138\uc694! "
+    L"That is hello in seven languages, and more than one bubble can hold, "
+    L"so he says it a bubble at a time.";
 
 static int PlayTextFrame(HWND window)
 {
@@ -27,16 +43,28 @@ static int PlayTextFrame(HWND window)
                                  "Tumbo's animations provided by Dorvo Software!");
 }
 
+static int PlayGreeting(HWND window)
+{
+    if (library.playToonFrameW == NULL) {
+        return 0;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    int x = (client.right - client.left) / 2;
+    int y = (client.bottom - client.top) / 2;
+    return library.playToonFrameW(window, x, y, 3, 1, greeting);
+}
+
 // Asks for a file of the kind filter names; its name lands in fileName.
-static int PromptFile(HWND window, const char *filter, const char *title, char *fileName,
+static int PromptFile(HWND window, const WCHAR *filter, const WCHAR *title, WCHAR *fileName,
                       DWORD fileNameSize)
 {
-    fileName[0] = '\0';
+    fileName[0] = L'\0';
     ZeroMemory(&openDialog, sizeof openDialog);
     // The settings record of the original Open dialog, without the later
     // members: 76 bytes on 32-bit Windows, and the same layout on 64-bit.
     openDialog.lStructSize =
-        offsetof(OPENFILENAMEA, lpTemplateName) + sizeof openDialog.lpTemplateName;
+        offsetof(OPENFILENAMEW, lpTemplateName) + sizeof openDialog.lpTemplateName;
     openDialog.hwndOwner = window;
     openDialog.lpstrFilter = filter;
     openDialog.lpstrCustomFilter = NULL;
@@ -46,25 +74,73 @@ static int PromptFile(HWND window, const char *filter, const char *title, char *
     openDialog.lpstrInitialDir = NULL;
     openDialog.lpstrTitle = title;
     openDialog.Flags = OFN_FILEMUSTEXIST;
-    return GetOpenFileNameA(&openDialog);
+    return GetOpenFileNameW(&openDialog);
+}
+
+// The path for a library that takes ANSI paths only: as it is when the ANSI
+// code page holds every character, else its short form if that is ANSI. A
+// path with no such form is refused in a box.
+static int AnsiPath(HWND window, const WCHAR *path, char *ansi, int size)
+{
+    BOOL lossy = FALSE;
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, ansi, size, NULL, &lossy) > 0 &&
+        !lossy) {
+        return 1;
+    }
+    WCHAR shortPath[MAX_PATH];
+    DWORD length = GetShortPathNameW(path, shortPath, MAX_PATH);
+    lossy = FALSE;
+    if (length > 0 && length < MAX_PATH &&
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, shortPath, -1, ansi, size, NULL, &lossy) > 0 &&
+        !lossy) {
+        return 1;
+    }
+    WCHAR text[MAX_PATH + 80];
+    wsprintfW(text, L"%s - This Tumbo95.dll Cannot Open the File's Name!", path);
+    MessageBoxW(window, text, L"TumboAPP", MB_OK | MB_ICONWARNING);
+    return 0;
+}
+
+static int PlayToonFile(HWND window, const WCHAR *path)
+{
+    if (library.playToonFileW != NULL) {
+        return library.playToonFileW(window, path);
+    }
+    char ansi[MAX_PATH];
+    return AnsiPath(window, path, ansi, sizeof ansi) && library.playToonFile(window, ansi);
 }
 
 static int PromptToonFile(HWND window)
 {
-    return PromptFile(window, "Tumbo Toon Files (*.tnf)\0*.tnf\0\0", "Open Toon File",
-                      toonFileName, sizeof toonFileName);
+    return PromptFile(window, L"Tumbo Toon Files (*.tnf)\0*.tnf\0\0", L"Open Toon File",
+                      toonFileName, MAX_PATH);
 }
 
 // A pack the library refuses leaves the character in use as it was: the
 // library says why in its own box.
 static void LoadCharacterPack(HWND window)
 {
-    if (library.loadCharacterFile == NULL) {
+    if (library.loadCharacterFile == NULL && library.loadCharacterFileW == NULL) {
         return;
     }
-    if (PromptFile(window, "Tumbo Character Packs (*.tch)\0*.tch\0\0", "Open Character Pack",
-                   characterFileName, sizeof characterFileName)) {
-        library.loadCharacterFile(characterFileName);
+    if (!PromptFile(window, L"Tumbo Character Packs (*.tch)\0*.tch\0\0", L"Open Character Pack",
+                    characterFileName, MAX_PATH)) {
+        return;
+    }
+    char ansi[MAX_PATH];
+    if (library.loadCharacterFileW != NULL) {
+        library.loadCharacterFileW(characterFileName);
+    } else if (AnsiPath(window, characterFileName, ansi, sizeof ansi)) {
+        library.loadCharacterFile(ansi);
+    }
+}
+
+static void LoadTumbo(void)
+{
+    if (library.loadCharacterFileW != NULL) {
+        library.loadCharacterFileW(NULL);
+    } else if (library.loadCharacterFile != NULL) {
+        library.loadCharacterFile(NULL);
     }
 }
 
@@ -76,6 +152,7 @@ static void StopPlayback(HWND window)
         return;
     }
     library.stopPlayback(window);
+    ShowSpokenPage(window, NULL);
     ModifyMenuA(GetMenu(window), IDM_PAUSE, MF_BYCOMMAND | MF_STRING, IDM_PAUSE,
                 "&Pause Playback");
     EnableCommands(window, 1);
@@ -113,11 +190,16 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
             EnableCommands(window, 0);
         }
         break;
+    case IDM_MULTILINGUAL:
+        if (PlayGreeting(window)) {
+            EnableCommands(window, 0);
+        }
+        break;
     case IDM_PLAYFILE:
-        if (library.playToonFile == NULL) {
+        if (library.playToonFile == NULL && library.playToonFileW == NULL) {
             break;
         }
-        if (PromptToonFile(window) && library.playToonFile(window, toonFileName)) {
+        if (PromptToonFile(window) && PlayToonFile(window, toonFileName)) {
             EnableCommands(window, 0);
         }
         break;
@@ -134,9 +216,7 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
         LoadCharacterPack(window);
         break;
     case IDM_TUMBO:
-        if (library.loadCharacterFile != NULL) {
-            library.loadCharacterFile(NULL);
-        }
+        LoadTumbo();
         break;
     case IDM_STOP:
         StopPlayback(window);
@@ -148,9 +228,10 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
 
 // Nine clicks make a tour: the first brings him in from the nearer side,
 // each of the first eight leaves him in the next pose, the ninth sends him off.
+// The record holds the line also when the wide form says it.
 void WalkToClick(HWND window, LPARAM lParam)
 {
-    if (library.playToonStep == NULL) {
+    if (library.playToonStep == NULL && library.playToonStepW == NULL) {
         return;
     }
     EnableCommands(window, 0);
@@ -178,5 +259,11 @@ void WalkToClick(HWND window, LPARAM lParam)
         poseCounter = -1;
     }
     poseCounter++;
-    library.playToonStep(window, &stepFrame, targetX, targetY);
+    if (library.playToonStepW != NULL) {
+        WCHAR line[sizeof stepFrame.text];
+        MultiByteToWideChar(CP_ACP, 0, stepFrame.text, -1, line, sizeof stepFrame.text);
+        library.playToonStepW(window, &stepFrame, targetX, targetY, line);
+    } else {
+        library.playToonStep(window, &stepFrame, targetX, targetY);
+    }
 }

@@ -15,6 +15,7 @@
 #define IDM_CHARACTERFILE 107
 #define IDM_TUMBO 108
 #define IDM_STOP 109
+#define IDM_MULTILINGUAL 110
 
 #ifndef RC_INVOKED
 
@@ -35,6 +36,10 @@ typedef decltype(&ContinueTumboPlayback) ContinueTumboPlaybackProc;
 typedef decltype(&TumboStopPlayback) TumboStopPlaybackProc;
 typedef decltype(&TumboLoadCharacterFile) TumboLoadCharacterFileProc;
 typedef decltype(&TumboPaintWindow) TumboPaintWindowProc;
+typedef decltype(&TumboPlayToonFileW) TumboPlayToonFileWProc;
+typedef decltype(&TumboLoadCharacterFileW) TumboLoadCharacterFileWProc;
+typedef decltype(&TumboPlayToonFrameW) TumboPlayToonFrameWProc;
+typedef decltype(&TumboPlayToonStepW) TumboPlayToonStepWProc;
 
 /* The loaded library and its bound entry points; a null slot is not bound. */
 struct LibraryBinding {
@@ -53,6 +58,10 @@ struct LibraryBinding {
     TumboStopPlaybackProc stopPlayback;
     TumboLoadCharacterFileProc loadCharacterFile;
     TumboPaintWindowProc paintWindow;
+    TumboPlayToonFileWProc playToonFileW;
+    TumboLoadCharacterFileWProc loadCharacterFileW;
+    TumboPlayToonFrameWProc playToonFrameW;
+    TumboPlayToonStepWProc playToonStepW;
 };
 
 extern LibraryBinding library;
@@ -65,6 +74,7 @@ void UnbindEngine(HWND window);
 ATOM RegisterHostClass(HINSTANCE instance);
 HWND CreateHostWindow(HINSTANCE instance);
 void EnableCommands(HWND window, int on);
+void ShowSpokenPage(HWND window, const WCHAR *page);
 INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* commands.cpp */

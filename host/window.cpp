@@ -1,15 +1,18 @@
 // window.cpp - the main window of TumboAPP: its class, its message routing to
-// the library, the tiled background, the two states of the menu and the
-// about box. The library is reached only through the slots of binding.cpp.
+// the library, the tiled background, the caption that shows what he says, the
+// two states of the menu and the about box. The library is reached only
+// through the slots of binding.cpp. The window is a Unicode window, so its
+// caption holds any text he says.
 #include "tumboapp.h"
 
 static HBITMAP backgroundBitmap;
+static const WCHAR hostTitle[] = L"Tumbo Sample Application";
 
 static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 ATOM RegisterHostClass(HINSTANCE instance)
 {
-    WNDCLASSA windowClass;
+    WNDCLASSW windowClass;
     windowClass.style = 0;
     windowClass.lpfnWndProc = HostWindowProc;
     windowClass.cbClsExtra = 0;
@@ -18,16 +21,38 @@ ATOM RegisterHostClass(HINSTANCE instance)
     windowClass.hIcon = LoadIconA(NULL, IDI_APPLICATION);
     windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    windowClass.lpszMenuName = "Menu";
-    windowClass.lpszClassName = "TumboAPP";
-    return RegisterClassA(&windowClass);
+    windowClass.lpszMenuName = L"Menu";
+    windowClass.lpszClassName = L"TumboAPP";
+    return RegisterClassW(&windowClass);
 }
 
 HWND CreateHostWindow(HINSTANCE instance)
 {
-    return CreateWindowExA(0, "TumboAPP", "Tumbo Sample Application", WS_OVERLAPPEDWINDOW,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL,
-                           instance, NULL);
+    return CreateWindowExW(0, L"TumboAPP", hostTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
+}
+
+// The caption while a bubble is up: the title and the page he says, its line
+// breaks as spaces; a null page puts the title back.
+void ShowSpokenPage(HWND window, const WCHAR *page)
+{
+    if (page == NULL) {
+        SetWindowTextW(window, hostTitle);
+        return;
+    }
+    WCHAR caption[512];
+    int length = 0;
+    for (const WCHAR *c = hostTitle; *c != L'\0'; c++) {
+        caption[length++] = *c;
+    }
+    caption[length++] = L' ';
+    caption[length++] = L'-';
+    caption[length++] = L' ';
+    for (const WCHAR *c = page; *c != L'\0' && length < 511; c++) {
+        caption[length++] = (*c == L'\r' || *c == L'\n' || *c == L'\t') ? L' ' : *c;
+    }
+    caption[length] = L'\0';
+    SetWindowTextW(window, caption);
 }
 
 static void TileBackground(HWND window, HDC paintDc, HBITMAP bitmap)
@@ -81,7 +106,7 @@ static void PaintHostWindow(HWND window)
 
 static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
     switch (message) {
     case WM_CREATE:
         BindEngine(window);
@@ -112,12 +137,17 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
         }
         return 0;
     case WM_LBUTTONDOWN:
-        if (library.playToonStep != NULL) {
+        if (library.playToonStep != NULL || library.playToonStepW != NULL) {
             WalkToClick(window, lParam);
         }
         return 0;
     case WM_TOON_DONE:
+        ShowSpokenPage(window, NULL);
         EnableCommands(window, 1);
+        return 0;
+    case WM_TOON_SPEAK:
+        // shown, and the library keeps its own timing
+        ShowSpokenPage(window, reinterpret_cast<const WCHAR *>(lParam));
         return 0;
     case WM_TOON_ENDFRAME:
         if (library.tumboEndFrame != NULL) {
@@ -125,19 +155,21 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
         }
         return 0;
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 // Commands on is the idle state, off a play in progress. IDM_EXIT stays as it is.
-// The character commands and Stop stay grayed without their entry point.
+// The character commands, the multilingual walk and Stop stay grayed without
+// their entry point.
 void EnableCommands(HWND window, int on)
 {
     static const UINT popupCommands[] = {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE,
                                          IDM_ABOUT};
     const UINT enabled = MF_BYCOMMAND | MF_ENABLED;
     const UINT grayed = MF_BYCOMMAND | MF_GRAYED | MF_DISABLED;
-    int characters = on && library.loadCharacterFile != NULL;
+    int characters = on && (library.loadCharacterFile != NULL || library.loadCharacterFileW != NULL);
+    int greeting = on && library.playToonFrameW != NULL;
     int stop = !on && library.stopPlayback != NULL;
 
     HMENU bar = GetMenu(window);
@@ -149,6 +181,7 @@ void EnableCommands(HWND window, int on)
     }
     EnableMenuItem(options, IDM_CHARACTERFILE, characters ? enabled : grayed);
     EnableMenuItem(options, IDM_TUMBO, characters ? enabled : grayed);
+    EnableMenuItem(options, IDM_MULTILINGUAL, greeting ? enabled : grayed);
     DrawMenuBar(window);
 }
 

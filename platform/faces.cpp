@@ -44,8 +44,29 @@ static FT_Library library;
 static bool libraryTried;
 static Face faces[3][4];  // family x (regular, bold, italic, bold italic)
 
+// The face that stands in for the characters a face lacks.
+static const char LINKED_FONT[] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+static FT_Face OpenFace(FaceFamily family, int style);
+
+static FT_Face LinkedFace(void)
+{
+    static FT_Face linked;
+    static bool tried;
+    if (!tried) {
+        tried = true;
+        if (!OpenFace(FAMILY_SANS, 0) || FT_New_Face(library, LINKED_FONT, 0, &linked) != 0)
+            linked = NULL;
+    }
+    return linked;
+}
+
 static FT_Face OpenFace(FaceFamily family, int style)
 {
+    if (family == FAMILY_LINKED) {
+        FT_Face linked = LinkedFace();
+        return linked ? linked : OpenFace(FAMILY_SANS, 0);
+    }
     static const char *const familyNames[] = {"LiberationSans", "LiberationSerif",
                                               "LiberationMono"};
     static const char *const styleNames[] = {"Regular", "Bold", "Italic", "BoldItalic"};
@@ -147,6 +168,8 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
     size->firstChar = os2 && os2->usFirstCharIndex >= 2 ? os2->usFirstCharIndex - 2 : 0;
     if (size->firstChar > 0xFD)
         size->firstChar = 0xFD;
+    size->firstUnicode = os2 ? os2->usFirstCharIndex : 0x20;
+    size->lastUnicode = os2 ? os2->usLastCharIndex : 0xFF;
     size->italic = (style & 2) != 0;
     size->underline = logFont.lfUnderline != 0;
     size->strikeOut = logFont.lfStrikeOut != 0;
@@ -190,20 +213,6 @@ static void TakeBits(const FT_Bitmap &bitmap, Glyph *glyph)
     }
 }
 
-// The face that stands in for the characters a face lacks.
-static const char LINKED_FONT[] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
-
-static FT_Face LinkedFace(void)
-{
-    static FT_Face linked;
-    static bool tried;
-    if (!tried) {
-        tried = true;
-        if (!OpenFace(FAMILY_SANS, 0) || FT_New_Face(library, LINKED_FONT, 0, &linked) != 0)
-            linked = NULL;
-    }
-    return linked;
-}
 
 // The face of the font that has the character, and its glyph index there: the
 // font's own face when it has it or no face has it (its missing-character
@@ -242,6 +251,8 @@ const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
     FT_UInt index;
     FT_Face face = FaceFor(size, codePoint, &index);
     glyph.found = index != 0;
+    glyph.index = (int)index;
+    glyph.linked = face && face != OpenFace(size.family, size.faceKey % 4);
     if (!face || FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size.pixels) != 0)
         return glyph;
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)

@@ -14,7 +14,9 @@
 
 #include <vector>
 
-enum FaceFamily { FAMILY_SANS, FAMILY_SERIF, FAMILY_MONO };
+// FAMILY_LINKED is the face that stands in for characters a face lacks,
+// asked for by its own name.
+enum FaceFamily { FAMILY_SANS, FAMILY_SERIF, FAMILY_MONO, FAMILY_LINKED };
 
 // A font resolved to a face and a pixel size, with its metrics.
 struct FontSize {
@@ -32,6 +34,8 @@ struct FontSize {
     bool italic;
     bool underline;
     bool strikeOut;
+    int firstUnicode;  // the face's first and last characters, as the wide metrics give them
+    int lastUnicode;
 };
 
 struct Glyph {
@@ -43,6 +47,8 @@ struct Glyph {
     int rows;
     std::vector<uint8_t> bits;  // one byte per pixel, 0 or 1
     bool found;                 // a face has the character
+    int index = 0;              // its glyph number in the face it comes from
+    bool linked = false;        // it comes from the linked face
 };
 
 // The family a face name maps to, and the face key of a font description.
@@ -58,6 +64,8 @@ inline FaceFamily FamilyOf(const char *name)
     for (const char *candidate : mono)
         if (strcasecmp(name, candidate) == 0)
             return FAMILY_MONO;
+    if (strcasecmp(name, "Droid Sans Fallback") == 0)
+        return FAMILY_LINKED;
     return FAMILY_SANS;
 }
 

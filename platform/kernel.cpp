@@ -1,11 +1,14 @@
-// kernel.cpp - the KERNEL side of the native layer: last error, movable global
-// memory, file handles in the old (OpenFile, _lread) and the new (CreateFileA)
-// style, directory searches, message boxes and failure injection.
+// kernel.cpp - the KERNEL side of the native layer: last error, the ANSI code
+// page and UTF-8, movable global memory, file handles in the old (OpenFile,
+// _lread) and the new (CreateFileA, CreateFileW) style, directory searches,
+// message boxes and failure injection.
 //
 // File handles are the host's descriptors; an HFILE passed as a HANDLE
 // ((HANDLE)(INT_PTR)hfile, as Windows programs do) names the same file. The
 // read-only attribute is the absence of the owner's write permission, and is
 // honoured even for a privileged user, as Windows honours it for everyone.
+// The host's paths are UTF-8: a wide name is converted to them, an ANSI name
+// is taken byte for byte.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -72,6 +75,14 @@ static DWORD ErrorFromErrno(int error)
 int WINAPI lstrlenA(LPCSTR text)
 {
     return text ? (int)strlen(text) : 0;
+}
+
+int WINAPI lstrlenW(LPCWSTR text)
+{
+    int length = 0;
+    while (text && text[length])
+        length++;
+    return length;
 }
 
 LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source)
@@ -144,6 +155,311 @@ int WINAPI MulDiv(int number, int numerator, int denominator)
     if (result > 0x7FFFFFFF || result < -0x7FFFFFFF - 1)
         return -1;
     return (int)result;
+}
+
+// ---- code pages ----
+
+// The layer's ANSI code page is Windows-1252: bytes below 0x80 and from 0xA0
+// on are their own code points; these are the 32 between. The five bytes
+// Windows leaves undefined stand for the C1 controls of the same number.
+static const WCHAR ansiHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+static const UINT ANSI_CODE_PAGE = 1252;
+static const WCHAR REPLACEMENT = 0xFFFD;
+
+static bool IsAnsiCodePage(UINT codePage)
+{
+    return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == ANSI_CODE_PAGE;
+}
+
+static WCHAR WideOfAnsi(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? ansiHigh[byte - 0x80] : (WCHAR)byte;
+}
+
+// The byte of the ANSI code page for a UTF-16 unit, or -1 if it has none.
+static int AnsiOfWide(WCHAR unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return unit;
+    for (int i = 0; i < 32; i++)
+        if (ansiHigh[i] == unit)
+            return 0x80 + i;
+    return -1;
+}
+
+static bool IsHighSurrogate(WCHAR unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+static bool IsLowSurrogate(WCHAR unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Decodes the UTF-8 sequence at bytes[at], of at most left bytes. Returns
+// its length; *codePoint is -1 for an ill-formed one, whose length is then
+// that of its longest well-formed beginning (at least 1), as Unicode
+// recommends and Windows replaces them: one U+FFFD for each such part.
+static int DecodeUtf8(const unsigned char *bytes, int left, int32_t *codePoint)
+{
+    unsigned char lead = bytes[0];
+    if (lead < 0x80) {
+        *codePoint = lead;
+        return 1;
+    }
+    int length;
+    int32_t value;
+    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        *codePoint = -1;
+        return 1;
+    }
+    for (int i = 1; i < length; i++) {
+        unsigned char next = i < left ? bytes[i] : 0;
+        bool fits = i == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+        if (!fits || i >= left) {
+            *codePoint = -1;
+            return i;
+        }
+        value = value << 6 | (next & 0x3F);
+    }
+    *codePoint = value;
+    return length;
+}
+
+// Appends a code point as UTF-16 to out when it fits in size units (size 0:
+// only counted). Returns the units it takes.
+static int PutWide(int32_t codePoint, LPWSTR out, int used, int size)
+{
+    int units = codePoint > 0xFFFF ? 2 : 1;
+    if (size > 0 && used + units <= size) {
+        if (units == 2) {
+            out[used] = (WCHAR)(0xD800 + ((codePoint - 0x10000) >> 10));
+            out[used + 1] = (WCHAR)(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            out[used] = (WCHAR)codePoint;
+        }
+    }
+    return units;
+}
+
+static int PutUtf8(int32_t codePoint, LPSTR out, int used, int size)
+{
+    char bytes[4];
+    int length;
+    if (codePoint < 0x80) {
+        bytes[0] = (char)codePoint;
+        length = 1;
+    } else if (codePoint < 0x800) {
+        bytes[0] = (char)(0xC0 | codePoint >> 6);
+        bytes[1] = (char)(0x80 | (codePoint & 0x3F));
+        length = 2;
+    } else if (codePoint < 0x10000) {
+        bytes[0] = (char)(0xE0 | codePoint >> 12);
+        bytes[1] = (char)(0x80 | (codePoint >> 6 & 0x3F));
+        bytes[2] = (char)(0x80 | (codePoint & 0x3F));
+        length = 3;
+    } else {
+        bytes[0] = (char)(0xF0 | codePoint >> 18);
+        bytes[1] = (char)(0x80 | (codePoint >> 12 & 0x3F));
+        bytes[2] = (char)(0x80 | (codePoint >> 6 & 0x3F));
+        bytes[3] = (char)(0x80 | (codePoint & 0x3F));
+        length = 4;
+    }
+    if (size > 0 && used + length <= size)
+        memcpy(out + used, bytes, (size_t)length);
+    return length;
+}
+
+static int WideLength(LPCWSTR text)
+{
+    int length = 0;
+    while (text[length])
+        length++;
+    return length;
+}
+
+// What both directions refuse before they read: no text, a length of 0 or
+// below -1, an output size below 0, no output for a size, or output and
+// input in the same place.
+static bool ConversionArgumentsValid(const void *input, int length, const void *output, int size)
+{
+    if (!input || length == 0 || length < -1 || size < 0 || (size > 0 && !output) ||
+        (size > 0 && output == input)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length,
+                               LPWSTR wide, int size)
+{
+    if (!ConversionArgumentsValid(text, length, wide, size))
+        return 0;
+    bool utf8 = codePage == CP_UTF8;
+    if (!utf8 && !IsAnsiCodePage(codePage)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    DWORD allowed = utf8 ? MB_ERR_INVALID_CHARS
+                         : MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
+    if ((flags & ~allowed) || (flags & (MB_PRECOMPOSED | MB_COMPOSITE)) == (MB_PRECOMPOSED | MB_COMPOSITE)) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    if (length == -1)
+        length = (int)strlen(text) + 1;  // the terminator is converted too
+    const unsigned char *bytes = (const unsigned char *)text;
+    int used = 0;
+    for (int at = 0; at < length;) {
+        int32_t codePoint;
+        if (utf8) {
+            at += DecodeUtf8(bytes + at, length - at, &codePoint);
+            if (codePoint < 0) {
+                if (flags & MB_ERR_INVALID_CHARS) {
+                    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+                    return 0;
+                }
+                codePoint = REPLACEMENT;
+            }
+        } else {
+            codePoint = WideOfAnsi(bytes[at++]);
+        }
+        used += PutWide(codePoint, wide, used, size);
+        if (size > 0 && used > size) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+    }
+    return used;
+}
+
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int length, LPSTR text,
+                               int size, LPCSTR defaultChar, LPBOOL usedDefaultChar)
+{
+    if (!ConversionArgumentsValid(wide, length, text, size))
+        return 0;
+    bool utf8 = codePage == CP_UTF8;
+    if (!utf8 && !IsAnsiCodePage(codePage)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (utf8 && (defaultChar || usedDefaultChar)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    DWORD allowed = utf8 ? WC_ERR_INVALID_CHARS
+                         : WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR |
+                               WC_NO_BEST_FIT_CHARS;
+    if (flags & ~allowed) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    if (length == -1)
+        length = WideLength(wide) + 1;
+    char fallback = defaultChar ? defaultChar[0] : '?';
+    bool defaulted = false;
+    int used = 0;
+    for (int at = 0; at < length;) {
+        WCHAR unit = wide[at++];
+        int put;
+        if (utf8) {
+            int32_t codePoint = unit;
+            if (IsHighSurrogate(unit) && at < length && IsLowSurrogate(wide[at])) {
+                codePoint = 0x10000 + ((unit - 0xD800) << 10) + (wide[at] - 0xDC00);
+                at++;
+            } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+                if (flags & WC_ERR_INVALID_CHARS) {
+                    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+                    return 0;
+                }
+                codePoint = REPLACEMENT;
+            }
+            put = PutUtf8(codePoint, text, used, size);
+        } else {
+            // no best fit: what the code page lacks becomes the default
+            // character, each unit of a surrogate pair on its own
+            int byte = AnsiOfWide(unit);
+            if (byte < 0) {
+                byte = (unsigned char)fallback;
+                defaulted = true;
+            }
+            if (size > 0 && used < size)
+                text[used] = (char)byte;
+            put = 1;
+        }
+        used += put;
+        if (size > 0 && used > size) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+    }
+    if (usedDefaultChar)
+        *usedDefaultChar = defaulted;
+    return used;
+}
+
+// A UTF-16 text in UTF-8; false for no text. A wide file name is the host's
+// path in UTF-8, and otherwise taken as the ANSI calls take their names.
+static bool Utf8OfWide(LPCWSTR name, std::string *path)
+{
+    path->clear();
+    if (!name)
+        return false;
+    int length = WideLength(name);
+    if (length == 0)
+        return true;
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, name, length, NULL, 0, NULL, NULL);
+    path->resize((size_t)bytes);
+    WideCharToMultiByte(CP_UTF8, 0, name, length, &(*path)[0], bytes, NULL, NULL);
+    return true;
+}
+
+// A UTF-8 text (a host path or name) copied into size units of UTF-16, cut
+// to fit and terminated. Returns the units written, the terminator left out.
+static int CopyWideOfUtf8(const std::string &text, LPWSTR out, int size)
+{
+    if (size <= 0)
+        return 0;
+    int units = text.empty() ? 0
+                             : MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), NULL, 0);
+    if (units < size) {
+        if (units > 0)
+            MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), out, units);
+        out[units] = 0;
+        return units;
+    }
+    std::vector<WCHAR> whole((size_t)units);
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), whole.data(), units);
+    int kept = size - 1;
+    if (kept > 0 && IsHighSurrogate(whole[(size_t)kept - 1]))
+        kept--;  // never half a pair
+    memcpy(out, whole.data(), (size_t)kept * sizeof(WCHAR));
+    out[kept] = 0;
+    return kept;
 }
 
 // ---- failure injection ----
@@ -645,14 +961,9 @@ static int DescriptorOf(HANDLE file)
     return (int)value;
 }
 
-HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode,
-                          LPSECURITY_ATTRIBUTES security, DWORD creation, DWORD flags,
-                          HANDLE templateFile)
+// CreateFileA and CreateFileW for a host path.
+static HANDLE CreateFileAt(const char *fileName, DWORD access, DWORD creation)
 {
-    (void)shareMode;
-    (void)security;
-    (void)flags;
-    (void)templateFile;
     int mode = (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? 2 : 1) : 0;
     int creationFlags;
     switch (creation) {
@@ -679,6 +990,29 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode,
     if (descriptor < 0)
         return INVALID_HANDLE_VALUE;
     return (HANDLE)(intptr_t)descriptor;
+}
+
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES security, DWORD creation, DWORD flags,
+                          HANDLE templateFile)
+{
+    (void)shareMode;
+    (void)security;
+    (void)flags;
+    (void)templateFile;
+    return CreateFileAt(fileName, access, creation);
+}
+
+HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES security, DWORD creation, DWORD flags,
+                          HANDLE templateFile)
+{
+    (void)shareMode;
+    (void)security;
+    (void)flags;
+    (void)templateFile;
+    std::string path;
+    return CreateFileAt(Utf8OfWide(fileName, &path) ? path.c_str() : NULL, access, creation);
 }
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD bytesRead,
@@ -773,8 +1107,9 @@ static bool HasWildcards(const char *name)
     return strchr(name, '*') || strchr(name, '?');
 }
 
-static void FillFindData(const std::string &path, const std::string &name,
-                         LPWIN32_FIND_DATAA data)
+// The attributes and size of a found file, in either form of the record.
+template <typename FindData>
+static void FillFindData(const std::string &path, FindData *data)
 {
     memset(data, 0, sizeof *data);
     struct stat info;
@@ -791,10 +1126,25 @@ static void FillFindData(const std::string &path, const std::string &name,
         data->nFileSizeLow = (DWORD)info.st_size;
         data->nFileSizeHigh = (DWORD)((uint64_t)info.st_size >> 32);
     }
+}
+
+static void FillFindData(const std::string &directory, const std::string &name,
+                         LPWIN32_FIND_DATAA data)
+{
+    FillFindData(directory + name, data);
     strncpy(data->cFileName, name.c_str(), MAX_PATH - 1);
 }
 
-HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
+static void FillFindData(const std::string &directory, const std::string &name,
+                         LPWIN32_FIND_DATAW data)
+{
+    FillFindData(directory + name, data);
+    CopyWideOfUtf8(name, data->cFileName, MAX_PATH);
+}
+
+// FindFirstFileA and FindFirstFileW for a host path.
+template <typename FindData>
+static HANDLE FindFirstFileAt(const char *fileName, FindData *findData)
 {
     if (!fileName || !*fileName || !findData) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -835,12 +1185,24 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
     }
     std::string first = search->names.front();
     search->names.erase(search->names.begin());
-    FillFindData(directory + first, first, findData);
+    FillFindData(directory, first, findData);
     searches.insert(search);
     return (HANDLE)search;
 }
 
-BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData)
+HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
+{
+    return FindFirstFileAt(fileName, findData);
+}
+
+HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
+{
+    std::string path;
+    return FindFirstFileAt(Utf8OfWide(fileName, &path) ? path.c_str() : NULL, findData);
+}
+
+template <typename FindData>
+static BOOL FindNextFileOf(HANDLE find, FindData *findData)
 {
     FindSearch *search = (FindSearch *)find;
     if (!searches.count(search) || !findData) {
@@ -853,8 +1215,18 @@ BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData)
     }
     std::string next = search->names.front();
     search->names.erase(search->names.begin());
-    FillFindData(search->directory + next, next, findData);
+    FillFindData(search->directory, next, findData);
     return TRUE;
+}
+
+BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData)
+{
+    return FindNextFileOf(find, findData);
+}
+
+BOOL WINAPI FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW findData)
+{
+    return FindNextFileOf(find, findData);
 }
 
 BOOL WINAPI FindClose(HANDLE find)
@@ -879,7 +1251,7 @@ BOOL WINAPI CloseHandle(HANDLE object)
     return CloseOurFile(descriptor) == 0;
 }
 
-BOOL WINAPI DeleteFileA(LPCSTR fileName)
+static BOOL DeleteFileAt(const char *fileName)
 {
     struct stat info;
     if (!fileName || stat(fileName, &info) != 0) {
@@ -897,7 +1269,18 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName)
     return TRUE;
 }
 
-DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
+BOOL WINAPI DeleteFileA(LPCSTR fileName)
+{
+    return DeleteFileAt(fileName);
+}
+
+BOOL WINAPI DeleteFileW(LPCWSTR fileName)
+{
+    std::string path;
+    return DeleteFileAt(Utf8OfWide(fileName, &path) ? path.c_str() : NULL);
+}
+
+static DWORD FileAttributesAt(const char *fileName)
 {
     if (IsMemoryPath(fileName))
         return FILE_ATTRIBUTE_READONLY;
@@ -912,6 +1295,17 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
     if (IsReadOnly(info))
         attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD WINAPI GetFileAttributesA(LPCSTR fileName)
+{
+    return FileAttributesAt(fileName);
+}
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR fileName)
+{
+    std::string path;
+    return FileAttributesAt(Utf8OfWide(fileName, &path) ? path.c_str() : NULL);
 }
 
 BOOL WINAPI SetFileAttributesA(LPCSTR fileName, DWORD attributes)
@@ -933,16 +1327,40 @@ BOOL WINAPI SetFileAttributesA(LPCSTR fileName, DWORD attributes)
     return TRUE;
 }
 
-DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer)
+// The folder for temporary files, ending in a separator.
+static std::string TempPath(void)
 {
     const char *directory = getenv("TMPDIR");
     std::string path = directory && *directory ? directory : "/tmp";
     if (path.back() != '/')
         path += '/';
+    return path;
+}
+
+// A path handed back the way GetTempPathW and GetCurrentDirectoryW do: its
+// length in units when it fits in size with its terminator, else the size it
+// needs, the terminator counted.
+static DWORD PutWidePath(const std::string &path, DWORD size, LPWSTR buffer)
+{
+    int units = path.empty() ? 0
+                             : MultiByteToWideChar(CP_UTF8, 0, path.data(), (int)path.size(), NULL, 0);
+    if (!buffer || size <= (DWORD)units)
+        return (DWORD)units + 1;
+    return (DWORD)CopyWideOfUtf8(path, buffer, (int)size);
+}
+
+DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer)
+{
+    std::string path = TempPath();
     if (!buffer || size <= path.size())
         return (DWORD)path.size() + 1;
     memcpy(buffer, path.c_str(), path.size() + 1);
     return (DWORD)path.size();
+}
+
+DWORD WINAPI GetTempPathW(DWORD size, LPWSTR buffer)
+{
+    return PutWidePath(TempPath(), size, buffer);
 }
 
 DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer)
@@ -955,6 +1373,14 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer)
         return (DWORD)length + 1;
     memcpy(buffer, here, length + 1);
     return (DWORD)length;
+}
+
+DWORD WINAPI GetCurrentDirectoryW(DWORD size, LPWSTR buffer)
+{
+    char here[4096];
+    if (!getcwd(here, sizeof here))
+        return 0;
+    return PutWidePath(here, size, buffer);
 }
 
 // ---- message boxes ----
@@ -970,20 +1396,38 @@ static std::deque<MessageBoxRecord> messageBoxes;
 static PlatformMessageBoxHook messageBoxHook;
 static void *messageBoxHookContext;
 
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+// Both forms of the box: the record takes the text and caption as the host's
+// strings (the ANSI form's bytes as given, the wide form's in UTF-8).
+static int ShowMessageBox(HWND owner, const std::string &text, const std::string &caption,
+                          UINT type, BOOL wide)
 {
     messageBoxes.emplace_back();
     MessageBoxRecord &record = messageBoxes.back();
-    record.text = text ? text : "";
-    record.caption = caption ? caption : "Error";
+    record.text = text;
+    record.caption = caption;
     record.view.owner = owner;
     record.view.text = record.text.c_str();
     record.view.caption = record.caption.c_str();
     record.view.flags = type;
+    record.view.wide = wide;
     // while the box is up its modal loop runs the host's messages
     if (messageBoxHook)
         messageBoxHook(owner, messageBoxHookContext);
     return IDOK;
+}
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return ShowMessageBox(owner, text ? text : "", caption ? caption : "Error", type, FALSE);
+}
+
+int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    std::string textUtf8, captionUtf8;
+    Utf8OfWide(text, &textUtf8);
+    if (!Utf8OfWide(caption, &captionUtf8))
+        captionUtf8 = "Error";
+    return ShowMessageBox(owner, textUtf8, captionUtf8, type, TRUE);
 }
 
 extern "C" void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook, void *context)

@@ -1,6 +1,6 @@
 // system.cpp - cursors, icons and system values of the native layer: the
-// stock cursors and icons, the current cursor, the system metrics and the
-// system colours.
+// stock cursors and icons, the current cursor, the system metrics, the ANSI
+// code page and the system colours.
 //
 // The screen is 1024 by 768 pixels; the frame metrics are those window.cpp
 // frames windows with. Cursor and icon resources are not modelled.
@@ -103,6 +103,13 @@ int WINAPI GetSystemMetrics(int index)
     default:
         return 0;
     }
+}
+
+// The ANSI code page: Windows-1252, as a Western system has it (kernel.cpp
+// converts it).
+UINT WINAPI GetACP(void)
+{
+    return 1252;
 }
 
 COLORREF SystemColour(int index)

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Makes (once) and warms up the project's private Wine prefix. Run it inside
-# the same xvfb-run as the Wine steps that follow it.
+# the same xvfb-run as the Wine steps that follow it. A prefix made by an
+# older form of this script lacks the marker below and is set up again.
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-if [ ! -f "$WINEPREFIX/.tumbo-ready" ]; then
+ready="$WINEPREFIX/.tumbo-ready-linked-fonts"
+if [ ! -f "$ready" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
@@ -15,12 +17,22 @@ if [ ! -f "$WINEPREFIX/.tumbo-ready" ]; then
     # Wine has no MS Serif; the bubble text is drawn in Liberation Serif.
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v 'MS Serif' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS Serif' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
+    # "Times New Roman" (the wide bubble text) is Liberation Serif too. What
+    # the Liberation faces lack comes from Droid Sans Fallback, a font file of
+    # the prefix linked to each as the system links its own fonts: by the
+    # name of the face a font resolves to, not the name it was asked by.
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
+    for face in 'Liberation Serif' 'Liberation Sans' 'Liberation Mono'; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" /t REG_MULTI_SZ /d 'DroidSansFallbackFull.ttf,Droid Sans Fallback' /f >/dev/null 2>&1
+    done
     wineserver -w
+    cp /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     # the caption buttons are drawn with Marlett, which the prefix lacks
     if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
         cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
-    touch "$WINEPREFIX/.tumbo-ready"
+    touch "$ready"
 fi
 # Keep one wineserver alive for the whole run, and start Wine's services once.
 wineserver -p 2>/dev/null || true

@@ -149,20 +149,31 @@ int main(void)
     }
     engine.mouthActive = 0;
 
-    // the bubble beside him, shown and hidden as a talk does
-    std::vector<double> show, showBase, hide, hideBase;
+    // the bubble beside him, shown and hidden as a talk does: a line of
+    // English in the line face, and one of Japanese in the Unicode face
+    static const char ENGLISH[] = "Hello there, how are you?";
+    static const char JAPANESE[] = "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF"
+                                   "\xE3\x80\x81\xE5\x85\x83\xE6\xB0\x97\xE3\x81\xA7\xE3\x81\x99"
+                                   "\xE3\x81\x8B\xEF\xBC\x9F";  // こんにちは、元気ですか？
+    std::vector<double> show, showBase, hide, hideBase, showJapanese;
     for (int i = 0; i < SAMPLES; i++) {
         engine.bubbleSide = 1 + i % 2;
-        double start = Now();
-        PlaceBubble(window);
-        ShowBubble(window, "Hello there, how are you?");
-        show.push_back(Now() - start);
+        for (int kind : {TEXT_ANSI, TEXT_UTF8}) {
+            SetSpeech(kind, kind == TEXT_ANSI ? ENGLISH : JAPANESE);
+            double start = Now();
+            PlaceBubble(window);
+            LayOutPage();
+            ShowBubble(window, engine.pageText);
+            (kind == TEXT_ANSI ? show : showJapanese).push_back(Now() - start);
+            start = Now();
+            HideBubble(window);
+            if (kind == TEXT_ANSI)
+                hide.push_back(Now() - start);
+        }
         showBase.push_back(TimeBlits(windowDc, memoryDc, SHOW_BLITS, BUBBLE_WIDTH, BUBBLE_HEIGHT));
-        start = Now();
-        HideBubble(window);
-        hide.push_back(Now() - start);
         hideBase.push_back(TimeBlits(windowDc, memoryDc, HIDE_BLITS, BUBBLE_WIDTH, BUBBLE_HEIGHT));
     }
+    ForgetSpeech();
 
     // a paint of his own window with him in it, as the host's WM_PAINT makes it
     std::vector<double> paint, paintBase;
@@ -179,6 +190,7 @@ int main(void)
     Report("SpriteDrawMasked", Median(draw), DRAW_BLITS, Median(drawBase));
     Report("MouthTick (one 10 x 10 cell)", Median(mouth), MOUTH_BLITS, Median(mouthBase));
     Report("PlaceBubble + ShowBubble (160 x 95)", Median(show), SHOW_BLITS, Median(showBase));
+    Report("... the same in Japanese", Median(showJapanese), SHOW_BLITS, Median(showBase));
     Report("HideBubble (160 x 95)", Median(hide), HIDE_BLITS, Median(hideBase));
     Report("Tumbo_Paint (130 x 130)", Median(paint), PAINT_BLITS, Median(paintBase));
 

@@ -42,19 +42,22 @@ int PlatformLiveTimers(void);
 int PlatformObjectsMade(void);
 
 /* Message boxes shown so far, oldest first. The strings stay valid until
-   PlatformClearMessageBoxes. A null caption is recorded as "Error". */
+   PlatformClearMessageBoxes. A null caption is recorded as "Error". The
+   strings of MessageBoxA are its bytes as given; those of MessageBoxW are
+   in UTF-8 (an unpaired surrogate as U+FFFD), and wide says so. */
 typedef struct PlatformMessageBox {
     HWND owner;
     const char *text;
     const char *caption;
     UINT flags;
+    BOOL wide;
 } PlatformMessageBox;
 int PlatformMessageBoxCount(void);
 /* The index-th box (0 the oldest), or NULL; valid until the next clear. */
 const PlatformMessageBox *PlatformMessageBoxAt(int index);
 BOOL PlatformGetMessageBox(int index, PlatformMessageBox *record);
 void PlatformClearMessageBoxes(void);
-/* Called by MessageBoxA after the box is recorded and before it returns, as
+/* Called by MessageBoxA and MessageBoxW after the box is recorded and before it returns, as
    a real box's modal loop would dispatch the host's messages and timers while
    it is up. NULL removes the hook. */
 typedef void (*PlatformMessageBoxHook)(HWND owner, void *context);

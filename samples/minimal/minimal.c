@@ -1,11 +1,22 @@
 /*
  * minimal.c - the smallest host of Tumbo: one window that forwards its
  * timers, size and paint messages to TUMBO95.DLL, answers WM_TOON_ENDFRAME,
- * plays a frame where it is clicked and stops the play when it closes.
+ * plays a frame where it is clicked, shows each page he says in its caption
+ * and stops the play when it closes. A Unicode window, so that the caption
+ * holds any language.
  */
 #include <windows.h>
 
 #include <tumbo95.h>
+
+/* "Hello! You clicked here." in English, Polish, Russian and Japanese: more
+   than one bubble holds, so he says it a page at a time. */
+static const WCHAR greeting[] =
+    L"Hello! You clicked here. "
+    L"Cze\u015b\u0107! Klikn\u0105\u0142e\u015b tutaj. "
+    L"\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439\u0442\u0435! "
+    L"\u0412\u044b \u0449\u0451\u043b\u043a\u043d\u0443\u043b\u0438 \u0437\u0434\u0435\u0441\u044c. "
+    L"\u3053\u3093\u306b\u3061\u306f! \u3053\u3053\u3092\u30af\u30ea\u30c3\u30af\u3057\u307e\u3057\u305f\u3002";
 
 static int playing; /* a play has started and its WM_TOON_DONE has not come */
 
@@ -18,9 +29,15 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_TOON_ENDFRAME: /* a walk has ended: the play goes on after this call */
         Tumbo_EndFrame(window);
         return 0;
+    case WM_TOON_SPEAK: { /* a bubble is up: wParam its page, lParam the page's text */
+        WCHAR caption[160];
+        wsprintfW(caption, L"Tumbo - playing, page %d: %.120s", (int)wParam, (const WCHAR *)lParam);
+        SetWindowTextW(window, caption);
+        return 0; /* the library's timing; a count of milliseconds would keep the page up */
+    }
     case WM_TOON_DONE: /* the play is over; another may start, also from here */
         playing = 0;
-        SetWindowTextA(window, "Tumbo - done, click to play again");
+        SetWindowTextW(window, L"Tumbo - done, click to play again");
         return 0;
     case WM_SIZE:
         Tumbo_Size(window, lParam);
@@ -38,9 +55,9 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_LBUTTONDOWN: {
         int x = (short)LOWORD(lParam); /* where his centre is to stand */
         int y = (short)HIWORD(lParam);
-        if (!playing && TumboPlayToonFrame(window, x, y, 1, 1, "Hello! You clicked here.")) {
+        if (!playing && TumboPlayToonFrameW(window, x, y, 1, 1, greeting)) {
             playing = 1;
-            SetWindowTextA(window, "Tumbo - playing");
+            SetWindowTextW(window, L"Tumbo - playing");
         }
         return 0;
     }
@@ -49,12 +66,12 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 {
-    WNDCLASSA windowClass;
+    WNDCLASSW windowClass;
     HWND window;
     MSG message;
     (void)previous;
@@ -64,20 +81,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     windowClass.lpfnWndProc = HostWindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursor(NULL, IDC_ARROW);
-    windowClass.lpszClassName = "TumboMinimalHost";
-    if (!RegisterClassA(&windowClass))
+    windowClass.lpszClassName = L"TumboMinimalHost";
+    if (!RegisterClassW(&windowClass))
         return 1;
 
-    window = CreateWindowA("TumboMinimalHost", "Tumbo - click to play", WS_OVERLAPPEDWINDOW,
+    window = CreateWindowW(L"TumboMinimalHost", L"Tumbo - click to play", WS_OVERLAPPEDWINDOW,
                            CW_USEDEFAULT, CW_USEDEFAULT, 480, 320, NULL, NULL, instance, NULL);
     if (!window)
         return 1;
     ShowWindow(window, show);
     UpdateWindow(window);
 
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
+    while (GetMessageW(&message, NULL, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return (int)message.wParam;
 }

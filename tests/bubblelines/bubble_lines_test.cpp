@@ -29,6 +29,7 @@
 namespace {
 
 const char ACTUAL[] = "bubble_lines.actual.txt";
+const char UNICODE_ACTUAL[] = "bubble_unicode.actual.txt";
 const COLORREF UNTOUCHED = RGB(0, 128, 0);  // the text area before each line
 const uint32_t UNTOUCHED_PIXEL = 0x008000;  // the same, as read back
 const int EDGE = 2;                         // how near the width an edge line ends
@@ -470,6 +471,116 @@ TEST_F(BubbleLines, AreDrawnAsRecorded)
                                << " (drawn pixels: '.' untouched, 'o' background, '#' ink)";
     printf("%d texts, %d lines drawn, %zu characters measured and drawn\n", record.texts,
            record.drawnLines, (size_t)255);
+}
+
+// ---- Unicode texts ----
+//
+// Texts in the Unicode face, said a page at a time: for each page, the text
+// the library put on it, and the pixels of each line drawn. The record is
+// bubble_unicode.txt, made with the layer and held to the system under Wine.
+
+std::string QuotedUtf8(const std::string &text)
+{
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c == '\r')
+            quoted += "\\r";
+        else if (c == '\n')
+            quoted += "\\n";
+        else if (c == '"' || c == '\\')
+            quoted += std::string("\\") + (char)c;
+        else if (c < 0x20 || c == 0x7F)
+            quoted += Format("\\x%02X", c);
+        else
+            quoted += (char)c;
+    }
+    return quoted + "\"";
+}
+
+TEST_F(BubbleLines, UnicodePagesAreDrawnAsRecorded)
+{
+    const Case cases[] = {
+        {"Zażółć gęślą jaźń", "Polish"},
+        {"Příliš žluťoučký kůň úpěl ďábelské ódy", "Czech"},
+        {"Çok güzel, ışık ve ğ: İstanbul'da şimdi", "Turkish"},
+        {"Tiếng Việt có dấu, người ta nói rằng", "Vietnamese"},
+        {"Καλημέρα κόσμε, τι κάνεις σήμερα;", "Greek"},
+        {"Здравствуйте, как дела? Добро пожаловать!", "Cyrillic"},
+        {"欢迎使用我们的程序，祝你今天愉快。", "Chinese"},
+        {"ようこそ！今日はいい天気ですね。カタカナもあります。", "Japanese with kana"},
+        {"안녕하세요, 만나서 반갑습니다. 좋은 하루 되세요!", "Korean"},
+        {"Hello, Здравствуйте, Καλημέρα, ようこそ, 欢迎, 안녕하세요!", "a mix"},
+        {"Welcome! This help text is far longer than one bubble holds, so he says it over "
+         "several bubbles in turn, a page at a time, each broken at the end of a line.",
+         "a long text of several pages"},
+        {"ようこそ！このヘルプはとても長いので、一つの吹き出しには入りません。ですから、"
+         "いくつかの吹き出しに分けて、順番に話します。",
+         "a long Japanese text"},
+        {"bad \xEF\xBF\xBD and none \xF4\x8F\xBF\xBD here", "U+FFFD and a character no face has"},
+    };
+    Record record;
+    record.Add("# The bubble's Unicode texts, page by page, as the library lays out and draws "
+               "them (see bubble_lines_test.cpp).");
+    for (const Case &c : cases) {
+        record.Add("");
+        record.Add("text " + QuotedUtf8(c.text) + " (" + c.why + ")");
+        std::vector<WCHAR> wide = WideOf(c.text);
+        SetSpeech(TEXT_WIDE, wide.data());
+        for (int page = 0; engine.pageStart < engine.speechLength; page++) {
+            LayOutPage();
+            HDC windowDc = GetDC(window);
+            HBRUSH untouched = CreateSolidBrush(UNTOUCHED);
+            FillRect(windowDc, &area, untouched);
+            DeleteObject(untouched);
+            ReleaseDC(window, windowDc);
+            int height = DrawBubbleTextWide(window, engine.pageText, engine.pageLength, TEXT_WIDE);
+            Picture picture = ReadWindow(window, area.left, area.top, AreaWidth(), AreaHeight());
+            record.Add(Format("  page %d %s, height %d", page,
+                              QuotedUtf8(Utf8Of(engine.pageText)).c_str(), height));
+            int lines = height / lineHeight;
+            for (int line = 0; line < lines && line * lineHeight < AreaHeight(); line++) {
+                int top = line * lineHeight;
+                int rows = std::min(lineHeight, AreaHeight() - top);
+                int left = AreaWidth(), right = 0;
+                for (int y = top; y < top + rows; y++)
+                    for (int x = 0; x < AreaWidth(); x++)
+                        if (Kind(picture.At(x, y)) != '.') {
+                            left = std::min(left, x);
+                            right = std::max(right, x + 1);
+                        }
+                record.art[record.lines.size()] = Art(picture, top, rows);
+                record.Add(Format("    line %d drawn %d-%d, pixels %08x", line + 1, left, right,
+                                  Digest(picture, top, rows)));
+            }
+            engine.pageStart = NextPageStart();
+            engine.pageIndex++;
+        }
+        ForgetSpeech();
+    }
+    std::string actual = record.Text();
+    std::string expected;
+    ASSERT_TRUE(ReadWholeFile(BUBBLE_UNICODE_RECORD, &expected)) << BUBBLE_UNICODE_RECORD;
+    std::vector<std::string> expectedLines = SplitRecord(expected);
+    std::string differences;
+    int shown = 0;
+    for (size_t i = 0; i < record.lines.size() || i < expectedLines.size(); i++) {
+        std::string want = i < expectedLines.size() ? expectedLines[i] : "(nothing)";
+        std::string got = i < record.lines.size() ? record.lines[i] : "(nothing)";
+        if (want == got || ++shown > 30)
+            continue;
+        differences += "record:  " + want + "\nthis run: " + got + "\n";
+        if (record.art.count(i))
+            differences += record.art[i];
+    }
+    if (!differences.empty()) {
+        FILE *file = fopen(UNICODE_ACTUAL, "wb");
+        if (file) {
+            fwrite(actual.data(), 1, actual.size(), file);
+            fclose(file);
+        }
+    }
+    EXPECT_EQ(differences, "") << "the whole run is in " << UNICODE_ACTUAL
+                               << " (drawn pixels: '.' untouched, 'o' background, '#' ink)";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // fakeengine.cpp - a stand-in TUMBO95.DLL for the host tests: every entry
 // point records its call and plays start unless the test says otherwise.
-// Built twice: with every name exported, and with only some of them.
+// Built three times: with every name exported, with the names of a library
+// older than the wide entry points, and with only some of them.
 #include <string.h>
+#include <wchar.h>
 
 #include "fakeengine.h"
 
@@ -19,6 +21,20 @@ static void CopyText(char *to, size_t size, const char *from)
         strncpy(to, from, size - 1);
         to[size - 1] = '\0';
     }
+}
+
+// Copies what fits of a wide text; returns its whole length.
+static int CopyText(WCHAR *to, size_t size, const WCHAR *from)
+{
+    to[0] = L'\0';
+    if (from == NULL) {
+        return 0;
+    }
+    size_t length = wcslen(from);
+    size_t kept = length < size - 1 ? length : size - 1;
+    wmemcpy(to, from, kept);
+    to[kept] = L'\0';
+    return static_cast<int>(length);
 }
 
 int WINAPI Tumbo_Timer(HWND window, UINT timerId)
@@ -83,12 +99,33 @@ int WINAPI TumboPlayToonStep(HWND window, ToonFrame *step, int x, int y)
     return 1;
 }
 
+int WINAPI TumboPlayToonFrameW(HWND window, int x, int y, int pose, int blink, const WCHAR *text)
+{
+    record.frameWCalls++;
+    record.frameTextLength = CopyText(record.frameTextW, 512, text);
+    return TumboPlayToonFrame(window, x, y, pose, blink, NULL);
+}
+
+int WINAPI TumboPlayToonStepW(HWND window, ToonFrame *step, int x, int y, const WCHAR *text)
+{
+    record.stepWCalls++;
+    CopyText(record.stepTextW, 80, text);
+    return TumboPlayToonStep(window, step, x, y);
+}
+
 int WINAPI TumboPlayToonFile(HWND window, const char *path)
 {
-    (void)path;
     record.window = window;
     record.fileCalls++;
+    CopyText(record.filePath, sizeof record.filePath, path);
     return !record.refusePlays;
+}
+
+int WINAPI TumboPlayToonFileW(HWND window, const WCHAR *path)
+{
+    record.fileWCalls++;
+    CopyText(record.filePathW, 260, path);
+    return TumboPlayToonFile(window, NULL);
 }
 
 int WINAPI TumboPlayToonResource(HWND window, HINSTANCE module, const char *name)
@@ -133,4 +170,13 @@ int WINAPI TumboLoadCharacterFile(LPCSTR path)
     record.characterNull = path == NULL;
     CopyText(record.characterPath, sizeof record.characterPath, path);
     return 1;
+}
+
+int WINAPI TumboLoadCharacterFileW(const WCHAR *path)
+{
+    record.characterWCalls++;
+    CopyText(record.characterPathW, 260, path);
+    int loaded = TumboLoadCharacterFile(NULL);
+    record.characterNull = path == NULL;
+    return loaded;
 }

@@ -2,7 +2,8 @@
 // binding, driven inside this test program with the host's own code and
 // resources. The library it binds is chosen per test by the folder the
 // loader searches: the real TUMBO95.DLL (engine/), a recording stand-in with
-// every name (fake/), one with only some names (partial/), or none at all.
+// every name (fake/), one without the wide entry points (older/), one with
+// only some names (partial/), or none at all.
 // A second group starts the real TumboAPP.exe and talks to it by messages.
 #include <gtest/gtest.h>
 
@@ -153,6 +154,7 @@ void PumpMessages()
 
 const std::string engineFolder = "engine";
 const std::string fakeFolder = "fake";
+const std::string olderFolder = "older";
 const std::string partialFolder = "partial";
 const std::string noLibrary = "";
 
@@ -171,6 +173,7 @@ struct MenuItem {
 
 const MenuItem menuItems[] = {
     {IDM_TEXTFRAMEWALK, "&Text Frame Walk"},
+    {IDM_MULTILINGUAL, "&Multilingual Text Frame Walk"},
     {IDM_PLAYRESOURCE, "&Play Toon Resource"},
     {IDM_PLAYFILE, "Play &Sample Toon File"},
     {IDM_ABOUT, "&About this Sample.."},
@@ -186,9 +189,10 @@ bool Grayed(HWND window, UINT id)
     return (GetMenuState(GetMenu(window), id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
 }
 
-// Commands on: 101..104 and the character commands enabled, Pause and Stop
-// grayed; off: the other way round. Exit is enabled in both. The character
-// commands and Stop stay grayed without their entry points.
+// Commands on: 101..104, the multilingual walk and the character commands
+// enabled, Pause and Stop grayed; off: the other way round. Exit is enabled
+// in both. The multilingual walk, the character commands and Stop stay
+// grayed without their entry points.
 void ExpectCommands(HWND window, bool on)
 {
     for (UINT id : {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE, IDM_ABOUT}) {
@@ -196,7 +200,8 @@ void ExpectCommands(HWND window, bool on)
     }
     EXPECT_EQ(on, Grayed(window, IDM_PAUSE));
     EXPECT_FALSE(Grayed(window, IDM_EXIT));
-    bool characters = on && library.loadCharacterFile != NULL;
+    bool characters = on && (library.loadCharacterFile != NULL || library.loadCharacterFileW != NULL);
+    EXPECT_EQ(!(on && library.playToonFrameW != NULL), Grayed(window, IDM_MULTILINGUAL));
     EXPECT_EQ(!characters, Grayed(window, IDM_CHARACTERFILE));
     EXPECT_EQ(!characters, Grayed(window, IDM_TUMBO));
     EXPECT_EQ(on || library.stopPlayback == NULL, Grayed(window, IDM_STOP));
@@ -275,17 +280,17 @@ TEST_F(HostWindow, ClassTitleAndMenuAfterBinding)
     GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ("&Options", text);
     HMENU options = GetSubMenu(bar, 0);
-    ASSERT_EQ(9, GetMenuItemCount(options));
-    EXPECT_NE(0u, GetMenuState(options, 3, MF_BYPOSITION) & MF_SEPARATOR);
-    EXPECT_NE(0u, GetMenuState(options, 6, MF_BYPOSITION) & MF_SEPARATOR);
+    ASSERT_EQ(10, GetMenuItemCount(options));
+    EXPECT_NE(0u, GetMenuState(options, 4, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_NE(0u, GetMenuState(options, 7, MF_BYPOSITION) & MF_SEPARATOR);
     EXPECT_EQ(IDM_PAUSE, GetMenuItemID(bar, 1));
     EXPECT_EQ(IDM_STOP, GetMenuItemID(bar, 2));
     const struct {
         UINT id;
         int position;
-    } popup[] = {{IDM_TEXTFRAMEWALK, 0}, {IDM_PLAYRESOURCE, 1}, {IDM_PLAYFILE, 2},
-                 {IDM_CHARACTERFILE, 4}, {IDM_TUMBO, 5},      {IDM_ABOUT, 7},
-                 {IDM_EXIT, 8}};
+    } popup[] = {{IDM_TEXTFRAMEWALK, 0}, {IDM_MULTILINGUAL, 1}, {IDM_PLAYRESOURCE, 2},
+                 {IDM_PLAYFILE, 3},      {IDM_CHARACTERFILE, 5}, {IDM_TUMBO, 6},
+                 {IDM_ABOUT, 8},         {IDM_EXIT, 9}};
     for (const auto &item : popup) {
         EXPECT_EQ(item.id, GetMenuItemID(options, item.position));
     }
@@ -324,7 +329,8 @@ TEST_F(HostWindow, MissingLibraryIsReportedOnceAndLeavesTheCommandsOff)
     } const swallowed[] = {
         {WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200)}, {WM_TIMER, IDT_WALK, 0}, {WM_TOON_ENDFRAME, 0, 0},
         {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10)}, {WM_COMMAND, IDM_PAUSE, 0},
-        {WM_COMMAND, IDM_TEXTFRAMEWALK, 0}, {WM_COMMAND, IDM_PLAYRESOURCE, 0}, {WM_COMMAND, IDM_PLAYFILE, 0},
+        {WM_COMMAND, IDM_TEXTFRAMEWALK, 0}, {WM_COMMAND, IDM_MULTILINGUAL, 0},
+        {WM_COMMAND, IDM_PLAYRESOURCE, 0}, {WM_COMMAND, IDM_PLAYFILE, 0},
         {WM_COMMAND, IDM_CHARACTERFILE, 0}, {WM_COMMAND, IDM_TUMBO, 0}, {WM_COMMAND, IDM_STOP, 0},
     };
     for (const Message &m : swallowed) {
@@ -366,6 +372,11 @@ TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
         {"ContinueTumboPlayback", library.continuePlayback != NULL},
         {"TumboStopPlayback", library.stopPlayback != NULL},
         {"TumboLoadCharacterFile", library.loadCharacterFile != NULL},
+        {"TumboPaintWindow", library.paintWindow != NULL},
+        {"TumboPlayToonFileW", library.playToonFileW != NULL},
+        {"TumboLoadCharacterFileW", library.loadCharacterFileW != NULL},
+        {"TumboPlayToonFrameW", library.playToonFrameW != NULL},
+        {"TumboPlayToonStepW", library.playToonStepW != NULL},
     };
     for (const Slot &slot : slots) {
         bool offered = GetProcAddress(library.module, slot.name) != NULL;
@@ -397,6 +408,29 @@ TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
     ExpectCommands(window, false);
 }
 
+// The wide entry points are bound where the library offers them; a library
+// without them keeps the commands that have an ANSI form.
+TEST_F(HostWindow, WideEntryPointsAreBoundWhereOffered)
+{
+    for (const std::string &folder : {fakeFolder, olderFolder}) {
+        SCOPED_TRACE(folder);
+        Open(folder);
+        ASSERT_NE(nullptr, library.module);
+        bool wide = folder == fakeFolder;
+        EXPECT_EQ(wide, library.playToonFileW != NULL);
+        EXPECT_EQ(wide, library.loadCharacterFileW != NULL);
+        EXPECT_EQ(wide, library.playToonFrameW != NULL);
+        EXPECT_EQ(wide, library.playToonStepW != NULL);
+        EXPECT_NE(nullptr, library.playToonFile);
+        EXPECT_NE(nullptr, library.loadCharacterFile);
+        EXPECT_NE(nullptr, library.playToonStep);
+        ExpectCommands(window, true);
+        EXPECT_EQ(!wide, Grayed(window, IDM_MULTILINGUAL));
+        Close();
+    }
+    EXPECT_TRUE(seenBoxes.empty());
+}
+
 TEST_F(HostWindow, BindingTwiceLoadsOnceAndUnbindingReleases)
 {
     Open(fakeFolder);
@@ -410,6 +444,10 @@ TEST_F(HostWindow, BindingTwiceLoadsOnceAndUnbindingReleases)
     EXPECT_EQ(nullptr, library.module);
     EXPECT_EQ(nullptr, library.tumboSize);
     EXPECT_EQ(nullptr, library.continuePlayback);
+    EXPECT_EQ(nullptr, library.playToonFileW);
+    EXPECT_EQ(nullptr, library.loadCharacterFileW);
+    EXPECT_EQ(nullptr, library.playToonFrameW);
+    EXPECT_EQ(nullptr, library.playToonStepW);
     EXPECT_EQ(nullptr, GetModuleHandleA("TUMBO95.DLL")) << "bound twice, released once";
     ExpectCommands(window, false);
     UnbindEngine(window);
@@ -457,6 +495,7 @@ TEST_F(HostWindow, ToonDoneSwitchesTheCommandsOnWhateverStartedThePlay)
         int *calls;
     } const starts[] = {
         {"text frame walk", [&] { Command(IDM_TEXTFRAMEWALK); }, &record->frameCalls},
+        {"multilingual walk", [&] { Command(IDM_MULTILINGUAL); }, &record->frameWCalls},
         {"toon resource", [&] { Command(IDM_PLAYRESOURCE); }, &record->resourceCalls},
         {"click", [&] { Click(50, 60); }, &record->stepCalls},
     };
@@ -479,7 +518,9 @@ TEST_F(HostWindow, RefusedPlaysLeaveTheCommandsOn)
     record->refusePlays = 1;
     Command(IDM_TEXTFRAMEWALK);
     Command(IDM_PLAYRESOURCE);
-    EXPECT_EQ(1, record->frameCalls);
+    Command(IDM_MULTILINGUAL);
+    EXPECT_EQ(1, record->frameWCalls);
+    EXPECT_EQ(2, record->frameCalls);
     EXPECT_EQ(1, record->resourceCalls);
     ExpectCommands(window, true);
     // A click switches them off before the library is asked.
@@ -507,6 +548,135 @@ TEST_F(HostWindow, PlayCommandsPassTheirArguments)
     EXPECT_STREQ("intro", record->resourceName);
 }
 
+// He greets in seven languages, more than a bubble holds, through the wide
+// entry point only: a library without it leaves the command grayed.
+TEST_F(HostWindow, MultilingualWalkSaysTheGreetingInTheWideForm)
+{
+    Open(fakeFolder, 600, 400);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    Command(IDM_MULTILINGUAL);
+    EXPECT_EQ(1, record->frameWCalls);
+    EXPECT_EQ(1, record->frameCalls);
+    EXPECT_EQ(300, record->frameX);
+    EXPECT_EQ(200, record->frameY);
+    EXPECT_EQ(1, record->frameBlink);
+    EXPECT_EQ(window, record->window);
+    EXPECT_GT(record->frameTextLength, 2 * 71) << "more than two bubbles of the ANSI form";
+    std::wstring text(record->frameTextW);
+    for (const wchar_t *word : {L"Hello", L"Zażółć gęślą jaźń", L"Здравствуйте", L"Γειά σας", L"ようこそ",
+                                L"欢迎", L"어서 오세요"}) {
+        EXPECT_NE(std::wstring::npos, text.find(word)) << "the greeting lacks word " << text.size();
+    }
+    ExpectCommands(window, false);
+    Close();
+
+    Open(olderFolder);
+    record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(Grayed(window, IDM_MULTILINGUAL));
+    Command(IDM_MULTILINGUAL);
+    EXPECT_EQ(0, record->frameCalls);
+    ExpectCommands(window, true);
+}
+
+std::wstring Caption(HWND window)
+{
+    WCHAR text[600] = L"";
+    GetWindowTextW(window, text, 600);
+    return text;
+}
+
+// Each page he says shows in the caption, its line breaks as spaces, and the
+// library's timing holds (the answer is 0); the title comes back when the
+// play ends or is stopped.
+TEST_F(HostWindow, SpokenPagesShowInTheCaptionUntilThePlayEnds)
+{
+    Open(fakeFolder);
+    const struct {
+        const wchar_t *page;
+        const wchar_t *caption;
+    } pages[] = {
+        {L"Hello, and welcome!", L"Tumbo Sample Application - Hello, and welcome!"},
+        {L"Здравствуйте!\r\nΓειά σας!", L"Tumbo Sample Application - Здравствуйте!  Γειά σας!"},
+        {L"ようこそ!", L"Tumbo Sample Application - ようこそ!"},
+        {L"", L"Tumbo Sample Application - "},
+    };
+    for (const std::function<void()> &end : std::vector<std::function<void()>>{
+             [&] { SendMessageA(window, WM_TOON_DONE, 0, 0); }, [&] { Command(IDM_STOP); }}) {
+        Command(IDM_MULTILINGUAL);
+        WPARAM index = 0;
+        for (const auto &p : pages) {
+            EXPECT_EQ(0, SendMessageW(window, WM_TOON_SPEAK, index++, reinterpret_cast<LPARAM>(p.page)));
+            EXPECT_EQ(p.caption, Caption(window));
+        }
+        end();
+        EXPECT_EQ(L"Tumbo Sample Application", Caption(window));
+        ExpectCommands(window, true);
+    }
+    // a page longer than a caption is cut, not overrun
+    std::wstring page(2000, L'ж');
+    EXPECT_EQ(0, SendMessageW(window, WM_TOON_SPEAK, 0, reinterpret_cast<LPARAM>(page.c_str())));
+    std::wstring caption = Caption(window);
+    EXPECT_EQ(511u, caption.size());
+    EXPECT_EQ(L'ж', caption.back());
+}
+
+// What the real library's WM_TOON_SPEAK brings, recorded after the host's
+// own window procedure has answered it.
+struct SpokenPage {
+    WPARAM index;
+    std::wstring text;
+    std::wstring caption;  // as the host left it
+    LRESULT answer;
+};
+std::vector<SpokenPage> spokenPages;
+WNDPROC hostProc;
+
+LRESULT CALLBACK RecordSpokenPages(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT answer = CallWindowProcW(hostProc, window, message, wParam, lParam);
+    if (message == WM_TOON_SPEAK) {
+        spokenPages.push_back({wParam, reinterpret_cast<const WCHAR *>(lParam), Caption(window), answer});
+    }
+    return answer;
+}
+
+// With the real library the greeting comes up page after page, each in the
+// caption as it comes, at the library's pace; the title is back at the end.
+TEST_F(HostWindow, TheLibrarysPagesComeUpInTheCaptionInTurn)
+{
+    Open(engineFolder);
+    ASSERT_NE(nullptr, library.playToonFrameW);
+    spokenPages.clear();
+    hostProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordSpokenPages)));
+    Command(IDM_MULTILINGUAL);
+    ExpectCommands(window, false);
+    while (Grayed(window, IDM_TEXTFRAMEWALK) && !watchdogFired) {
+        PumpMessages();
+        Sleep(10);
+    }
+    ExpectCommands(window, true);
+    EXPECT_EQ(L"Tumbo Sample Application", Caption(window));
+    ASSERT_GE(spokenPages.size(), 2u);
+    std::wstring said;
+    for (size_t i = 0; i < spokenPages.size(); i++) {
+        const SpokenPage &page = spokenPages[i];
+        EXPECT_EQ(i, page.index);
+        EXPECT_EQ(0, page.answer);
+        std::wstring shown = page.text;
+        for (wchar_t &c : shown) {
+            c = (c == L'\r' || c == L'\n') ? L' ' : c;
+        }
+        EXPECT_EQ(L"Tumbo Sample Application - " + shown, page.caption);
+        said += shown + L" ";
+    }
+    for (const wchar_t *word : {L"Hello", L"Zażółć", L"Здравствуйте", L"Γειά", L"ようこそ", L"欢迎", L"어서"}) {
+        EXPECT_NE(std::wstring::npos, said.find(word)) << "not said: word " << said.size();
+    }
+}
+
 TEST_F(HostWindow, CancelledOpenDialogDoesNothing)
 {
     Open(fakeFolder);
@@ -520,6 +690,105 @@ TEST_F(HostWindow, CancelledOpenDialogDoesNothing)
     ExpectCommands(window, true);
 }
 
+// The wide name of a file of the test folder.
+std::wstring WideTestPath(const std::wstring &name)
+{
+    std::string folder = TestFolder();
+    WCHAR wide[MAX_PATH];
+    int length = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide, MAX_PATH);
+    return std::wstring(wide, length > 0 ? length - 1 : 0) + name;
+}
+
+void WriteTestFile(const std::wstring &path, const std::string &bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
+    CloseHandle(file);
+}
+
+std::string ReadAnsiFile(const char *path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE) {
+        return "";
+    }
+    char bytes[64];
+    DWORD got = 0;
+    ReadFile(file, bytes, sizeof bytes, &got, NULL);
+    CloseHandle(file);
+    return std::string(bytes, got);
+}
+
+// Types path into the open dialog's file name field and presses OK.
+void ChooseInDialog(const std::wstring &path)
+{
+    onBox = [path](HWND box) {
+        if (ClassOf(box) != "#32770" || GetDlgItem(box, 0xFFFF) != NULL) {
+            CloseWithOk(box);  // a message box
+            return;
+        }
+        // the file name field: of the Explorer-style dialog, and of the older one
+        SetDlgItemTextW(box, 0x47C, path.c_str());
+        SetDlgItemTextW(box, 0x480, path.c_str());
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    };
+}
+
+// Both open dialogs hand the chosen path on in its wide form, whatever its
+// characters; a library without the wide entry points gets the ANSI path, or
+// the short one that names the same file when the ANSI code page lacks a
+// character.
+TEST_F(HostWindow, OpenDialogsHandTheChosenPathOnWideOrAnsi)
+{
+    CreateDirectoryW(WideTestPath(L"Мультфильмы").c_str(), NULL);
+    const struct Case {
+        const char *name;
+        UINT command;
+        const wchar_t *file;
+        const std::string &folder;
+    } cases[] = {
+        {"toon, wide", IDM_PLAYFILE, L"Мультфильмы\\动画.tnf", fakeFolder},
+        {"pack, wide", IDM_CHARACTERFILE, L"Мультфильмы\\动画.tch", fakeFolder},
+        {"toon, ANSI", IDM_PLAYFILE, L"café.tnf", olderFolder},
+        {"pack, ANSI", IDM_CHARACTERFILE, L"café.tch", olderFolder},
+        {"toon, short", IDM_PLAYFILE, L"Мультфильмы\\动画.tnf", olderFolder},
+        {"pack, short", IDM_CHARACTERFILE, L"Мультфильмы\\动画.tch", olderFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring path = WideTestPath(c.file);
+        WriteTestFile(path, c.name);
+        Open(c.folder);
+        FakeEngineRecord *record = FakeRecord();
+        ASSERT_NE(nullptr, record);
+        seenBoxes.clear();
+        ChooseInDialog(path);
+        Command(c.command);
+        ASSERT_EQ(1u, seenBoxes.size()) << "the dialog, and no other box";
+        bool toon = c.command == IDM_PLAYFILE;
+        EXPECT_EQ(toon ? "Open Toon File" : "Open Character Pack", seenBoxes[0].caption);
+        EXPECT_EQ(1, toon ? record->fileCalls : record->characterCalls);
+        const WCHAR *widePath = toon ? record->filePathW : record->characterPathW;
+        const char *ansiPath = toon ? record->filePath : record->characterPath;
+        if (c.folder == fakeFolder) {
+            EXPECT_EQ(1, toon ? record->fileWCalls : record->characterWCalls);
+            EXPECT_EQ(path, widePath);
+        } else {
+            EXPECT_EQ(c.name, ReadAnsiFile(ansiPath)) << ansiPath;
+            char ansi[MAX_PATH] = "";
+            WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, ansi, MAX_PATH, NULL, NULL);
+            EXPECT_EQ(c.file[0] == L'c', strcmp(ansi, ansiPath) == 0) << "the path as it is, when ANSI";
+        }
+        EXPECT_EQ(0, record->characterNull);
+        ExpectCommands(window, !toon);
+        Close();
+        DeleteFileW(path.c_str());
+    }
+    RemoveDirectoryW(WideTestPath(L"Мультфильмы").c_str());
+}
+
 // Character... loads the pack chosen in the open dialog, Tumbo the built-in
 // character; both wait while a play runs, and Stop ends it: the commands are
 // on again and Pause reads Pause, though no WM_TOON_DONE comes.
@@ -528,24 +797,21 @@ TEST_F(HostWindow, CharacterCommandsAndStopPlayback)
     Open(fakeFolder);
     FakeEngineRecord *record = FakeRecord();
     ASSERT_NE(nullptr, record);
-    std::string pack = TestFolder() + "mascot.tch";
-    CloseHandle(CreateFileA(pack.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
-    onBox = [&](HWND box) {
-        // the file name field: of the Explorer-style dialog, and of the older one
-        SetDlgItemTextA(box, 0x47C, pack.c_str());
-        SetDlgItemTextA(box, 0x480, pack.c_str());
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    };
+    std::wstring pack = WideTestPath(L"mascot.tch");
+    WriteTestFile(pack, "pack");
+    ChooseInDialog(pack);
     Command(IDM_CHARACTERFILE);
     ASSERT_EQ(1u, seenBoxes.size());
     EXPECT_EQ("Open Character Pack", seenBoxes[0].caption);
     EXPECT_EQ(1, record->characterCalls);
+    EXPECT_EQ(1, record->characterWCalls);
     EXPECT_EQ(0, record->characterNull);
-    EXPECT_STREQ(pack.c_str(), record->characterPath);
+    EXPECT_EQ(pack, record->characterPathW);
     Command(IDM_TUMBO);
     EXPECT_EQ(2, record->characterCalls);
+    EXPECT_EQ(2, record->characterWCalls);
     EXPECT_EQ(1, record->characterNull);
-    DeleteFileA(pack.c_str());
+    DeleteFileW(pack.c_str());
 
     Command(IDM_TEXTFRAMEWALK);
     ExpectCommands(window, false);
@@ -585,45 +851,58 @@ TEST_F(HostWindow, PauseItemTogglesOnWhetherHeIsPlaying)
     }
 }
 
+// The same tour through the wide entry point, which says the record's line,
+// and through the ANSI one of an older library.
 TEST_F(HostWindow, ClickTourRunsNineStepsAndStartsAgain)
 {
-    Open(fakeFolder, 600, 400);
-    FakeEngineRecord *record = FakeRecord();
-    ASSERT_NE(nullptr, record);
-    struct Step {
-        int clickX, clickY;
-        int startX, startY;    // the record as the library gets it
-        int targetX, targetY;  // where he is sent
-        int pose, seconds;
-        const char *text;
-    } const tour[] = {
-        {400, 100, 750, 100, 400, 100, 0, 5, "Walked to x=400, y=100, and now standing in Pose 1"},
-        {-5, 50, 400, 100, -5, 50, 1, 5, "Walked to x=-5, y=50, and now standing in Pose 2"},
-        {10, 20, -5, 50, 10, 20, 2, 5, "Walked to x=10, y=20, and now standing in Pose 3"},
-        {30, 40, 10, 20, 30, 40, 3, 5, "Walked to x=30, y=40, and now standing in Pose 4"},
-        {50, 60, 30, 40, 50, 60, 4, 5, "Walked to x=50, y=60, and now standing in Pose 5"},
-        {70, 80, 50, 60, 70, 80, 5, 5, "Walked to x=70, y=80, and now standing in Pose 6"},
-        {90, 99, 70, 80, 90, 99, 6, 5, "Walked to x=90, y=99, and now standing in Pose 7"},
-        {299, 77, 90, 99, 299, 77, 7, 5, "Walked to x=299, y=77, and now standing in Pose 8"},
-        // the ninth click sends him off the side nearer his last point
-        {500, 300, 299, 77, -150, 77, 8, 1, ""},
-        // and the tenth starts a new tour; the middle counts as the right half
-        {300, 222, 750, 222, 300, 222, 0, 5, "Walked to x=300, y=222, and now standing in Pose 1"},
-    };
-    for (const Step &s : tour) {
-        SCOPED_TRACE(s.text);
-        Click(s.clickX, s.clickY);
-        EXPECT_EQ(s.startX, record->step.x);
-        EXPECT_EQ(s.startY, record->step.y);
-        EXPECT_EQ(s.targetX, record->stepX);
-        EXPECT_EQ(s.targetY, record->stepY);
-        EXPECT_EQ(s.pose, record->step.pose);
-        EXPECT_EQ(s.seconds, record->step.seconds);
-        EXPECT_EQ(1, record->step.blink);
-        EXPECT_STREQ(s.text, record->step.text);
-        SendMessageA(window, WM_TOON_DONE, 0, 0);
+    for (const std::string &folder : {fakeFolder, olderFolder}) {
+        SCOPED_TRACE(folder);
+        poseCounter = 0;
+        ZeroMemory(&stepFrame, sizeof stepFrame);
+        Open(folder, 600, 400);
+        FakeEngineRecord *record = FakeRecord();
+        ASSERT_NE(nullptr, record);
+        struct Step {
+            int clickX, clickY;
+            int startX, startY;    // the record as the library gets it
+            int targetX, targetY;  // where he is sent
+            int pose, seconds;
+            const char *text;
+        } const tour[] = {
+            {400, 100, 750, 100, 400, 100, 0, 5, "Walked to x=400, y=100, and now standing in Pose 1"},
+            {-5, 50, 400, 100, -5, 50, 1, 5, "Walked to x=-5, y=50, and now standing in Pose 2"},
+            {10, 20, -5, 50, 10, 20, 2, 5, "Walked to x=10, y=20, and now standing in Pose 3"},
+            {30, 40, 10, 20, 30, 40, 3, 5, "Walked to x=30, y=40, and now standing in Pose 4"},
+            {50, 60, 30, 40, 50, 60, 4, 5, "Walked to x=50, y=60, and now standing in Pose 5"},
+            {70, 80, 50, 60, 70, 80, 5, 5, "Walked to x=70, y=80, and now standing in Pose 6"},
+            {90, 99, 70, 80, 90, 99, 6, 5, "Walked to x=90, y=99, and now standing in Pose 7"},
+            {299, 77, 90, 99, 299, 77, 7, 5, "Walked to x=299, y=77, and now standing in Pose 8"},
+            // the ninth click sends him off the side nearer his last point
+            {500, 300, 299, 77, -150, 77, 8, 1, ""},
+            // and the tenth starts a new tour; the middle counts as the right half
+            {300, 222, 750, 222, 300, 222, 0, 5, "Walked to x=300, y=222, and now standing in Pose 1"},
+        };
+        for (const Step &s : tour) {
+            SCOPED_TRACE(s.text);
+            Click(s.clickX, s.clickY);
+            EXPECT_EQ(s.startX, record->step.x);
+            EXPECT_EQ(s.startY, record->step.y);
+            EXPECT_EQ(s.targetX, record->stepX);
+            EXPECT_EQ(s.targetY, record->stepY);
+            EXPECT_EQ(s.pose, record->step.pose);
+            EXPECT_EQ(s.seconds, record->step.seconds);
+            EXPECT_EQ(1, record->step.blink);
+            EXPECT_STREQ(s.text, record->step.text);
+            WCHAR line[80];
+            MultiByteToWideChar(CP_ACP, 0, s.text, -1, line, 80);
+            EXPECT_EQ(folder == fakeFolder ? std::wstring(line) : L"", std::wstring(record->stepTextW));
+            SendMessageA(window, WM_TOON_DONE, 0, 0);
+        }
+        EXPECT_EQ(1, poseCounter);
+        EXPECT_EQ(10, record->stepCalls);
+        EXPECT_EQ(folder == fakeFolder ? 10 : 0, record->stepWCalls);
+        Close();
     }
-    EXPECT_EQ(1, poseCounter);
 }
 
 // ---- the background ------------------------------------------------------------

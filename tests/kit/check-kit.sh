@@ -13,8 +13,9 @@
 #                 imports the undecorated names
 #   docs          the host protocol's listing is the sample's source
 #   versions      (Wine) the version resources and tnf --version
-#   play          (Wine) the 64-bit samples play a frame to WM_TOON_DONE and
-#                 end cleanly when closed mid-play
+#   play          (Wine) the 64-bit samples play a wide frame, show its pages
+#                 (WM_TOON_SPEAK), reach WM_TOON_DONE and end cleanly when
+#                 closed mid-play
 # Prints one line per check and ends with "kit: N passed, M failed".
 # usage: tests/kit/check-kit.sh, inside xvfb-run (Wine needs a display)
 set -u

@@ -3,7 +3,8 @@
  * run under Wine.
  *
  * kitdriver play PROGRAM
- *     Starts the kit's minimal host, clicks into its window and waits until the
+ *     Starts the kit's minimal host, clicks into its window and waits until a
+ *     bubble has come up (WM_TOON_SPEAK: the caption names the page) and the
  *     play has reached WM_TOON_DONE (the host's caption says so); clicks again
  *     and closes the window mid-play: the program must end with exit code 0.
  * kitdriver version VERSION FILE...
@@ -85,7 +86,8 @@ static int Play(char *program)
     } else {
         /* near the left edge, so that the walks in and out are short */
         Click(search.found, 100, 150);
-        if (AwaitCaption(search.found, "playing", 10) && AwaitCaption(search.found, "done", 60)) {
+        if (AwaitCaption(search.found, "playing", 10) && AwaitCaption(search.found, "page", 30) &&
+            AwaitCaption(search.found, "done", 120)) {
             Click(search.found, 100, 150);
             if (AwaitCaption(search.found, "playing", 10)) {
                 PostMessageA(search.found, WM_CLOSE, 0, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -297,7 +298,7 @@ TEST_F(ClockPlay, ATalkWhoseTimerCannotBeHadEndsAndThePlayGoesOn)
             if (failure.next[0] != '\0')
                 EXPECT_EQ(StepPlay(window), std::string(failure.next) + ":one") << context;
             else
-                EXPECT_NE(engine.speechText, std::string("one")) << context << ": the talk ended";
+                EXPECT_NE(Utf8Of(engine.speechText), "one") << context << ": the talk ended";
             EXPECT_GE(RunClock([] { return hostEvents.doneCount > 0; }), 0) << context;
             EXPECT_EQ(hostEvents.doneCount, 1) << context;
             EXPECT_EQ(IsTumboPlaying(), 0) << context;
@@ -318,6 +319,63 @@ TEST_F(ClockPlay, AContinueThatCannotRestartTheWalkLeavesItPaused)
     EXPECT_EQ(ContinueTumboPlayback(window), 1);
     EXPECT_EQ(engine.walkStepIndex, 2);
     EXPECT_EQ(RunPlay(window), (Trace{"walk", "delay", "talk:x", "walk", "done"}));
+}
+
+// Characters of a UTF-8 text.
+int CharactersOf(const std::string &utf8)
+{
+    int count = 0;
+    for (unsigned char c : utf8)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+TEST_F(ClockPlay, EachPageStaysItsSecondsOrAReadersTimeOrWhatTheHostAsks)
+{
+    static const char TEXT[] =
+        "Welcome! This help text is far longer than one bubble holds, so he says it over several "
+        "bubbles in turn, a page at a time, each broken at the end of a line.";
+    struct Case {
+        const char *name;
+        bool step;  // a step of one second, or a frame play of five
+        LRESULT answer;
+        std::function<long(int characters)> expected;
+    } cases[] = {
+        {"frame play", false, 0, [](int n) { return std::max(5000L, 1000L + 60L * n); }},
+        {"step of one second", true, 0, [](int n) { return std::max(1000L, 1000L + 60L * n); }},
+        {"the host holds each page", false, 3000, [](int) { return 3000L; }},
+        {"the host asks for too long", true, 100000000, [](int) { return 600000L; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AttachTestEngine();
+        hostEvents = HostEvents();
+        std::vector<DWORD> at;
+        LRESULT answer = c.answer;
+        hostEvents.onSpeak = [&at, answer](HWND, int, const WCHAR *) {
+            at.push_back(PlatformNow());
+            return answer;
+        };
+        std::vector<WCHAR> text = WideOf(TEXT);
+        memset(&record, 0, sizeof record);
+        record.x = 100;
+        record.y = 200;
+        record.seconds = 1;
+        ASSERT_NE(c.step ? (int)TumboPlayToonStepW(window, &record, 300, 200, text.data())
+                         : TumboPlayToonFrameW(window, 300, 200, 1, 0, text.data()),
+                  0);
+        ASSERT_GE(RunToEndOfWalk(), 0);
+        int done = hostEvents.doneCount;
+        ASSERT_GE(RunClock([done] { return engine.walking != 0 || hostEvents.doneCount > done; },
+                           3000000),
+                  0);
+        at.push_back(PlatformNow());
+        ASSERT_GE(hostEvents.spoken.size(), 2u);
+        ASSERT_EQ(at.size(), hostEvents.spoken.size() + 1);
+        for (size_t i = 0; i < hostEvents.spoken.size(); i++)
+            EXPECT_EQ((long)(at[i + 1] - at[i]), c.expected(CharactersOf(hostEvents.spoken[i].second)))
+                << "page " << i << ": " << hostEvents.spoken[i].second;
+    }
 }
 
 }  // namespace

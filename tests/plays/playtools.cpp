@@ -78,7 +78,7 @@ std::string StepPlay(HWND window)
     } else if (event == "delay") {
         TickTimer(window, IDT_TALK_DELAY);
     } else if (event == "talk") {
-        event += ":" + std::string(engine.speechText);
+        event += ":" + Utf8Of(engine.speechText);
         TickTimer(window, IDT_TALK);
     }
     return event;

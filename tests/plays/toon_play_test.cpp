@@ -295,12 +295,12 @@ TEST_F(ToonPlay, APausedTalkStartsAgainFromItsBeginning)
     ASSERT_EQ(Play({{200, 200, 1, 3, 1, "hello there"}}), 1);
     ASSERT_TRUE(RunUntil(window, "talk"));
     ASSERT_EQ(engine.bubbleHidden, 0);
-    ASSERT_STREQ(engine.speechText, "hello there");
+    ASSERT_EQ(Utf8Of(engine.speechText), "hello there");
 
     ASSERT_EQ(PauseTumboPlayback(window), 1);
     // the bubble is down at once and nothing is scheduled
     EXPECT_EQ(engine.bubbleHidden, 1);
-    EXPECT_STREQ(engine.speechText, "");
+    EXPECT_EQ(Utf8Of(engine.speechText), "");
     EXPECT_EQ(engine.mouthActive, 0);
     EXPECT_EQ(engine.walking, 0u);
     EXPECT_EQ(engine.pendingTalkSeconds, 0);
@@ -309,7 +309,7 @@ TEST_F(ToonPlay, APausedTalkStartsAgainFromItsBeginning)
     ASSERT_EQ(ContinueTumboPlayback(window), 1);
     // the pre-talk delay again, with the full seconds
     EXPECT_EQ(engine.pendingTalkSeconds, 3);
-    EXPECT_STREQ(engine.speechText, "hello there");
+    EXPECT_EQ(Utf8Of(engine.speechText), "hello there");
     EXPECT_EQ(CurrentPlayState(), (PlayState{1, 1, 0, 0, 0}));
     EXPECT_EQ(RunPlay(window), (Trace{"delay", "talk:hello there", "walk", "done"}));
     EXPECT_EQ(hostEvents.endFrameCount, 2);

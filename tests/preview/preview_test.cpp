@@ -1,8 +1,9 @@
 // preview_test.cpp - tnf preview: a small toon's GIF against the same play
 // run in a host of the test's own on the virtual clock, its length against
 // the play's arithmetic, script and toon giving the same bytes, refusals,
-// the tool ended by a signal mid-way; and check's warnings where the bubble
-// cuts a text off.
+// the tool ended by a signal mid-way, a toon of UTF-8 texts left to the
+// library; and check's warnings where the bubble cuts a text off, and on
+// the characters the faces lack.
 #include <dirent.h>
 #include <gif_lib.h>
 #include <math.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "faces.h"
 #include "platform_test.h"
 #include "pngimage.h"
 #include "preview.h"
@@ -332,7 +334,7 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
     ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
     std::string good = std::string(toon.begin(), toon.end());
     std::string oldVersion = good;
-    oldVersion[32] = 2;
+    oldVersion[32] = 0;  // 0x00020000, a version before any player's
     std::string noDesign = good;
     noDesign[88] = noDesign[89] = 0;
     WriteFile("notabmp.bmp", "BM and nothing a picture needs");
@@ -370,6 +372,33 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
         EXPECT_EQ(PreviewToonFile(input, f + c.output, options, &summary, &error), TOON_CHECK_UNUSABLE) << c.error;
         EXPECT_EQ(error, c.error);
         EXPECT_FALSE(LeftBehind("out.gif")) << c.error;
+    }
+}
+
+// A toon of UTF-8 texts goes to the library as it is: nothing of the tool's
+// refuses it on the way, so the preview is the library's play or the
+// library's own refusal.
+TEST(Preview, AToonOfUtf8TextsIsTheLibrarysToPlay)
+{
+    const std::string script = "design 320 200\nspeed 5\n"
+                               "frame\n at 100 100\n pose 3\n seconds 1\n text \"\xE4\xB8\x96\xE7\x95\x8C\"\n";
+    ToonBytes toon;
+    std::string error;
+    ASSERT_TRUE(CompileToonText(script, &toon, &error)) << error;
+    ASSERT_EQ(toon[32] | toon[33] << 8 | toon[34] << 16 | toon[35] << 24, 0x00020002);
+    const std::string f = Folder();
+    const std::string inputs[] = {WriteFile("utf8.tnf", std::string(toon.begin(), toon.end())),
+                                  WriteFile("utf8.txt", script)};
+    for (const std::string &input : inputs) {
+        PreviewSummary summary;
+        int status = PreviewToonFile(input, f + "utf8.gif", PreviewOptions(), &summary, &error);
+        if (status != 0)
+            EXPECT_EQ(error, input + ": Invalid ToonFile Version " + input + ".") << input;
+        else
+            EXPECT_GT(summary.frames, 1) << input;
+        EXPECT_EQ(PreviewStillFile(input, f + "utf8.png", PreviewOptions(), 1500, &error), status) << input;
+        unlink((f + "utf8.gif").c_str());
+        unlink((f + "utf8.png").c_str());
     }
 }
 
@@ -528,6 +557,51 @@ TEST(Check, WarnsForEachTextTheBubbleCuts)
                     (warnings == 1 ? "" : "s") + "; frames played: 1 from a file, 1 from a resource\n";
         EXPECT_EQ(report, expected) << c.text;
     }
+    // a UTF-8 text is said over as many bubbles as it needs: nothing is cut
+    for (const Case &c : cases) {
+        std::string script = "version 0x00020002\ndesign 640 480\nspeed 3\nframe\n at 300 200\n pose 1\n seconds 1\n"
+                             " text \"" + c.text + "\"\n";
+        ToonBytes toon;
+        std::string error, report;
+        ASSERT_TRUE(CompileToonText(script, &toon, &error)) << c.text << ": " << error;
+        EXPECT_EQ(CheckToon(toon, &report, ToolBubbleLayout(), ToolGlyphLookup()), TOON_CHECK_CLEAN) << c.text;
+        EXPECT_NE(report.find("0 problems, 0 warnings;"), std::string::npos) << c.text << "\n" << report;
+    }
+}
+
+// The faces of UTF-8 texts as the layer has them: Liberation Serif for
+// "Times New Roman", and Droid Sans Fallback for the CJK characters and kana
+// it lacks.
+TEST(Check, AsksTheFacesForTheCharactersOfUtf8Texts)
+{
+    struct Case {
+        uint32_t character;
+        bool found;
+    } cases[] = {
+        {'A', true},     {0x00E9, true},  {0x20AC, true}, {0x0416, true},   // Latin, the euro, Cyrillic
+        {0x4E16, true},  {0x30A2, true},  {0x6F22, true}, {0x3002, true},   // CJK, kana, a full stop
+        {0x0F00, false}, {0xA66E, false}, {0x0627, false}, {0x1F642, false},
+    };
+    GlyphLookup lookup = ToolGlyphLookup();
+    ASSERT_NE(lookup, nullptr);
+    std::vector<uint32_t> characters;
+    for (const Case &c : cases)
+        characters.push_back(c.character);
+    bool found[sizeof cases / sizeof cases[0]];
+    ASSERT_TRUE(lookup(characters.data(), (int)characters.size(), found));
+    for (size_t i = 0; i < characters.size(); i++)
+        EXPECT_EQ(found[i], cases[i].found) << "U+" << std::hex << cases[i].character;
+
+    const std::string script = "design 640 480\nspeed 3\nframe\n at 300 200\n pose 1\n seconds 1\n"
+                               " text \"\xE4\xB8\x96 \xE0\xBC\x80\xEA\x99\xAE\"\n";
+    ToonBytes toon;
+    std::string error, report;
+    ASSERT_TRUE(CompileToonText(script, &toon, &error)) << error;
+    EXPECT_EQ(CheckToon(toon, &report, ToolBubbleLayout(), ToolGlyphLookup()), TOON_CHECK_CLEAN);
+    EXPECT_NE(report.find("warning: frame 0: neither Times New Roman nor Droid Sans Fallback has U+0F00 "
+                          "'\xE0\xBC\x80', U+A66E '\xEA\x99\xAE'; the bubble shows a box for each\n"),
+              std::string::npos)
+        << report;
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ static LRESULT CALLBACK TestHostProc(HWND window, UINT message, WPARAM wParam, L
         if (hostEvents.onDone)
             hostEvents.onDone(window);
         return 0;
+    case WM_TOON_SPEAK:
+        hostEvents.spoken.push_back({(int)wParam, Utf8Of((const WCHAR *)lParam)});
+        return hostEvents.onSpeak ? hostEvents.onSpeak(window, (int)wParam, (const WCHAR *)lParam) : 0;
     case WM_TOON_ENDFRAME:
         hostEvents.endFrameCount++;
         hostEvents.order.push_back(message);
@@ -387,3 +390,52 @@ std::vector<CapturedBox> TakeMessageBoxes(void)
 }
 
 #endif
+
+std::string Utf8Of(const WCHAR *text)
+{
+    std::string utf8;
+    for (size_t i = 0; text && text[i]; i++) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            i++;
+        }
+        if (c < 0x80) {
+            utf8 += (char)c;
+        } else if (c < 0x800) {
+            utf8 += (char)(0xC0 | c >> 6);
+            utf8 += (char)(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += (char)(0xE0 | c >> 12);
+            utf8 += (char)(0x80 | (c >> 6 & 0x3F));
+            utf8 += (char)(0x80 | (c & 0x3F));
+        } else {
+            utf8 += (char)(0xF0 | c >> 18);
+            utf8 += (char)(0x80 | (c >> 12 & 0x3F));
+            utf8 += (char)(0x80 | (c >> 6 & 0x3F));
+            utf8 += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::vector<WCHAR> WideOf(const std::string &utf8)
+{
+    std::vector<WCHAR> wide;
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char lead = (unsigned char)utf8[i];
+        int count = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        uint32_t c = count == 0 ? lead : lead & (0x3F >> count);
+        for (int k = 1; k <= count && i + k < utf8.size(); k++)
+            c = c << 6 | ((unsigned char)utf8[i + k] & 0x3F);
+        i += (size_t)count + 1;
+        if (c >= 0x10000) {
+            wide.push_back((WCHAR)(0xD800 + ((c - 0x10000) >> 10)));
+            wide.push_back((WCHAR)(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            wide.push_back((WCHAR)c);
+        }
+    }
+    wide.push_back(0);
+    return wide;
+}

@@ -31,6 +31,10 @@ struct HostEvents {
     // (natively from the layer's box, under Wine from a message posted to
     // the box's owner before the box is closed)
     std::function<void(HWND owner)> onBox;
+    // WM_TOON_SPEAK: each page's index and text (as UTF-8) as it came, and
+    // what the host answers (0 when unset)
+    std::vector<std::pair<int, std::string>> spoken;
+    std::function<LRESULT(HWND, int index, const WCHAR *text)> onSpeak;
 };
 
 struct CapturedBox {
@@ -67,6 +71,10 @@ int FinishWalk(HWND window, int limit = 1000);
 
 // A path for a scratch file, unique to this program run.
 std::string ScratchPath(const std::string &name);
+
+// A wide text as UTF-8, and back (for wide calls and what the library keeps).
+std::string Utf8Of(const WCHAR *text);
+std::vector<WCHAR> WideOf(const std::string &utf8);  // terminated
 void WriteFileBytes(const std::string &path, const std::vector<unsigned char> &bytes);
 // Makes the file at path length bytes long, the bytes added zero; sparse
 // where the file system allows it.

@@ -9,6 +9,14 @@
 
 namespace {
 
+// Shows a line in the ANSI code page as a talk shows it.
+void ShowLine(HWND window, const char *line)
+{
+    SetSpeech(TEXT_ANSI, line);
+    LayOutPage();
+    ShowBubble(window, engine.pageText);
+}
+
 const int BUBBLE_WIDTH = 160, BUBBLE_HEIGHT = 95;
 
 // The window as it should show a bubble picture at (x, y), black transparent.
@@ -117,7 +125,7 @@ TEST_F(BubbleWindow, ThePictureAndTheLineGoUpAndTheWindowComesBackExactly)
         int x = engine.bubble.x, y = engine.bubble.y;
         Picture plain = WithBubble(before, Bubble(c.side), x, y);
 
-        ShowBubble(window, "");
+        ShowLine(window, "");
         EXPECT_EQ(engine.bubbleHidden, 0);
         EXPECT_EQ(Difference(Window(), plain), "");
         HideBubble(window);
@@ -125,7 +133,7 @@ TEST_F(BubbleWindow, ThePictureAndTheLineGoUpAndTheWindowComesBackExactly)
         EXPECT_EQ(Difference(Window(), before), "");
 
         PlaceBubble(window);
-        ShowBubble(window, "Hello world, here I am!");
+        ShowLine(window, "Hello world, here I am!");
         Changes text = ChangesBetween(Window(), plain);
         EXPECT_GT(text.black, 20) << "the line is written";
         EXPECT_GE(text.bounds.left, x + c.textLeft);
@@ -155,7 +163,7 @@ TEST_F(BubbleWindow, ALineTooLongForTheBubbleIsCutInsideIt)
             PlaceBubble(window);
             int x = engine.bubble.x, y = engine.bubble.y;
             Picture plain = WithBubble(before, Bubble(c.side), x, y);
-            ShowBubble(window, line);
+            ShowLine(window, line);
             Changes text = ChangesBetween(Window(), plain);
             EXPECT_GT(text.black, 0);
             EXPECT_GE(text.bounds.left, x + 1);
@@ -174,7 +182,7 @@ TEST_F(BubbleWindow, ALineWithCrLfIsWrittenOnTwoCentredLines)
     PlaceBubble(window);
     int x = engine.bubble.x, y = engine.bubble.y;
     Picture plain = WithBubble(before, Bubble(1), x, y);
-    ShowBubble(window, "Hello\r\nHello");
+    ShowLine(window, "Hello\r\nHello");
     Picture shown = Window();
 
     // the rows holding black text, split into bands by empty rows
@@ -217,7 +225,7 @@ TEST_F(BubbleWindow, AfterARepaintHidingLeavesTheWindowAsTheRepaintDrewIt)
 {
     Stand(640, 100, 150, 1);
     PlaceBubble(window);
-    ShowBubble(window, "Hello");
+    ShowLine(window, "Hello");
     // the host repaints its backdrop and the character over the bubble
     PaintBackdrop(window, width, height);
     StandAt(100, 150, 0);
@@ -289,7 +297,7 @@ TEST_F(BubbleWindow, ShowingAndHidingKeepsNoContextAndNoMoreObjects)
             PlatformFailNext("CreateFontA", 1);
         }
         PlaceBubble(window);
-        ShowBubble(window, "Hello world");
+        ShowLine(window, "Hello world");
         EXPECT_EQ(PlatformLiveDCs(), contexts);
         HideBubble(window);
         EXPECT_EQ(PlatformLiveDCs(), contexts);
@@ -301,7 +309,7 @@ TEST_F(BubbleWindow, ShowingAndHidingKeepsNoContextAndNoMoreObjects)
     // a window context that cannot be had draws nothing and holds nothing
     PlatformFailNext("GetDC", 10);
     PlaceBubble(window);
-    ShowBubble(window, "Hello world");
+    ShowLine(window, "Hello world");
     HideBubble(window);
     PlatformClearFailures();
     EXPECT_EQ(Difference(Window(), before), "");

@@ -201,7 +201,7 @@ TEST_F(TalkWindow, ABeginDuringTheDelayStartsThePendingTalk)
     EXPECT_EQ(Begin(), 6) << "the length of the line and its terminator";
     EXPECT_EQ(engine.pendingTalkSeconds, 3);
     EXPECT_EQ(Talk(window, "Another line", 7), 1);
-    EXPECT_STREQ(engine.speechText, "Hello");
+    EXPECT_EQ(Utf8Of(engine.speechText), "Hello");
     EXPECT_EQ(engine.pendingTalkSeconds, 0);
     EXPECT_EQ(engine.bubbleHidden, 0);
     EXPECT_TRUE(engine.mouthActive);
@@ -266,7 +266,7 @@ TEST_F(TalkWindow, ABeginWhileTalkingTakesTheRunningTalkDownFirst)
     EXPECT_FALSE(TimerRan(IDT_TALK));
     EXPECT_EQ(Difference(Window(), before), "") << "the bubble is gone";
     EndDelay();
-    EXPECT_STREQ(engine.speechText, "Second line");
+    EXPECT_EQ(Utf8Of(engine.speechText), "Second line");
     EXPECT_EQ(engine.bubbleHidden, 0);
 }
 

@@ -106,6 +106,9 @@ std::vector<ToonBytes> ToonsToRoundTrip(void)
         // mostly unterminated and full of every kind of byte
         noise[32] = 0x01, noise[33] = 0x00, noise[34] = 0x02, noise[35] = 0x00;
         toons.push_back(noise);
+        // the same with UTF-8 texts
+        noise[32] = 0x02;
+        toons.push_back(noise);
     }
     // Every byte value inside texts, and junk after terminators.
     std::string script = "design 640 480\nspeed 3\n";
@@ -120,6 +123,16 @@ std::vector<ToonBytes> ToonsToRoundTrip(void)
     }
     script += "frame\n at 0 0\n pose 0\n seconds 1\n text \"Hi\\0left over\\0\\0x\"\n";
     toons.push_back(Compile(script));
+    toons.push_back(Compile("version 0x00020002\n" + script));
+    // UTF-8 texts: a character across the last byte of a full field, one cut
+    // by the end of its field, the marks that look like nothing
+    toons.push_back(Compile("version 0x00020002\ntitle \"\xE3\x82\xA2\xE2\x80\x8F\"\ndesign 1 1\nspeed 3\n"
+                            "frame\n at 1 2\n pose 3\n seconds 4\n text \"" + std::string(69, 'a') +
+                            "\\xE3\\x82\\xA2\"\n"
+                            "frame\n at 1 2\n pose 3\n seconds 4\n text \"" + std::string(70, 'b') +
+                            "\\xE3\\x82\"\n"
+                            "frame\n at 1 2\n pose 3\n seconds 4\n text \"\xE2\x80\x8B\xEF\xBB\xBF\xC2\xA0 "
+                            "\xD8\xB3\xE0\xB8\x81\xF0\x9F\x99\x82\xEF\xBF\xBF\"\n"));
     return toons;
 }
 
@@ -173,7 +186,13 @@ TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
         {head + frame + "title \"late\"\n", "line 7: 'title' belongs to the header, before the first frame"},
         {head + frame + " pose 4\n", "line 7: 'pose' is given twice in frame 0 (first on line 5)"},
         {head + frame + " text \"" + std::string(73, 'x') + "\"\n",
-         "line 7: the text is 73 bytes long; it holds at most 72"},
+         "line 7: the text is 73 characters long; a text holds at most 71"},
+        {head + frame + " text \"" + std::string(72, 'x') + "\"\n",
+         "line 7: the text is 72 characters long; a text holds at most 71"},
+        {head + frame + " text \"" + std::string(71, 'x') + "\\x78\\x78\"\n",
+         "line 7: the text is 73 characters long; a text holds at most 71"},
+        {head + frame + " text \"" + std::string(70, 'x') + "\\x78x\"\n",
+         "line 7: the text is 72 characters long; a text holds at most 71"},
         {head + frame + "frame 2\n", "line 7: this is frame 1 (frames count from 0, in order), not frame 2"},
         {head + frame + "frame\n at 1 2\n pose 0\n", "line 7: frame 1 has no 'seconds'"},
         {head + "\nframe\n pose 1\n seconds 1\n", "line 4: frame 0 has no 'at X Y'"},
@@ -202,19 +221,22 @@ TEST(Tnf, StringsAreUtf8InScriptsAndWindows1252InToons)
     struct Case {
         std::string text;   // between the quotes, as an editor saves it
         std::string bytes;  // the text field, before its terminator
-        const char *dump;   // the text a dump writes; null: text itself
+        std::string dump;   // the text a dump writes; empty: text itself
     } cases[] = {
-        {"caf\xC3\xA9", "caf\xE9", nullptr},
-        {"\xE2\x82\xAC \xE2\x80\x9Equoted\xE2\x80\x9C \xE2\x80\x94 \xC5\xB8\xC3\xBF", "\x80 \x84quoted\x93 \x97 \x9F\xFF", nullptr},
+        {"caf\xC3\xA9", "caf\xE9", ""},
+        {"\xE2\x82\xAC \xE2\x80\x9Equoted\xE2\x80\x9C \xE2\x80\x94 \xC5\xB8\xC3\xBF", "\x80 \x84quoted\x93 \x97 \x9F\xFF", ""},
         {"\\xE9\\x80", "\xE9\x80", "\xC3\xA9\xE2\x82\xAC"},
         // no-break space, soft hyphen and the five undefined bytes dump as escapes
         {"a\xC2\xA0" "b\xC2\xAD" "c\xC2\x81" "d", "a\xA0" "b\xAD" "c\x81" "d", "a\\xA0b\\xADc\\x81d"},
-        {std::string(72, 'x'), std::string(72, 'x'), nullptr},
+        {std::string(71, 'x'), std::string(71, 'x'), ""},
+        // the last byte of a full field, which a player never says, only as an escape
+        {std::string(71, 'x') + "\\x78", std::string(72, 'x'), ""},
+        {std::string(71, 'x') + "\\\\", std::string(71, 'x') + "\\", std::string(71, 'x') + "\\x5C"},
     };
-    std::string seventyTwo;
-    for (int i = 0; i < 72; i++)
-        seventyTwo += "\xC3\xA9";  // 144 bytes of UTF-8, 72 in the toon
-    const Case counted = {seventyTwo, std::string(72, '\xE9'), nullptr};
+    std::string seventyOne;
+    for (int i = 0; i < 71; i++)
+        seventyOne += "\xC3\xA9";  // 142 bytes of UTF-8, 71 in the toon
+    const Case counted = {seventyOne, std::string(71, '\xE9'), ""};
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.push_back(counted);
     for (const Case &c : all) {
@@ -224,13 +246,15 @@ TEST(Tnf, StringsAreUtf8InScriptsAndWindows1252InToons)
         EXPECT_EQ(FieldAt(toon, 124, 72), Padded(c.bytes, 72)) << c.text;
         std::string text, error;
         ASSERT_TRUE(DumpToonText(toon, &text, &error));
-        std::string line = "  text \"" + std::string(c.dump ? c.dump : c.text.c_str()) + "\"\n";
+        std::string line = "  text \"" + (c.dump.empty() ? c.text : c.dump) + "\"\n";
         EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
     }
     // a byte order mark before the first line is no part of the script
     EXPECT_TRUE(Compile("\xEF\xBB\xBF" "design 1 2\nspeed 3\n") == Compile("design 1 2\nspeed 3\n"));
 }
 
+// A toon whose version says Windows-1252 texts takes only what the code page
+// holds; any script must be UTF-8.
 TEST(Tnf, CompileRefusesWhatWindows1252CannotHold)
 {
     const std::string head = "design 1 1\nspeed 3\nframe\n at 1 1\n pose 1\n seconds 1\n";
@@ -238,15 +262,18 @@ TEST(Tnf, CompileRefusesWhatWindows1252CannotHold)
         std::string script;
         const char *error;
     } cases[] = {
-        {head + " text \"\xE3\x82\xA2\"\n",
-         "line 7: '\xE3\x82\xA2' (U+30A2) is not in Windows-1252, the code page of toon texts; write another "
-         "character, or a byte as \\xHH"},
-        {"title \"smile \xF0\x9F\x99\x82\"\n",
-         "line 1: '\xF0\x9F\x99\x82' (U+1F642) is not in Windows-1252, the code page of toon texts; write another "
-         "character, or a byte as \\xHH"},
-        {head + " text \"\xC2\x80\"\n",
-         "line 7: '\xC2\x80' (U+0080) is not in Windows-1252, the code page of toon texts; write another "
-         "character, or a byte as \\xHH"},
+        {"version 0x00020001\n" + head + " text \"\xE3\x82\xA2\"\n",
+         "line 8: '\xE3\x82\xA2' (U+30A2) is not in Windows-1252, the code page of texts in a toon of version "
+         "0x00020001 (given on line 1); write another character or a byte as \\xHH, or leave out the version for "
+         "UTF-8 texts"},
+        {"title \"smile \xF0\x9F\x99\x82\"\nversion 7\n" + head + " text \"\xC2\x80\"\n",
+         "line 1: '\xF0\x9F\x99\x82' (U+1F642) is not in Windows-1252, the code page of texts in a toon of version "
+         "0x00000007 (given on line 2); write another character or a byte as \\xHH, or leave out the version for "
+         "UTF-8 texts"},
+        {"version 0x00020001\n" + head + " text \"\\x80\xC2\x80\"\n",
+         "line 8: '\xC2\x80' (U+0080) is not in Windows-1252, the code page of texts in a toon of version "
+         "0x00020001 (given on line 1); write another character or a byte as \\xHH, or leave out the version for "
+         "UTF-8 texts"},
         {head + " text \"caf\xE9\"\n",
          "line 7: the script is not UTF-8 here (byte 0xE9); save it as UTF-8, or write a byte as \\xHH"},
         {head + " text \"\xC3\xA9\xC3\"\n",
@@ -269,7 +296,130 @@ TEST(Tnf, CompileRefusesWhatWindows1252CannotHold)
     ToonBytes toon;
     std::string error;
     EXPECT_FALSE(CompileToonText(head + " text \"" + seventyThree + "\"\n", &toon, &error));
-    EXPECT_EQ(error, "line 7: the text is 73 bytes long; it holds at most 72");
+    EXPECT_EQ(error, "line 7: the text is 73 characters long; a text holds at most 71");
+}
+
+// A script whose strings all have their Windows-1252 bytes makes a toon of
+// version 0x00020001; one character beyond the code page makes every string
+// of the toon UTF-8, version 0x00020002. A dump of that toon says so and
+// writes its characters back.
+TEST(Tnf, CompileWritesUtf8ToonsWhereWindows1252Lacks)
+{
+    const std::string head = "design 1 1\nspeed 3\n";
+    const std::string frame = "frame\n at 1 1\n pose 1\n seconds 1\n text ";
+    std::string kana;
+    for (int i = 0; i < 23; i++)
+        kana += "\xE3\x82\xA2";  // 69 bytes
+    struct Case {
+        std::string script;
+        uint32_t version;
+        std::string title, text0, text1;  // the fields, before their zeros
+    } cases[] = {
+        {head + frame + "\"caf\xC3\xA9 \xE2\x82\xAC" "5\"\n", 0x00020001, "", "caf\xE9 \x80" "5", ""},
+        {"title \"Caf\xC3\xA9\"\n" + head + frame + "\"caf\xC3\xA9\"\n" + frame + "\"\xE3\x82\xA2\xE3\x83\xAB\"\n",
+         0x00020002, "Caf\xC3\xA9", "caf\xC3\xA9", "\xE3\x82\xA2\xE3\x83\xAB"},
+        {"title \"\xF0\x9F\x99\x82\"\n" + head + frame + "\"\xC3\xA9\"\n", 0x00020002, "\xF0\x9F\x99\x82", "\xC3\xA9", ""},
+        {head + frame + "\"\xC2\x80\"\n", 0x00020002, "", "\xC2\x80", ""},
+        // an escape is its byte in either form, UTF-8 or not
+        {head + frame + "\"\\xE9\xD7\xA9\"\n", 0x00020002, "", "\xE9\xD7\xA9", ""},
+        {"version 0x00020002\n" + head + frame + "\"caf\xC3\xA9\"\n", 0x00020002, "", "caf\xC3\xA9", ""},
+        // UTF-8 up to 71 bytes, and a 72nd as the escape a dump writes
+        {head + frame + "\"" + kana + "ab\"\n" + frame + "\"" + kana + "\\x41\\x42\\x43\"\n", 0x00020002, "",
+         kana + "ab", kana + "ABC"},
+    };
+    for (const Case &c : cases) {
+        ToonBytes toon = Compile(c.script);
+        ASSERT_GE(toon.size(), 104u + 92) << c.script;
+        EXPECT_EQ(U32At(toon, 32), c.version) << c.script;
+        EXPECT_EQ(FieldAt(toon, 36, 52), Padded(c.title, 52)) << c.script;
+        EXPECT_EQ(FieldAt(toon, 124, 72), Padded(c.text0, 72)) << c.script;
+        if (toon.size() >= 104 + 2 * 92) {
+            EXPECT_EQ(FieldAt(toon, 216, 72), Padded(c.text1, 72)) << c.script;
+        }
+        std::string text, error;
+        ASSERT_TRUE(DumpToonText(toon, &text, &error));
+        EXPECT_EQ(text.find("version 0x00020002  # texts in UTF-8\n") != std::string::npos, c.version == 0x00020002)
+            << text;
+        ToonBytes again;
+        ASSERT_TRUE(CompileToonText(text, &again, &error)) << error << "\n" << text;
+        EXPECT_TRUE(again == toon) << text;
+    }
+    // a dump writes UTF-8 characters as themselves
+    std::string text, error;
+    ASSERT_TRUE(DumpToonText(Compile(cases[1].script), &text, &error));
+    EXPECT_NE(text.find("title \"Caf\xC3\xA9\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  text \"\xE3\x82\xA2\xE3\x83\xAB\"\n"), std::string::npos) << text;
+    ASSERT_TRUE(DumpToonText(Compile(cases[4].script), &text, &error));
+    EXPECT_NE(text.find("  text \"\\xE9\xD7\xA9\"\n"), std::string::npos) << text;
+}
+
+// A dump of a UTF-8 toon writes each printable character as itself and
+// escapes every other byte: bytes that are no UTF-8, the characters that
+// look like nothing or move what follows, and the last byte of a full field.
+TEST(Tnf, DumpWritesUtf8TextsAsCharacters)
+{
+    struct Case {
+        std::string bytes;  // the text field, escaped as the script writes it
+        std::string dump;   // the text a dump writes
+    } cases[] = {
+        {"caf\\xC3\\xA9 \\xE4\\xB8\\x96 \\xF0\\x9F\\x99\\x82", "caf\xC3\xA9 \xE4\xB8\x96 \xF0\x9F\x99\x82"},
+        {"a\\xE9b\\xC3", "a\\xE9b\\xC3"},
+        {"\\xC2\\xA0\\xC2\\xAD\\xC2\\x85", "\\xC2\\xA0\\xC2\\xAD\\xC2\\x85"},  // no-break space, soft hyphen, a C1 control
+        {"\\xE2\\x80\\x8B\\xE2\\x80\\xAE\\xE2\\x80\\xA8\\xEF\\xBB\\xBF\\xEF\\xBF\\xBF",
+         "\\xE2\\x80\\x8B\\xE2\\x80\\xAE\\xE2\\x80\\xA8\\xEF\\xBB\\xBF\\xEF\\xBF\\xBF"},
+        {"\\xED\\xA0\\x80\\xC0\\xAF", "\\xED\\xA0\\x80\\xC0\\xAF"},  // a surrogate, an overlong form
+        {std::string(69, 'a') + "\\xE3\\x82\\xA2", std::string(69, 'a') + "\\xE3\\x82\\xA2"},
+        {std::string(68, 'a') + "\\xE3\\x82\\xA2\\x7A", std::string(68, 'a') + "\xE3\x82\xA2\\x7A"},
+        {std::string(70, 'a') + "\\xC3\\xA9", std::string(70, 'a') + "\\xC3\\xA9"},
+    };
+    for (const Case &c : cases) {
+        ToonBytes toon = Compile("version 0x00020002\ndesign 1 1\nspeed 3\nframe\n at 1 1\n pose 1\n seconds 1\n text \"" +
+                                 c.bytes + "\"\n");
+        std::string text, error;
+        ASSERT_TRUE(DumpToonText(toon, &text, &error));
+        std::string line = "  text \"" + c.dump + "\"\n";
+        EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
+        ToonBytes again;
+        ASSERT_TRUE(CompileToonText(text, &again, &error)) << error;
+        EXPECT_TRUE(again == toon) << text;
+    }
+}
+
+// The limits in UTF-8 count bytes and tell how many characters fit; no
+// character is ever cut.
+TEST(Tnf, CompileMeasuresUtf8StringsInBytes)
+{
+    const std::string head = "design 1 1\nspeed 3\nframe\n at 1 1\n pose 1\n seconds 1\n";
+    std::string kana;
+    for (int i = 0; i < 24; i++)
+        kana += "\xE3\x82\xA2";  // 72 bytes
+    struct Case {
+        std::string script;
+        const char *error;
+    } cases[] = {
+        {head + " text \"" + kana + "\"\n",
+         "line 7: the text is 72 bytes long in UTF-8; a text holds at most 71 bytes, here its first 23 of 24 "
+         "characters"},
+        {head + " text \"a" + kana + "\"\n",
+         "line 7: the text is 73 bytes long in UTF-8; a text holds at most 71 bytes, here its first 24 of 25 "
+         "characters"},
+        {head + " text \"" + kana.substr(0, 69) + "\\x41\\x42\\x43\\x44\"\n",
+         "line 7: the text is 73 bytes long in UTF-8; a text holds at most 71 bytes, here its first 25 of 27 "
+         "characters"},
+        {"title \"" + kana.substr(0, 54) + "\"\n" + head,
+         "line 1: the title is 54 bytes long in UTF-8; it holds at most 52"},
+        {"magic \"" + kana.substr(0, 33) + "\"\ntitle \"" + kana.substr(0, 54) + "\"\n" + head,
+         "line 1: the magic is 33 bytes long in UTF-8; it holds at most 32"},
+        {head + "trailing \"" + kana + kana.substr(0, 21) + "\"\n",
+         "line 7: trailing is 93 bytes long in UTF-8; it holds at most 91; 92 bytes or more make a whole frame: "
+         "write a frame block instead"},
+    };
+    for (const Case &c : cases) {
+        ToonBytes toon;
+        std::string error;
+        EXPECT_FALSE(CompileToonText(c.script, &toon, &error)) << c.script;
+        EXPECT_EQ(error, c.error) << c.script;
+    }
 }
 
 TEST(Tnf, CompileAcceptsWindowsLineEnds)
@@ -289,7 +439,7 @@ TEST(Tnf, CheckReportsWhatAPlayerMeets)
     const std::string head = "design 750 500\nspeed 3\n";
     const std::string a = Frame(10, 20, 0, 5, "\"one\""), b = Frame(740, 490, 7, 1, "\"two\""),
                       c = Frame(375, 250, 4, 2, "\"\"");
-    const std::string unterminated = "\"" + std::string(72, 'u') + "\"";
+    const std::string unterminated = "\"" + std::string(71, 'u') + "\\x75\"";
     struct Case {
         std::string script;
         int cut;  // bytes to drop from the end
@@ -299,7 +449,8 @@ TEST(Tnf, CheckReportsWhatAPlayerMeets)
         {head + a + b + c, 0, TOON_CHECK_CLEAN,
          {"0 problems, 0 warnings; frames played: 3 from a file, 3 from a resource"}},
         {"version 0x00010002\n" + head + a, 0, TOON_CHECK_PROBLEMS,
-         {"problem: header: version is 0x00010002; a player refuses any version but 0x00020001",
+         {"problem: header: version is 0x00010002; a player refuses any version but 0x00020001 (Windows-1252 "
+          "texts) and 0x00020002 (UTF-8 texts)",
           "1 problem, 0 warnings; frames played: 1 from a file, 1 from a resource"}},
         {"frames 5\n" + head + a + b, 0, TOON_CHECK_PROBLEMS,
          {"problem: header: frames is 5 but the toon holds 2; a file plays 2, a resource plays 2"}},
@@ -343,6 +494,115 @@ TEST(Tnf, CheckReportsWhatAPlayerMeets)
     std::string report;
     EXPECT_EQ(CheckToon(ToonBytes(50, 0), &report), TOON_CHECK_UNUSABLE);
     EXPECT_EQ(report, "unusable: 50 bytes hold no toon header (104 bytes); a player refuses it\n");
+}
+
+// Stand-ins for the tool's own layout and faces: every text takes nine
+// lines of a bubble that shows four, and no face has U+0F00 or any character
+// beyond the first plane.
+void NineLines(const char *text, int length, BubbleFit *fit)
+{
+    (void)text, (void)length;
+    *fit = BubbleFit();
+    fit->lines = 9;
+    fit->shown = 4;
+    fit->width = 120;
+}
+
+std::vector<uint32_t> looked;  // every character asked about
+
+bool FewFaces(const uint32_t *characters, int count, bool *found)
+{
+    for (int i = 0; i < count; i++) {
+        looked.push_back(characters[i]);
+        found[i] = characters[i] != 0x0F00 && characters[i] < 0x10000;
+    }
+    return true;
+}
+
+bool NoFaces(const uint32_t *characters, int count, bool *found)
+{
+    (void)characters, (void)count, (void)found;
+    return false;
+}
+
+// A UTF-8 text is said over as many bubbles as it needs, so it is never cut;
+// check names what is drawn unshaped here, bytes that are no UTF-8 and
+// characters that no face has.
+TEST(Tnf, CheckReadsUtf8Texts)
+{
+    const std::string head = "version 0x00020002\ndesign 750 500\nspeed 3\n";
+    const std::string v2note =
+        "note: header: version 0x00020002, texts in UTF-8; a player that knows only 0x00020001 refuses the toon";
+    struct Case {
+        std::string script;
+        GlyphLookup glyphs;
+        int status;
+        std::vector<std::string> lines;  // in the report, in this order
+        int warnings;
+    } cases[] = {
+        {head + Frame(1, 1, 0, 1, "\"Hello, \xE4\xB8\x96\xE7\x95\x8C!\""), FewFaces, TOON_CHECK_CLEAN,
+         {v2note, "0 problems, 0 warnings; frames played: 1 from a file, 1 from a resource"}, 0},
+        {head + Frame(1, 1, 0, 1, "\"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD7\xA9\xD7\x9C\""), FewFaces,
+         TOON_CHECK_CLEAN,
+         {"warning: frame 0: the text has Arabic in line 1 (U+0645 '\xD9\x85'), shown unshaped in the preview and "
+          "the studio",
+          "warning: frame 0: the text has Hebrew in line 1 (U+05E9 '\xD7\xA9'), shown unshaped in the preview and "
+          "the studio"},
+         2},
+        {head + Frame(1, 1, 0, 1, "\"Hi\\r\\nthere\\n\xE0\xB8\xAA\xE0\xB8\xA7\\r\xE0\xA4\xA8\xE0\xB8\xAA\""), FewFaces,
+         TOON_CHECK_CLEAN,
+         {"warning: frame 0: the text has Thai in line 3 (U+0E2A '\xE0\xB8\xAA'), shown unshaped in the preview and "
+          "the studio",
+          "warning: frame 0: the text has Devanagari in line 4 (U+0928 '\xE0\xA4\xA8'), shown unshaped in the "
+          "preview and the studio"},
+         2},
+        {head + Frame(1, 1, 0, 1, "\"ab\\xE9cd\\xFF\\xFEe\\xE3\\x82\""), FewFaces, TOON_CHECK_CLEAN,
+         {"warning: frame 0: the text is not UTF-8 at byte 2 (0xE9) and at 3 more places; a player shows U+FFFD "
+          "'\xEF\xBF\xBD' there"},
+         1},
+        // the 72nd byte is never said: the last character is cut there
+        {head + Frame(1, 1, 0, 1, "\"" + std::string(69, 'a') + "\\xE3\\x82\\xA2\""), FewFaces, TOON_CHECK_PROBLEMS,
+         {"problem: frame 0: the text has no terminator within its 72 bytes; a player says only the first 71 bytes",
+          "warning: frame 0: the text is not UTF-8 at byte 69 (0xE3); a player shows U+FFFD '\xEF\xBF\xBD' there"},
+         1},
+        {head + Frame(1, 1, 0, 1, "\"\xE0\xBC\x80 \xF0\x9F\x99\x82 \xE0\xBC\x80\"") + Frame(1, 1, 0, 1, "\"\xF0\x9F\x99\x82\""),
+         FewFaces, TOON_CHECK_CLEAN,
+         {"warning: frame 0: the text has Tibetan in line 1 (U+0F00 '\xE0\xBC\x80'), shown unshaped in the "
+          "preview and the studio",
+          "warning: frame 0: neither Times New Roman nor Droid Sans Fallback has U+0F00 '\xE0\xBC\x80', U+1F642 "
+          "'\xF0\x9F\x99\x82'; the bubble shows a box for each",
+          "warning: frame 1: neither Times New Roman nor Droid Sans Fallback has U+1F642 '\xF0\x9F\x99\x82'; the "
+          "bubble shows a box for it"},
+         3},
+        // a lookup that cannot tell says nothing
+        {head + Frame(1, 1, 0, 1, "\"\xF0\x9F\x99\x82\""), NoFaces, TOON_CHECK_CLEAN, {v2note}, 0},
+        // none of it for Windows-1252 texts, whose bubble is cut as ever
+        {"design 750 500\nspeed 3\n" + Frame(1, 1, 0, 1, "\"\\xE9\\xFF\\xE0\\xBC\\x80\""), FewFaces, TOON_CHECK_CLEAN,
+         {"warning: frame 0: the text needs 9 lines; the bubble shows 4"}, 1},
+        {"version 7\ndesign 750 500\nspeed 3\n" + Frame(1, 1, 0, 1, "\"\\xE9\\xFF\\xE0\\xBC\\x80\""), FewFaces,
+         TOON_CHECK_PROBLEMS, {"warning: frame 0: the text needs 9 lines; the bubble shows 4"}, 1},
+    };
+    for (const Case &k : cases) {
+        ToonBytes toon = Compile(k.script);
+        std::string report;
+        looked.clear();
+        EXPECT_EQ(CheckToon(toon, &report, NineLines, k.glyphs), k.status) << k.script;
+        size_t at = 0;
+        for (const std::string &line : k.lines) {
+            size_t found = report.find(line + "\n", at);
+            EXPECT_NE(found, std::string::npos) << "missing: " << line << "\nin:\n" << report;
+            at = found == std::string::npos ? at : found;
+        }
+        EXPECT_NE(report.find(std::to_string(k.warnings) + (k.warnings == 1 ? " warning;" : " warnings;")),
+                  std::string::npos)
+            << report;
+        for (uint32_t c : looked)
+            EXPECT_TRUE(c >= 0xA0 || (c >= 0x20 && c < 0x7F)) << "a control asked about: " << c;
+    }
+    // a toon of Windows-1252 texts gets no note of its version
+    std::string report;
+    CheckToon(Compile("design 750 500\nspeed 3\n" + Frame(1, 1, 0, 1, "\"caf\xC3\xA9\"")), &report);
+    EXPECT_EQ(report.find("note: header"), std::string::npos) << report;
 }
 
 // The example in the help text is a clean toon.

@@ -35,7 +35,8 @@ ToonBytes CompileToon(const std::string &script)
 
 // n frames; frame k stands at (10 + k, 20 + k) in pose k % 8 for k + 1
 // seconds, blinks on odd k and says "line k". The last frame's text fills
-// all 72 bytes without a terminator.
+// all 72 bytes without a terminator (the 72nd, which no player says, written
+// as an escape, as a script must).
 ToonBytes FramesToon(int n)
 {
     std::string script = "title \"frames\"\ndesign 750 500\nspeed 4\n";
@@ -45,7 +46,7 @@ ToonBytes FramesToon(int n)
                  k % 8, k + 1, k % 2);
         script += block;
         if (k == n - 1)
-            script += " text \"" + std::string(72, 'x') + "\"\n";
+            script += " text \"" + std::string(71, 'x') + "\\x78\"\n";
         else
             script += " text \"line " + std::to_string(k) + "\"\n";
     }

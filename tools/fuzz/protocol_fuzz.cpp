@@ -74,7 +74,8 @@ struct Model {
     HWND playWindow;
     bool answerEndFrame;
     bool playAgainWhenDone;
-    int messages;  // WM_TOON_DONE and WM_TOON_ENDFRAME received
+    int messages;   // WM_TOON_DONE, WM_TOON_ENDFRAME and WM_TOON_SPEAK received
+    int speakMode;  // what the host does on WM_TOON_SPEAK (see HostCall)
 };
 
 static Model model;
@@ -386,6 +387,63 @@ static void PlayStarted(HWND window, int result, bool wasInProgress)
     model.playWindow = window;
 }
 
+static void CloseWindow(int slot);
+
+// A wide text of the fuzzer's choosing: length characters from a small
+// alphabet of letters, spaces, line ends, East Asian characters, pairs and
+// surrogates alone.
+static void WideText(CallReader &in, WCHAR *text, int length)
+{
+    static const WCHAR alphabet[] = {'a', 'W', ' ', ' ', '\r', '\n', '.', 0x00E9, 0x0416, 0x3042,
+                                     0x3002, 0x6F22, 0xAC00, 0xFF01, 0xD83D, 0xDE00, 0xFFFD, 0x0627};
+    for (int i = 0; i < length; i++)
+        text[i] = alphabet[in.Byte() % (sizeof alphabet / sizeof alphabet[0])];
+    text[length] = 0;
+}
+
+// A page has come up: only in a play, on its window, with a text no longer
+// than the limit. The host then does what speakMode says.
+static LRESULT Speak(HWND window, int index, const WCHAR *text)
+{
+    model.messages++;
+    if (!model.inProgress || window != model.playWindow)
+        Fail("WM_TOON_SPEAK without a play on that window");
+    if (!text || index < 0)
+        Fail("WM_TOON_SPEAK without a text, or with no page index");
+    int length = 0;
+    while (text && text[length] && length <= TUMBO_TEXT_LIMIT)
+        length++;
+    if (length > TUMBO_TEXT_LIMIT)
+        Fail("WM_TOON_SPEAK's text is longer than any text is taken");
+    switch (model.speakMode) {
+    case 1:
+        return 1 + index * 977 % 9000;
+    case 2:
+        if (TumboStopPlayback(window)) {
+            model.inProgress = false;
+            if (SlotOf(window) >= 0)
+                slots[SlotOf(window)].checkPixels = true;
+        }
+        return 1000;
+    case 3:
+        PauseTumboPlayback(window);
+        return 2000;
+    case 4: {
+        if (TumboStopPlayback(window))
+            model.inProgress = false;
+        static WCHAR again[] = {'N', 'o', 'c', 'h', ' ', 0x3082, 0x3046, 0x4E00, 0x5EA6, 0};
+        PlayStarted(window, TumboPlayToonFrameW(window, 300, 200, 2, 1, again), false);
+        return 500;
+    }
+    case 5:
+        if (SlotOf(window) >= 0)
+            CloseWindow(SlotOf(window));
+        return 700;
+    default:
+        return 0;
+    }
+}
+
 static LRESULT CALLBACK ProtocolHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -409,6 +467,8 @@ static LRESULT CALLBACK ProtocolHostProc(HWND window, UINT message, WPARAM wPara
         if (model.playAgainWhenDone)
             PlayStarted(window, TumboPlayToonFrame(window, 300, 200, 2, 1, "again"), false);
         return 0;
+    case WM_TOON_SPEAK:
+        return Speak(window, (int)wParam, (const WCHAR *)lParam);
     case WM_SIZE:
         Tumbo_Size(window, lParam);
         return 0;
@@ -565,7 +625,10 @@ static void WriteToon(CallReader &in, const std::string &path)
     uint8_t toon[104 + 3 * 92];
     memset(toon, 0, sizeof toon);
     memcpy(toon, "Tumbo Toon Frame File", 21);
-    uint32_t version = in.Byte() < 8 ? (uint32_t)in.Int() : TOON_VERSION;
+    uint8_t versionChoice = in.Byte();
+    uint32_t version = versionChoice < 8    ? (uint32_t)in.Int()
+                       : versionChoice & 1 ? TOON_VERSION_UTF8
+                                           : TOON_VERSION;
     memcpy(toon + 32, &version, 4);
     uint16_t design[2] = {(uint16_t)in.Int(), (uint16_t)in.Int()};
     memcpy(toon + 88, design, 4);
@@ -580,8 +643,9 @@ static void WriteToon(CallReader &in, const std::string &path)
         int fields[5] = {in.Int(), in.Int(), in.Int(), in.Byte() < 8 ? in.Int() : in.Byte() % 4,
                          in.Byte() % 2};
         memcpy(frame, fields, sizeof fields);
+        // UTF-8 toons take any bytes, well formed or not
         for (int i = 0; i < 72; i++)
-            frame[20 + i] = (uint8_t)(in.Byte() % 96 + 32);
+            frame[20 + i] = version == TOON_VERSION_UTF8 ? in.Byte() : (uint8_t)(in.Byte() % 96 + 32);
         frame[20 + in.Byte() % 72] = 0;  // a terminator within the text
     }
     WriteFuzzFile(path, toon, 104 + 92 * (size_t)frames - cut);
@@ -800,10 +864,44 @@ static void WorkerCall(CallReader &in)
 //   6 (139) hidden or shown again: slot
 //   7 (159) a call from another thread: entry point, window, timer
 //   8 (179) a paint outside WM_PAINT into GetDC's context: window, parts, value
-// The actions 9 to 11 ask IsTumboPlaying for now: new ones take them.
+//   9 (199) a wide frame play: window, point, pose, blink, length (two bytes,
+//           up to beyond the limit), the text's characters (see WideText)
+//   10 (219) a wide step: window, the record's fields, the target, length, text
+//   11 (239) what the host does on WM_TOON_SPEAK: 0 nothing, 1 holds the page,
+//           2 stops, 3 pauses, 4 plays again, 5 destroys the window
 static void HostCall(int action, CallReader &in)
 {
+    static WCHAR text[256 * 260 + 1];  // past the limit
     switch (action) {
+    case 9: {
+        bool wasInProgress = model.inProgress;
+        HWND window = PickWindow(in);
+        int x = in.Int(), y = in.Int(), pose = in.Int(), blink = in.Byte() % 2;
+        int length = in.Byte() < 16 ? in.Byte() * 260 : in.Byte() % 200;
+        WideText(in, text, length);
+        int result = TumboPlayToonFrameW(window, x, y, pose, blink, in.Byte() < 8 ? NULL : text);
+        PlayStarted(window, result, wasInProgress);
+        break;
+    }
+    case 10: {
+        bool wasInProgress = model.inProgress;
+        HWND window = PickWindow(in);
+        static ToonFrame record;
+        record.x = in.Int();
+        record.y = in.Int();
+        record.pose = in.Int();
+        record.seconds = in.Byte() % 4;
+        record.blink = in.Byte() % 2;
+        int x = in.Int(), y = in.Int();
+        int length = in.Byte() % 160;
+        WideText(in, text, length);
+        int result = (int)TumboPlayToonStepW(window, &record, x, y, in.Byte() < 8 ? NULL : text);
+        PlayStarted(window, result, wasInProgress);
+        break;
+    }
+    case 11:
+        model.speakMode = in.Byte() % 6;
+        break;
     case 1: {  // a window of a class with a context of its own or of the class
         int slot = in.Byte() % WINDOW_SLOTS;
         CloseWindow(slot);
@@ -1221,6 +1319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CallReader in = {data, size, 0};
     memset(&model, 0, sizeof model);
     model.answerEndFrame = true;
+    model.speakMode = 0;
     ticksLeft = MAX_TICKS;
     characterLoadsLeft = MAX_CHARACTER_LOADS;
     boxCalls = 0;

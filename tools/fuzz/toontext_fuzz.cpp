@@ -1,6 +1,7 @@
-// toontext_fuzz - the text form of toons: any bytes dump to a script that
-// compiles back to the same bytes, any script either compiles or names its
-// line, and the check never fails to answer.
+// toontext_fuzz - the text form of toons, of Windows-1252 texts and of UTF-8
+// texts: any bytes dump to a script that compiles back to the same bytes, any
+// script either compiles or names its line, and the check never fails to
+// answer, asking a stand-in for the faces about the characters of UTF-8 texts.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -16,11 +17,22 @@ static void Fail(const char *what, const std::string &detail)
     abort();
 }
 
+// Faces that have every other character asked about.
+static bool HalfTheFaces(const uint32_t *characters, int count, bool *found)
+{
+    for (int i = 0; i < count; i++) {
+        if (characters[i] < 0x20 || characters[i] > 0x10FFFF)
+            Fail("the faces were asked about no character", std::to_string(characters[i]));
+        found[i] = i % 2 == 0;
+    }
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ToonBytes bytes(data, data + size);
     std::string report;
-    int status = CheckToon(bytes, &report);
+    int status = CheckToon(bytes, &report, NULL, HalfTheFaces);
     if (status != TOON_CHECK_CLEAN && status != TOON_CHECK_PROBLEMS &&
         status != TOON_CHECK_UNUSABLE)
         Fail("check gave no status", report);

@@ -5,6 +5,7 @@
 #   cmake --build --preset native --target textprobe
 #   cmake --build --preset windows --target textprobe
 #   tools/textprobe/compare.sh "MS Serif" -14 Arial -14 700 1 "MS Serif" 16
+#   tools/textprobe/compare.sh --wide
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 out=$(mktemp -d)
@@ -13,5 +14,5 @@ trap 'rm -rf "$out"' EXIT INT TERM HUP
 "$here/bench/run-wine.sh" "$here/build/windows/bin/textprobe.exe" "$@" | tr -d '\r' >"$out/wine" || exit 1
 grep -v '^windows:' "$out/wine" >"$out/system"
 if diff "$out/system" "$out/native"; then
-    echo "textprobe: the layer measures and draws as the system does ($(grep -c '^font' "$out/native") fonts)"
+    echo "textprobe: the layer measures and draws as the system does ($(grep -c '^font' "$out/native") fonts, $(grep -c '^text' "$out/native") texts)"
 fi

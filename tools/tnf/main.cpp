@@ -1,13 +1,14 @@
 // tnf - the toon tool: compile a toon script, dump a toon as a script, check
 // a toon, preview it as an animated GIF, make and check character packs. The text form is toontext.cpp's, the
-// preview and the bubble's layout preview.cpp's; this file reads and writes
-// files.
+// preview and the bubble's layout preview.cpp's, the faces' characters
+// faces.cpp's; this file reads and writes files.
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
 
 #include "charactertool.h"
+#include "faces.h"
 #include "preview.h"
 #include "toontext.h"
 
@@ -91,7 +92,7 @@ int main(int argc, char **argv)
         fputs(text.c_str(), stdout);
         return 0;
     }
-    int status = CheckToon(toon, &text, ToolBubbleLayout());
+    int status = CheckToon(toon, &text, ToolBubbleLayout(), ToolGlyphLookup());
     printf("%s", text.c_str());
     return status;
 }

@@ -5,10 +5,12 @@
 // (magic, version, reserved, bytes after a text's terminator, bytes after the
 // last whole frame), so dump then compile gives back the same bytes.
 //
-// Scripts are UTF-8; a toon's strings are Windows-1252 bytes, the code page
-// the engine's text calls draw. Compiling converts each character of a string
-// to its byte and refuses characters the code page lacks; a dump writes each
-// printable byte as its character and every other byte as an escape.
+// Scripts are UTF-8. A toon of version 0x00020001 holds its strings in
+// Windows-1252, the code page the library reads them in; one of version
+// 0x00020002 holds them in UTF-8. Compiling keeps every string in both forms
+// until the script has ended, then writes the first version when every
+// character has its Windows-1252 byte and the second otherwise. A dump writes
+// each printable character as itself and every other byte as an escape.
 #include "toontext.h"
 
 #include <stdarg.h>
@@ -16,11 +18,14 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
+
 namespace {
 
 const size_t HEADER_SIZE = 104;
 const size_t FRAME_SIZE = 92;
-const uint32_t VERSION = 0x00020001;
+const uint32_t VERSION_ANSI = 0x00020001;  // texts in Windows-1252
+const uint32_t VERSION_UTF8 = 0x00020002;  // texts in UTF-8
 const char STANDARD_MAGIC[] = "Tumbo Toon Frame File";
 
 // Field places in the header and in a frame.
@@ -31,6 +36,7 @@ const size_t WIDTH_AT = 88, HEIGHT_AT = 90;
 const size_t FRAMES_AT = 92, SPEED_AT = 96, RESERVED_AT = 100;
 const size_t X_AT = 0, Y_AT = 4, POSE_AT = 8, SECONDS_AT = 12, BLINK_AT = 16;
 const size_t TEXT_AT = 20, TEXT_SIZE = 72;
+const size_t TEXT_SAID = TEXT_SIZE - 1;  // a player says no more of a text
 const size_t MAX_TRAILING = FRAME_SIZE - 1;
 
 // ---- little-endian fields ----
@@ -160,18 +166,51 @@ bool NextUtf8(const std::string &text, size_t *i, uint32_t *c)
     return true;
 }
 
+// Characters a dump of UTF-8 writes as themselves: the printable ones. Those
+// that look like nothing in an editor, or move what follows (controls, marks
+// of direction, zero widths, separators of lines, the byte order mark) and
+// the noncharacters are written as escapes.
+bool IsPrintableCharacter(uint32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD)
+        return false;
+    if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+        (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFDD0 && c <= 0xFDEF) ||
+        (c & 0xFFFE) == 0xFFFE || (c >= 0xE0000 && c <= 0xE007F))
+        return false;
+    return true;
+}
+
 // ---- strings ----
 
-// A field's bytes without its trailing zero bytes, as a quoted string.
-std::string QuoteField(const unsigned char *p, size_t size, bool keepZeros)
+// A field's bytes without its trailing zero bytes, as a quoted string: each
+// printable character as itself, read as Windows-1252 or, where utf8, as
+// UTF-8, and every other byte as an escape. Bytes from plainUntil on are
+// escapes whatever they are: the last byte of a text that fills its field,
+// which a player never says, is written so, as a compile takes it.
+std::string QuoteField(const unsigned char *p, size_t size, bool keepZeros, bool utf8 = false,
+                       size_t plainUntil = (size_t)-1)
 {
     size_t length = size;
     if (!keepZeros)
         while (length > 0 && p[length - 1] == 0)
             length--;
+    const std::string plain((const char *)p, length < plainUntil ? length : plainUntil);
     std::string out = "\"";
     for (size_t i = 0; i < length; i++) {
         unsigned char c = p[i];
+        size_t next = i;
+        uint32_t character = 0;
+        if (utf8 && c >= 0x80 && i < plain.size() && NextUtf8(plain, &next, &character) &&
+            IsPrintableCharacter(character)) {
+            out.append((const char *)p + i, next - i);
+            i = next - 1;
+            continue;
+        }
+        if (i >= plain.size()) {
+            out += Format("\\x%02X", c);
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";
@@ -192,7 +231,7 @@ std::string QuoteField(const unsigned char *p, size_t size, bool keepZeros)
             out += "\\t";
             break;
         default:
-            if (IsPrintableByte(c))
+            if (utf8 ? c < 0x80 && IsPrintableByte(c) : IsPrintableByte(c))
                 AppendUtf8(&out, CharacterOfByte(c));
             else
                 out += Format("\\x%02X", c);
@@ -214,8 +253,27 @@ int HexDigit(char c)
 
 // ---- the script's lines ----
 
-// Appends the Windows-1252 byte of the UTF-8 character at line[*i].
-bool CharacterByte(const std::string &line, size_t *i, std::string *bytes, std::string *error)
+// A quoted string of the script in both forms a toon may hold it in: each
+// character as its Windows-1252 byte, where the code page has one, and as
+// UTF-8. An escape is the same byte in both.
+struct ScriptString {
+    std::string ansi, utf8;
+    std::vector<unsigned char> sizes;  // the UTF-8 bytes of each character; 1 for an escape
+    bool endsInEscape = false;
+    uint32_t foreign = 0;     // the first character Windows-1252 lacks, 0 for none
+    std::string foreignText;  // that character in UTF-8
+};
+
+void AddByte(ScriptString *string, unsigned char b)
+{
+    string->ansi += (char)b;
+    string->utf8 += (char)b;
+    string->sizes.push_back(1);
+    string->endsInEscape = true;
+}
+
+// Adds the UTF-8 character at line[*i].
+bool AddCharacter(const std::string &line, size_t *i, ScriptString *string, std::string *error)
 {
     uint32_t c = 0;
     unsigned char b = 0;
@@ -226,20 +284,23 @@ bool CharacterByte(const std::string &line, size_t *i, std::string *bytes, std::
                         (unsigned char)line[*i]);
         return false;
     }
-    if (!ByteOfCharacter(c, &b)) {
-        *error = Format(
-            "'%s' (U+%04X) is not in Windows-1252, the code page of toon texts; write another "
-            "character, or a byte as \\xHH",
-            line.substr(start, *i - start).c_str(), (unsigned)c);
-        return false;
+    std::string character = line.substr(start, *i - start);
+    if (ByteOfCharacter(c, &b)) {
+        string->ansi += (char)b;
+    } else if (!string->foreign) {
+        string->foreign = c;
+        string->foreignText = character;
     }
-    *bytes += (char)b;
+    string->utf8 += character;
+    string->sizes.push_back((unsigned char)character.size());
+    string->endsInEscape = false;
     return true;
 }
 
 struct Token {
     bool quoted;
-    std::string text;  // a quoted token holds its bytes, escapes resolved
+    std::string text;     // a word
+    ScriptString string;  // a quoted token's, escapes resolved
 };
 
 // Splits one line into words and quoted strings; '#' outside quotes starts a comment.
@@ -253,7 +314,7 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
         } else if (c == '#') {
             break;
         } else if (c == '"') {
-            Token token = {true, std::string()};
+            Token token = {true, std::string(), ScriptString()};
             i++;
             for (;;) {
                 if (i >= n) {
@@ -266,7 +327,7 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
                     break;
                 }
                 if (c != '\\') {
-                    if (!CharacterByte(line, &i, &token.text, error))
+                    if (!AddCharacter(line, &i, &token.string, error))
                         return false;
                     continue;
                 }
@@ -278,22 +339,20 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
                 c = line[i++];
                 switch (c) {
                 case '\\':
-                    token.text += '\\';
-                    break;
                 case '"':
-                    token.text += '"';
+                    AddByte(&token.string, (unsigned char)c);
                     break;
                 case 'r':
-                    token.text += '\r';
+                    AddByte(&token.string, '\r');
                     break;
                 case 'n':
-                    token.text += '\n';
+                    AddByte(&token.string, '\n');
                     break;
                 case 't':
-                    token.text += '\t';
+                    AddByte(&token.string, '\t');
                     break;
                 case '0':
-                    token.text += '\0';
+                    AddByte(&token.string, 0);
                     break;
                 case 'x': {
                     int high = i < n ? HexDigit(line[i]) : -1;
@@ -302,7 +361,7 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
                         *error = "\\x needs two hex digits, as in \\x0D";
                         return false;
                     }
-                    token.text += (char)(high * 16 + low);
+                    AddByte(&token.string, (unsigned char)(high * 16 + low));
                     i += 2;
                     break;
                 }
@@ -314,7 +373,7 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
             }
             tokens->push_back(token);
         } else {
-            Token token = {false, std::string()};
+            Token token = {false, std::string(), ScriptString()};
             while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
                    line[i] != '#' && line[i] != '"')
                 token.text += line[i++];
@@ -362,12 +421,12 @@ struct FrameBlock {
     int line;
     Field at, pose, seconds, blink, text;
     int32_t x, y, poseValue, secondsValue, blinkValue;
-    std::string textBytes;
+    ScriptString textString;
 };
 
 struct Script {
     Field magic, version, title, design, frames, speed, reserved, trailing;
-    std::string magicBytes, titleBytes, trailingBytes;
+    ScriptString magicString, titleString, trailingString;
     uint32_t versionValue;
     unsigned width, height;
     int32_t framesValue, speedValue, reservedValue;
@@ -376,7 +435,7 @@ struct Script {
 
 class Compiler {
 public:
-    Compiler(std::string *error) : error_(error), line_(0) {}
+    Compiler(std::string *error) : error_(error), line_(0), foreignLine_(0) {}
 
     bool Run(const std::string &script, ToonBytes *toon);
 
@@ -390,13 +449,17 @@ private:
     bool Once(Field *field, const char *keyword);
     bool Count(const std::vector<Token> &tokens, size_t count, const char *what);
     bool Number(const Token &token, NumberKind kind, const char *what, int64_t *value);
-    bool Bytes(const std::vector<Token> &tokens, size_t limit, const char *what,
-               std::string *bytes);
+    bool String(const std::vector<Token> &tokens, const char *what, ScriptString *string);
+    bool Fits(const ScriptString &string, const Field &field, size_t limit, const char *what,
+              bool utf8);
+    bool TextFits(const ScriptString &text, const Field &field, bool utf8);
     bool Finish(ToonBytes *toon);
 
     std::string *error_;
     int line_;
     Script script_ = Script();
+    int foreignLine_;  // of the first string with a character Windows-1252 lacks
+    ScriptString foreign_;
 };
 
 bool Compiler::Once(Field *field, const char *keyword)
@@ -428,7 +491,8 @@ bool Compiler::Number(const Token &token, NumberKind kind, const char *what, int
     bool hex = false;
     if (token.quoted || !ParseNumber(token.text, value, &hex))
         return Fail(Format("%s must be a number, not %s%s%s", what, token.quoted ? "\"" : "'",
-                           token.text.c_str(), token.quoted ? "\"" : "'"));
+                           (token.quoted ? token.string.utf8 : token.text).c_str(),
+                           token.quoted ? "\"" : "'"));
     switch (kind) {
     case KIND_I32:
         // Hex gives the bit pattern, so every value a dump writes comes back.
@@ -450,19 +514,52 @@ bool Compiler::Number(const Token &token, NumberKind kind, const char *what, int
     return true;
 }
 
-bool Compiler::Bytes(const std::vector<Token> &tokens, size_t limit, const char *what,
-                     std::string *bytes)
+// Takes the statement's string. Its length is measured once the script has
+// ended and the toon's version is known.
+bool Compiler::String(const std::vector<Token> &tokens, const char *what, ScriptString *string)
 {
     if (!Count(tokens, 1, "one quoted string"))
         return false;
     if (!tokens[1].quoted)
         return Fail(
             Format("%s must be in double quotes, as in %s \"...\"", what, tokens[0].text.c_str()));
-    if (tokens[1].text.size() > limit)
-        return Fail(Format("%s is %u bytes long; it holds at most %u", what,
-                           (unsigned)tokens[1].text.size(), (unsigned)limit));
-    *bytes = tokens[1].text;
+    *string = tokens[1].string;
+    if (string->foreign && !foreignLine_) {
+        foreignLine_ = line_;
+        foreign_ = *string;
+    }
     return true;
+}
+
+bool Compiler::Fits(const ScriptString &string, const Field &field, size_t limit, const char *what,
+                    bool utf8)
+{
+    size_t size = (utf8 ? string.utf8 : string.ansi).size();
+    if (!field.given || size <= limit)
+        return true;
+    line_ = field.line;
+    return Fail(Format("%s is %u bytes long%s; it holds at most %u", what, (unsigned)size,
+                       utf8 ? " in UTF-8" : "", (unsigned)limit));
+}
+
+// A text holds what a player says, 71 bytes, and one more only as an escape:
+// the last byte of a field without a terminator, as a dump writes it.
+bool Compiler::TextFits(const ScriptString &text, const Field &field, bool utf8)
+{
+    size_t size = (utf8 ? text.utf8 : text.ansi).size();
+    if (!field.given || size <= TEXT_SAID || (size == TEXT_SIZE && text.endsInEscape))
+        return true;
+    line_ = field.line;
+    if (!utf8)
+        return Fail(Format("the text is %u characters long; a text holds at most %u",
+                           (unsigned)size, (unsigned)TEXT_SAID));
+    size_t fit = 0, bytes = 0;
+    while (fit < text.sizes.size() && bytes + text.sizes[fit] <= TEXT_SAID)
+        bytes += text.sizes[fit++];
+    return Fail(Format("the text is %u bytes long in UTF-8; a text holds at most %u bytes, here "
+                       "its first %u of %u characters",
+                       (unsigned)size, (unsigned)TEXT_SAID, (unsigned)fit,
+                       (unsigned)text.sizes.size()));
 }
 
 bool Compiler::Statement(const std::vector<Token> &tokens)
@@ -486,11 +583,9 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
         return Fail(Format("'%s' belongs to a frame; start one with 'frame'", k.c_str()));
 
     if (k == "magic") {
-        return Once(&script_.magic, "magic") &&
-               Bytes(tokens, MAGIC_SIZE, "the magic", &script_.magicBytes);
+        return Once(&script_.magic, "magic") && String(tokens, "the magic", &script_.magicString);
     } else if (k == "title") {
-        return Once(&script_.title, "title") &&
-               Bytes(tokens, TITLE_SIZE, "the title", &script_.titleBytes);
+        return Once(&script_.title, "title") && String(tokens, "the title", &script_.titleString);
     } else if (k == "version") {
         if (!Once(&script_.version, "version") || !Count(tokens, 1, "one number") ||
             !Number(tokens[1], KIND_U32, "the version", &a))
@@ -538,7 +633,7 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
             f.x = (int32_t)a;
             f.y = (int32_t)b;
         } else if (k == "text") {
-            return Once(&f.text, "text") && Bytes(tokens, TEXT_SIZE, "the text", &f.textBytes);
+            return Once(&f.text, "text") && String(tokens, "the text", &f.textString);
         } else {
             Field *field = k == "pose" ? &f.pose : k == "seconds" ? &f.seconds : &f.blink;
             if (!Once(field, k.c_str()) || !Count(tokens, 1, "one number") ||
@@ -549,13 +644,8 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
                               : f.blinkValue) = (int32_t)a;
         }
     } else if (k == "trailing") {
-        if (!Once(&script_.trailing, "trailing"))
-            return false;
-        if (!Bytes(tokens, MAX_TRAILING, "trailing", &script_.trailingBytes)) {
-            if (tokens.size() == 2 && tokens[1].quoted && tokens[1].text.size() > MAX_TRAILING)
-                *error_ += "; 92 bytes or more make a whole frame: write a frame block instead";
-            return false;
-        }
+        return Once(&script_.trailing, "trailing") &&
+               String(tokens, "trailing", &script_.trailingString);
     } else {
         return Fail(Format("unknown keyword '%s' (see tnf --help)", k.c_str()));
     }
@@ -565,6 +655,31 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
 bool Compiler::Finish(ToonBytes *toon)
 {
     Script &s = script_;
+    bool utf8 = s.version.given ? s.versionValue == VERSION_UTF8 : foreignLine_ != 0;
+    uint32_t version = s.version.given ? s.versionValue : utf8 ? VERSION_UTF8 : VERSION_ANSI;
+    if (!utf8 && foreignLine_) {
+        line_ = foreignLine_;
+        return Fail(Format("'%s' (U+%04X) is not in Windows-1252, the code page of texts in a toon "
+                           "of version 0x%08X (given on line %d); write another character or a "
+                           "byte as \\xHH, or leave out the version for UTF-8 texts",
+                           foreign_.foreignText.c_str(), (unsigned)foreign_.foreign,
+                           (unsigned)version, s.version.line));
+    }
+    // the strings measured in the order they were given
+    bool magicFirst = s.magic.given && (!s.title.given || s.magic.line < s.title.line);
+    if (magicFirst && !Fits(s.magicString, s.magic, MAGIC_SIZE, "the magic", utf8))
+        return false;
+    if (!Fits(s.titleString, s.title, TITLE_SIZE, "the title", utf8) ||
+        !Fits(s.magicString, s.magic, MAGIC_SIZE, "the magic", utf8))
+        return false;
+    for (const FrameBlock &f : s.frameBlocks)
+        if (!TextFits(f.textString, f.text, utf8))
+            return false;
+    if (!Fits(s.trailingString, s.trailing, MAX_TRAILING, "trailing", utf8)) {
+        *error_ += "; 92 bytes or more make a whole frame: write a frame block instead";
+        return false;
+    }
+
     if (!s.design.given || !s.speed.given) {
         if (!s.frameBlocks.empty())
             line_ = s.frameBlocks[0].line;
@@ -587,12 +702,16 @@ bool Compiler::Finish(ToonBytes *toon)
         }
     }
 
-    ToonBytes bytes(HEADER_SIZE + FRAME_SIZE * s.frameBlocks.size() + s.trailingBytes.size(), 0);
+    auto bytesOf = [utf8](const ScriptString &string) -> const std::string & {
+        return utf8 ? string.utf8 : string.ansi;
+    };
+    const std::string &trailing = bytesOf(s.trailingString);
+    ToonBytes bytes(HEADER_SIZE + FRAME_SIZE * s.frameBlocks.size() + trailing.size(), 0);
     unsigned char *h = bytes.data();
-    const std::string magic = s.magic.given ? s.magicBytes : std::string(STANDARD_MAGIC);
+    const std::string magic = s.magic.given ? bytesOf(s.magicString) : std::string(STANDARD_MAGIC);
     memcpy(h + MAGIC_AT, magic.data(), magic.size());
-    PutU32(h + VERSION_AT, s.version.given ? s.versionValue : VERSION);
-    memcpy(h + TITLE_AT, s.titleBytes.data(), s.titleBytes.size());
+    PutU32(h + VERSION_AT, version);
+    memcpy(h + TITLE_AT, bytesOf(s.titleString).data(), bytesOf(s.titleString).size());
     PutU16(h + WIDTH_AT, s.width);
     PutU16(h + HEIGHT_AT, s.height);
     PutU32(h + FRAMES_AT,
@@ -607,11 +726,11 @@ bool Compiler::Finish(ToonBytes *toon)
         PutU32(p + POSE_AT, (uint32_t)f.poseValue);
         PutU32(p + SECONDS_AT, (uint32_t)f.secondsValue);
         PutU32(p + BLINK_AT, (uint32_t)f.blinkValue);
-        memcpy(p + TEXT_AT, f.textBytes.data(), f.textBytes.size());
+        memcpy(p + TEXT_AT, bytesOf(f.textString).data(), bytesOf(f.textString).size());
     }
-    if (!s.trailingBytes.empty())
-        memcpy(h + HEADER_SIZE + FRAME_SIZE * s.frameBlocks.size(), s.trailingBytes.data(),
-               s.trailingBytes.size());
+    if (!trailing.empty())
+        memcpy(h + HEADER_SIZE + FRAME_SIZE * s.frameBlocks.size(), trailing.data(),
+               trailing.size());
     toon->swap(bytes);
     return true;
 }
@@ -677,13 +796,17 @@ bool DumpToonText(const ToonBytes &toon, std::string *text, std::string *error)
                   (unsigned)whole);
     out += rest ? Format(", then %u more bytes\n", (unsigned)rest) : std::string("\n");
 
+    uint32_t version = GetU32(h + VERSION_AT);
+    bool utf8 = version == VERSION_UTF8;
     unsigned char standard[MAGIC_SIZE] = {0};
     memcpy(standard, STANDARD_MAGIC, sizeof STANDARD_MAGIC - 1);
     if (memcmp(h + MAGIC_AT, standard, MAGIC_SIZE) != 0)
-        out += "magic " + QuoteField(h + MAGIC_AT, MAGIC_SIZE, false) + "\n";
-    if (GetU32(h + VERSION_AT) != VERSION)
-        out += Format("version 0x%08X\n", (unsigned)GetU32(h + VERSION_AT));
-    out += "title " + QuoteField(h + TITLE_AT, TITLE_SIZE, false) + "\n";
+        out += "magic " + QuoteField(h + MAGIC_AT, MAGIC_SIZE, false, utf8) + "\n";
+    if (utf8)
+        out += Format("version 0x%08X  # texts in UTF-8\n", (unsigned)version);
+    else if (version != VERSION_ANSI)
+        out += Format("version 0x%08X\n", (unsigned)version);
+    out += "title " + QuoteField(h + TITLE_AT, TITLE_SIZE, false, utf8) + "\n";
     out += Format("design %u %u\n", GetU16(h + WIDTH_AT), GetU16(h + HEIGHT_AT));
     out += Format("speed %d\n", (int)GetI32(h + SPEED_AT));
     if (GetI32(h + FRAMES_AT) != (int32_t)whole)
@@ -698,14 +821,165 @@ bool DumpToonText(const ToonBytes &toon, std::string *text, std::string *error)
         out += Format("  pose %d\n", (int)GetI32(p + POSE_AT));
         out += Format("  seconds %d\n", (int)GetI32(p + SECONDS_AT));
         out += Format("  blink %d\n", (int)GetI32(p + BLINK_AT));
-        out += "  text " + QuoteField(p + TEXT_AT, TEXT_SIZE, false) + "\n";
+        out += "  text " + QuoteField(p + TEXT_AT, TEXT_SIZE, false, utf8, TEXT_SAID) + "\n";
     }
     if (rest)
-        out += "\ntrailing " + QuoteField(h + HEADER_SIZE + FRAME_SIZE * whole, rest, true) + "\n";
+        out += "\ntrailing " + QuoteField(h + HEADER_SIZE + FRAME_SIZE * whole, rest, true, utf8) +
+               "\n";
     return true;
 }
 
-int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
+namespace {
+
+// ---- what a UTF-8 text meets ----
+
+// The scripts whose characters are shaped together, or that run from right
+// to left. Windows draws them as they are written; the portable layer draws
+// one character after another, left to right.
+struct ShapedScript {
+    uint32_t first, last;
+    const char *name;
+};
+
+const ShapedScript SHAPED_SCRIPTS[] = {
+    {0x0590, 0x05FF, "Hebrew"},
+    {0x0600, 0x06FF, "Arabic"},
+    {0x0700, 0x074F, "Syriac"},
+    {0x0750, 0x077F, "Arabic"},
+    {0x0780, 0x07BF, "Thaana"},
+    {0x07C0, 0x07FF, "N'Ko"},
+    {0x0800, 0x083F, "Samaritan"},
+    {0x0840, 0x085F, "Mandaic"},
+    {0x0860, 0x086F, "Syriac"},
+    {0x0870, 0x08FF, "Arabic"},
+    {0x0900, 0x097F, "Devanagari"},
+    {0x0980, 0x09FF, "Bengali"},
+    {0x0A00, 0x0A7F, "Gurmukhi"},
+    {0x0A80, 0x0AFF, "Gujarati"},
+    {0x0B00, 0x0B7F, "Oriya"},
+    {0x0B80, 0x0BFF, "Tamil"},
+    {0x0C00, 0x0C7F, "Telugu"},
+    {0x0C80, 0x0CFF, "Kannada"},
+    {0x0D00, 0x0D7F, "Malayalam"},
+    {0x0D80, 0x0DFF, "Sinhala"},
+    {0x0E00, 0x0E7F, "Thai"},
+    {0x0E80, 0x0EFF, "Lao"},
+    {0x0F00, 0x0FFF, "Tibetan"},
+    {0x1000, 0x109F, "Myanmar"},
+    {0x1100, 0x11FF, "Hangul Jamo"},
+    {0x1780, 0x17FF, "Khmer"},
+    {0x1800, 0x18AF, "Mongolian"},
+    {0x1900, 0x194F, "Limbu"},
+    {0x1A20, 0x1AAF, "Tai Tham"},
+    {0x1B00, 0x1B7F, "Balinese"},
+    {0x1B80, 0x1BBF, "Sundanese"},
+    {0xA800, 0xA82F, "Syloti Nagri"},
+    {0xA880, 0xA8DF, "Saurashtra"},
+    {0xA8E0, 0xA8FF, "Devanagari"},
+    {0xA980, 0xA9DF, "Javanese"},
+    {0xA9E0, 0xA9FF, "Myanmar"},
+    {0xAA60, 0xAA7F, "Myanmar"},
+    {0xAA80, 0xAADF, "Tai Viet"},
+    {0xABC0, 0xABFF, "Meetei Mayek"},
+    {0xFB1D, 0xFB4F, "Hebrew"},
+    {0xFB50, 0xFDFF, "Arabic"},
+    {0xFE70, 0xFEFC, "Arabic"},
+    {0x10800, 0x10FFF, "a script written right to left"},
+    {0x11000, 0x11DFF, "a Brahmic script"},
+    {0x1E900, 0x1E95F, "Adlam"},
+    {0x1EE00, 0x1EEFF, "Arabic"},
+};
+
+const ShapedScript *ShapedScriptOf(uint32_t c)
+{
+    for (const ShapedScript &script : SHAPED_SCRIPTS)
+        if (c >= script.first && c <= script.last)
+            return &script;
+    return NULL;
+}
+
+// A character of a report: U+XXXX and the character itself.
+std::string NameOf(uint32_t c, const std::string &utf8)
+{
+    return Format("U+%04X '", (unsigned)c) + utf8 + "'";
+}
+
+// The warnings on what a player says of a UTF-8 text: bytes that are no UTF-8,
+// scripts drawn unshaped here, characters no face has.
+void CheckUtf8Text(unsigned frame, const std::string &text, GlyphLookup glyphs,
+                   std::string *warnings, int *warningCount)
+{
+    std::vector<uint32_t> characters;
+    std::vector<std::string> shown;  // each character of characters as the text has it
+    std::vector<const ShapedScript *> scripts;
+    int line = 1;
+    size_t firstBad = text.size(), badPlaces = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t start = i;
+        uint32_t c = 0;
+        if (!NextUtf8(text, &i, &c)) {
+            if (badPlaces++ == 0)
+                firstBad = i;
+            // a place ends where a character begins again
+            for (i++; i < text.size() && ((unsigned char)text[i] & 0xC0) == 0x80; i++) {
+            }
+            continue;
+        }
+        if (c == '\n' || (c == '\r' && (i >= text.size() || text[i] != '\n')))
+            line++;
+        const ShapedScript *script = ShapedScriptOf(c);
+        bool seen = false;
+        for (const ShapedScript *known : scripts)
+            seen = seen || known == script;
+        if (script && !seen) {
+            scripts.push_back(script);
+            *warnings += Format("warning: frame %u: the text has %s in line %d (", frame,
+                                script->name, line) +
+                         NameOf(c, text.substr(start, i - start)) +
+                         "), shown unshaped in the preview and the studio\n";
+            ++*warningCount;
+        }
+        bool known = c < 0x20 || (c >= 0x7F && c < 0xA0);  // controls are not drawn
+        for (uint32_t other : characters)
+            known = known || other == c;
+        if (!known) {
+            characters.push_back(c);
+            shown.push_back(text.substr(start, i - start));
+        }
+    }
+    if (badPlaces) {
+        *warnings += Format("warning: frame %u: the text is not UTF-8 at byte %u (0x%02X)", frame,
+                            (unsigned)firstBad, (unsigned char)text[firstBad]);
+        if (badPlaces > 1)
+            *warnings += Format(" and at %u more places", (unsigned)(badPlaces - 1));
+        *warnings += "; a player shows U+FFFD '\xEF\xBF\xBD' there\n";
+        ++*warningCount;
+    }
+    if (!glyphs || characters.empty())
+        return;
+    std::unique_ptr<bool[]> found(new bool[characters.size()]());
+    if (!glyphs(characters.data(), (int)characters.size(), found.get()))
+        return;
+    std::string missing;
+    int missingCount = 0;
+    for (size_t k = 0; k < characters.size(); k++) {
+        if (!found[k]) {
+            missing += (missingCount++ ? ", " : "") + NameOf(characters[k], shown[k]);
+        }
+    }
+    if (missingCount) {
+        *warnings += Format("warning: frame %u: neither Times New Roman nor Droid Sans Fallback "
+                            "has ",
+                            frame) +
+                     missing + "; the bubble shows a box for " +
+                     (missingCount == 1 ? "it" : "each") + "\n";
+        ++*warningCount;
+    }
+}
+
+}  // namespace
+
+int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout, GlyphLookup glyphs)
 {
     std::string problems, warnings, notes;
     int problemCount = 0, warningCount = 0;
@@ -729,11 +1003,16 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
                            : (size_t)frames < filePlays ? (size_t)frames
                                                         : filePlays;
 
-    if (version != VERSION) {
-        problems +=
-            Format("problem: header: version is 0x%08X; a player refuses any version but 0x%08X\n",
-                   (unsigned)version, (unsigned)VERSION);
+    bool utf8 = version == VERSION_UTF8;
+    if (version != VERSION_ANSI && !utf8) {
+        problems += Format("problem: header: version is 0x%08X; a player refuses any version but "
+                           "0x%08X (Windows-1252 texts) and 0x%08X (UTF-8 texts)\n",
+                           (unsigned)version, (unsigned)VERSION_ANSI, (unsigned)VERSION_UTF8);
         problemCount++;
+    } else if (utf8) {
+        notes += Format("note: header: version 0x%08X, texts in UTF-8; a player that knows only "
+                        "0x%08X refuses the toon\n",
+                        (unsigned)VERSION_UTF8, (unsigned)VERSION_ANSI);
     }
     if (filePlays == 0) {
         problems += "problem: header: the toon holds no whole frame; a player refuses the file\n";
@@ -788,10 +1067,13 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
             problemCount++;
         }
         if (memchr(f + TEXT_AT, 0, TEXT_SIZE) == NULL) {
-            problems +=
-                Format("problem: frame %u: the text has no terminator within its 72 bytes (over 71 "
-                       "characters); a player says only the first 71\n",
-                       (unsigned)k);
+            problems += Format(
+                utf8
+                    ? "problem: frame %u: the text has no terminator within its 72 bytes; a player "
+                      "says only the first 71 bytes\n"
+                    : "problem: frame %u: the text has no terminator within its 72 bytes (over 71 "
+                      "characters); a player says only the first 71\n",
+                (unsigned)k);
             problemCount++;
         }
         bool outsideX = width != 0 && (x < 0 || x > (int32_t)width);
@@ -805,9 +1087,12 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout)
         }
         const char *text = (const char *)f + TEXT_AT;
         int length = 0;
-        while (length < (int)TEXT_SIZE - 1 && text[length] != '\0')
+        while (length < (int)TEXT_SAID && text[length] != '\0')
             length++;
-        if (layout && length > 0) {
+        if (utf8)
+            CheckUtf8Text((unsigned)k, std::string(text, (size_t)length), glyphs, &warnings,
+                          &warningCount);
+        if (layout && length > 0 && !utf8) {
             BubbleFit fit;
             layout(text, length, &fit);
             if (fit.lines > fit.shown) {
@@ -868,7 +1153,8 @@ const char *ToonTextHelp(void)
            "                      the number of frame blocks (a file plays them all)\n"
            "  magic \"TEXT\"        optional, up to 32 bytes; default\n"
            "                      \"Tumbo Toon Frame File\"\n"
-           "  version N           optional; default 0x00020001, the only one played\n"
+           "  version N           optional; by default 0x00020001 (Windows-1252\n"
+           "                      texts) or 0x00020002 (UTF-8 texts), see below\n"
            "  reserved N          optional; default 0\n"
            "\n"
            "Then one block per frame, numbered from 0 in order:\n"
@@ -879,9 +1165,15 @@ const char *ToonTextHelp(void)
            "  pose P              the pose he strikes there, 0..7\n"
            "  seconds S           how long he talks\n"
            "  blink B             optional: nonzero, he blinks first; default 0\n"
-           "  text \"TEXT\"         optional: what he says, at most 71 characters\n"
-           "                      (bytes in the toon); check warns when the bubble\n"
-           "                      cuts off lines, or a word wider than its line\n"
+           "  text \"TEXT\"         optional: what he says, at most 71 bytes in the\n"
+           "                      toon: 71 characters of Windows-1252, fewer in\n"
+           "                      UTF-8, where a character takes 1 to 4 bytes.\n"
+           "                      check warns when the bubble cuts off lines of a\n"
+           "                      Windows-1252 text, or a word wider than its\n"
+           "                      line; a UTF-8 text is said over as many bubbles\n"
+           "                      as it needs, a page after another, and check\n"
+           "                      warns of its bytes that are no UTF-8, scripts\n"
+           "                      the preview shows unshaped, characters no face has\n"
            "\n"
            "At the very end, optionally:\n"
            "\n"
@@ -891,10 +1183,16 @@ const char *ToonTextHelp(void)
            "Strings are in double quotes with escapes \\r \\n \\t \\\\ \\\" \\0 and \\xHH\n"
            "for any byte; a line break in a text is \\r\\n. A string fills its field\n"
            "and the rest is zero; bytes after a \\0 are kept, so a dump shows them.\n"
-           "Scripts are UTF-8. A toon stores each character as its Windows-1252 byte,\n"
-           "the code page the bubble draws (\"caf\xC3\xA9\" is 4 bytes); a character\n"
-           "outside it is refused. A dump writes printable bytes as characters and\n"
-           "the others as escapes.\n"
+           "Scripts are UTF-8. When every character of the script's strings is in\n"
+           "Windows-1252, the toon is of version 0x00020001 and stores each one as\n"
+           "its Windows-1252 byte (\"caf\xC3\xA9\" is 4 bytes): every player plays it.\n"
+           "Otherwise the toon is of version 0x00020002 and stores every string as\n"
+           "UTF-8 (\"caf\xC3\xA9\" is 5 bytes, \"\xE4\xB8\x96\xE7\x95\x8C\" 6): a player that "
+           "knows only\n"
+           "0x00020001 refuses it. 'version' chooses either; a character outside\n"
+           "Windows-1252 is refused in a toon of 0x00020001. The 72nd byte of a\n"
+           "text, which no player says, is written only as an escape. A dump writes\n"
+           "printable characters as themselves and other bytes as escapes.\n"
            "\n"
            "Example:\n"
            "\n"
