@@ -26,10 +26,10 @@ static void Fail(const char *what, const std::string &where)
 
 static bool ReadSize(FILE *reference, FontSize *size)
 {
-    int v[14];
-    if (fscanf(reference, " size %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &v[0], &v[1], &v[2],
-               &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12],
-               &v[13]) != 14)
+    int v[16];
+    if (fscanf(reference, " size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &v[0], &v[1],
+               &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12],
+               &v[13], &v[14], &v[15]) != 16)
         return false;
     memset(size, 0, sizeof *size);
     size->family = (FaceFamily)v[0];
@@ -46,6 +46,8 @@ static bool ReadSize(FILE *reference, FontSize *size)
     size->italic = v[11] != 0;
     size->underline = v[12] != 0;
     size->strikeOut = v[13] != 0;
+    size->firstUnicode = v[14];
+    size->lastUnicode = v[15];
     return true;
 }
 
@@ -56,7 +58,8 @@ static bool SameSize(const FontSize &a, const FontSize &b)
            a.internalLeading == b.internalLeading && a.externalLeading == b.externalLeading &&
            a.averageWidth == b.averageWidth && a.widestWidth == b.widestWidth &&
            a.weight == b.weight && a.firstChar == b.firstChar && a.italic == b.italic &&
-           a.underline == b.underline && a.strikeOut == b.strikeOut;
+           a.underline == b.underline && a.strikeOut == b.strikeOut &&
+           a.firstUnicode == b.firstUnicode && a.lastUnicode == b.lastUnicode;
 }
 
 // The font a line "font HEIGHT WEIGHT EVERY FACE" or "resolve HEIGHT WEIGHT
@@ -87,19 +90,20 @@ static bool ResolveAsked(FILE *reference, bool withEvery, FontSize *size, bool *
     return true;
 }
 
-// Reads a glyph line's rest: "CODEPOINT FOUND ADVANCE DRAWADVANCE LEFT TOP
-// WIDTH ROWS BITS" ("-" for no bits).
+// Reads a glyph line's rest: "CODEPOINT FOUND INDEX LINKED ADVANCE
+// DRAWADVANCE LEFT TOP WIDTH ROWS BITS" ("-" for no bits).
 static bool ReadGlyph(FILE *reference, uint32_t *codePoint, Glyph *glyph)
 {
     unsigned c;
-    int found;
+    int found, linked;
     static char bits[1 << 16];
-    if (fscanf(reference, " %X %d %d %d %d %d %d %d %65535s", &c, &found, &glyph->advance,
-               &glyph->drawAdvance, &glyph->left, &glyph->top, &glyph->width, &glyph->rows,
-               bits) != 9)
+    if (fscanf(reference, " %X %d %d %d %d %d %d %d %d %d %65535s", &c, &found, &glyph->index,
+               &linked, &glyph->advance, &glyph->drawAdvance, &glyph->left, &glyph->top,
+               &glyph->width, &glyph->rows, bits) != 11)
         return false;
     *codePoint = c;
     glyph->found = found != 0;
+    glyph->linked = linked != 0;
     glyph->bits.clear();
     for (const char *bit = bits; *bit == '0' || *bit == '1'; bit++)
         glyph->bits.push_back((uint8_t)(*bit - '0'));
@@ -110,7 +114,7 @@ static bool SameGlyph(const Glyph &a, const Glyph &b)
 {
     return a.advance == b.advance && a.drawAdvance == b.drawAdvance && a.left == b.left &&
            a.top == b.top && a.width == b.width && a.rows == b.rows && a.bits == b.bits &&
-           a.found == b.found;
+           a.found == b.found && a.index == b.index && a.linked == b.linked;
 }
 
 static std::string Named(const FontSize &size, uint32_t codePoint)

@@ -1,19 +1,27 @@
 // facepicture.h - how the baked table packs its glyphs, shared by
 // makefacetable, which packs them, and facetable.cpp, which unpacks them.
-// The shapes and pictures of BAKED_STRIDE glyphs in a row are one stream of
-// a binary range coder. A glyph's shape number comes first, its bits from
-// the top, each coded with the odds that it is 0 after the bits above it
-// (bakedShapeOdds, a tree: node 1 for the top bit, node 2n + b under node n
-// and bit b); then its pixels, row by row, each coded with the odds that it
-// is off in its context, the pattern of the twelve pixels before it nearest
-// to it (pixels outside the picture are off; bakedOdds). The odds are the
-// table's own, counted over all its glyphs as it is baked.
+// BAKED_STRIDE glyphs in a row are one stream of a binary range coder. A
+// glyph's shape number comes first, its bits from the top, each coded with
+// the odds that it is 0 after the bits above it (bakedShapeOdds, a tree:
+// node 1 for the top bit, node 2n + b under node n and bit b). Then whether
+// it comes from the linked face (1) or the font's own (0), with the odds of
+// bakedFaceOdds[FACE_LINKED]; whether its number in that face is one past
+// the glyph before it in the stream (0) or not (1), with those of
+// bakedFaceOdds[FACE_NEXT], and if not, the number's 16 bits from the top,
+// each at even odds. Then its pixels, row by row, each coded with the odds
+// that it is off in its context, the pattern of the twelve pixels before it
+// nearest to it (pixels outside the picture are off; bakedOdds). The odds are
+// the table's own, counted over all its glyphs as it is baked.
 #ifndef TUMBO_PLATFORM_FACEPICTURE_H
 #define TUMBO_PLATFORM_FACEPICTURE_H
 
 #include <stdint.h>
 
 enum {
+    FACE_LINKED,
+    FACE_NEXT,
+    FACE_ODDS,
+    GLYPH_NUMBER_BITS = 16,
     PICTURE_CONTEXTS = 1 << 12,
     PICTURE_ODDS_BITS = 12,  // odds are in 4096ths, 1 to 4095
     PICTURE_TOP = 1 << 24,   // the range is kept above it

@@ -104,6 +104,7 @@ static void UnpackStream(const BakedFont &font, int stream, std::vector<Glyph> *
     glyphs->resize((size_t)count);
     RangeDecoder decoder;
     StartStream(&decoder, bakedStreams + font.streamAt[stream]);
+    int lastIndex = -2;
     for (int k = 0; k < count; k++) {
         int number = 1;
         for (int bit = 0; bit < bakedShapeBits; bit++)
@@ -117,6 +118,15 @@ static void UnpackStream(const BakedFont &font, int stream, std::vector<Glyph> *
         glyph.width = shape.width;
         glyph.rows = shape.rows;
         glyph.found = first + k != 0;
+        glyph.linked = DecodeBit(&decoder, bakedFaceOdds[FACE_LINKED]) != 0;
+        if (DecodeBit(&decoder, bakedFaceOdds[FACE_NEXT])) {
+            glyph.index = 0;
+            for (int bit = 0; bit < GLYPH_NUMBER_BITS; bit++)
+                glyph.index = glyph.index * 2 + DecodeBit(&decoder, 1 << (PICTURE_ODDS_BITS - 1));
+        } else {
+            glyph.index = lastIndex + 1;
+        }
+        lastIndex = glyph.index;
         glyph.bits.assign((size_t)shape.width * shape.rows, 0);
         for (int y = 0; y < shape.rows; y++)
             for (int x = 0; x < shape.width; x++)

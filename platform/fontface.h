@@ -96,9 +96,9 @@ uint32_t CodePointOf1252(unsigned char c);
 // metrics, and its glyphs. Glyph 0 is the font's missing-character picture;
 // the others are the characters it has, found through runs of consecutive
 // code points in code point order. A glyph's metrics are one of the table's
-// shapes; its shape's number and its picture, width * rows pixels, are
-// packed in bakedStreams with those of the glyphs beside it, BAKED_STRIDE
-// glyphs to a stream, as facepicture.h says.
+// shapes; its shape's number, its face and number there and its picture,
+// width * rows pixels, are packed in bakedStreams with those of the glyphs
+// beside it, BAKED_STRIDE glyphs to a stream, as facepicture.h says.
 
 struct BakedShape {
     int8_t advance, drawAdvance, left, top, width, rows;
@@ -127,6 +127,7 @@ extern const int bakedFontCount;
 extern const BakedShape bakedShapes[];
 extern const int bakedShapeBits;         // a shape's number is this many bits
 extern const uint16_t bakedShapeOdds[];  // 1 << bakedShapeBits of them
+extern const uint16_t bakedFaceOdds[];   // FACE_ODDS of them
 extern const uint16_t bakedOdds[];       // PICTURE_CONTEXTS of them
 extern const uint8_t bakedStreams[];
 

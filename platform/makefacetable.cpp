@@ -39,7 +39,8 @@ static const uint32_t LAST_CODE_POINT = 0x10FFFF;
 
 static const char *FamilyName(FaceFamily family)
 {
-    static const char *const names[] = {"FAMILY_SANS", "FAMILY_SERIF", "FAMILY_MONO"};
+    static const char *const names[] = {"FAMILY_SANS", "FAMILY_SERIF", "FAMILY_MONO",
+                                        "FAMILY_LINKED"};
     return names[family];
 }
 
@@ -90,18 +91,19 @@ static bool Fits(int value)
 
 static void WriteSize(FILE *reference, const FontSize &size)
 {
-    fprintf(reference, "size %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", (int)size.family,
+    fprintf(reference, "size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", (int)size.family,
             size.faceKey, size.pixels, size.ascent, size.descent, size.internalLeading,
             size.externalLeading, size.averageWidth, size.widestWidth, size.weight, size.firstChar,
-            size.italic ? 1 : 0, size.underline ? 1 : 0, size.strikeOut ? 1 : 0);
+            size.italic ? 1 : 0, size.underline ? 1 : 0, size.strikeOut ? 1 : 0, size.firstUnicode,
+            size.lastUnicode);
 }
 
 // A character's glyph, or the missing one's (as "missing").
 static void WriteGlyph(FILE *reference, const char *label, uint32_t codePoint, const Glyph &glyph)
 {
-    fprintf(reference, "%s %X %d %d %d %d %d %d %d ", label, (unsigned)codePoint,
-            glyph.found ? 1 : 0, glyph.advance, glyph.drawAdvance, glyph.left, glyph.top,
-            glyph.width, glyph.rows);
+    fprintf(reference, "%s %X %d %d %d %d %d %d %d %d %d ", label, (unsigned)codePoint,
+            glyph.found ? 1 : 0, glyph.index, glyph.linked ? 1 : 0, glyph.advance,
+            glyph.drawAdvance, glyph.left, glyph.top, glyph.width, glyph.rows);
     for (uint8_t bit : glyph.bits)
         fputc(bit ? '1' : '0', reference);
     fputs(glyph.bits.empty() ? "-\n" : "\n", reference);
@@ -217,14 +219,29 @@ static std::vector<uint16_t> ShapeOddsOf(const std::vector<std::vector<uint16_t>
     return odds;
 }
 
-// Packs a font's shapes and pictures into streams of BAKED_STRIDE glyphs;
-// gives where each begins.
-static std::vector<uint32_t> PackGlyphs(const std::vector<const Glyph *> &glyphs,
-                                        const std::vector<uint16_t> &shapes,
-                                        const std::vector<uint16_t> &odds,
-                                        const std::vector<uint16_t> &shapeOdds, int shapeBits,
-                                        std::vector<uint8_t> *streams)
+// The odds of a glyph's face and of its number following the one before it.
+static std::vector<uint16_t> FaceOddsOf(const std::vector<std::vector<const Glyph *>> &glyphs)
 {
+    double own = 0, linked = 0, next = 0, other = 0;
+    for (const std::vector<const Glyph *> &font : glyphs)
+        for (size_t k = 0; k < font.size(); k++) {
+            (font[k]->linked ? linked : own)++;
+            bool follows = k % BAKED_STRIDE != 0 && font[k]->index == font[k - 1]->index + 1;
+            (follows ? next : other)++;
+        }
+    std::vector<uint16_t> odds(FACE_ODDS);
+    odds[FACE_LINKED] = OddsFrom(own, linked);
+    odds[FACE_NEXT] = OddsFrom(next, other);
+    return odds;
+}
+
+// Packs a font's glyphs into streams of BAKED_STRIDE; gives where each begins.
+static std::vector<uint32_t>
+PackGlyphs(const std::vector<const Glyph *> &glyphs, const std::vector<uint16_t> &shapes,
+           const std::vector<uint16_t> &odds, const std::vector<uint16_t> &shapeOdds, int shapeBits,
+           const std::vector<uint16_t> &faceOdds, std::vector<uint8_t> *streams)
+{
+    const int even = 1 << (PICTURE_ODDS_BITS - 1);
     std::vector<uint32_t> streamAt;
     RangeEncoder encoder;
     for (size_t k = 0; k < glyphs.size(); k++) {
@@ -240,6 +257,11 @@ static std::vector<uint32_t> PackGlyphs(const std::vector<const Glyph *> &glyphs
             node = node * 2 + b;
         }
         const Glyph &glyph = *glyphs[k];
+        EncodeBit(&encoder, faceOdds[FACE_LINKED], glyph.linked);
+        bool follows = k % BAKED_STRIDE != 0 && glyph.index == glyphs[k - 1]->index + 1;
+        EncodeBit(&encoder, faceOdds[FACE_NEXT], !follows);
+        for (int bit = GLYPH_NUMBER_BITS - 1; !follows && bit >= 0; bit--)
+            EncodeBit(&encoder, even, glyph.index >> bit & 1);
         for (int y = 0; y < glyph.rows; y++)
             for (int x = 0; x < glyph.width; x++)
                 EncodeBit(&encoder, odds[PictureContext(glyph.bits.data(), glyph.width, x, y)],
@@ -300,6 +322,12 @@ int main(int argc, char **argv)
                 else
                     font.runs.push_back({characters[k], 1, (uint32_t)k});
             }
+            if (glyph.index < 0 || glyph.index >= 1 << GLYPH_NUMBER_BITS) {
+                fprintf(stderr,
+                        "makefacetable: U+%04X of %s has a glyph number beyond the table's\n",
+                        (unsigned)characters[k], wanted.face);
+                return 1;
+            }
             int values[6] = {glyph.advance, glyph.drawAdvance, glyph.left,
                              glyph.top,     glyph.width,       glyph.rows};
             for (int value : values)
@@ -347,6 +375,7 @@ int main(int argc, char **argv)
         shapeBits++;
     std::vector<uint16_t> odds = OddsOf(allGlyphs);
     std::vector<uint16_t> shapeOdds = ShapeOddsOf(allShapes, shapeBits);
+    std::vector<uint16_t> faceOdds = FaceOddsOf(allGlyphs);
     std::vector<uint8_t> streams;
     std::string text = "// Generated by makefacetable from the Liberation fonts and the linked\n"
                        "// face: the fonts the engine draws with, for builds of the layer without\n"
@@ -358,7 +387,7 @@ int main(int argc, char **argv)
     for (size_t f = 0; f < fontCount; f++) {
         const BakedGlyphs &font = baked[f];
         std::vector<uint32_t> streamAt =
-            PackGlyphs(font.glyphs, font.shapes, odds, shapeOdds, shapeBits, &streams);
+            PackGlyphs(font.glyphs, font.shapes, odds, shapeOdds, shapeBits, faceOdds, &streams);
         std::string number = std::to_string(f);
         text += "\nstatic const BakedRun runs" + number + "[] = {\n";
         for (const BakedRun &run : font.runs) {
@@ -372,12 +401,13 @@ int main(int argc, char **argv)
         const FontSize &size = font.size;
         snprintf(
             line, sizeof line,
-            "    {%d, %d,\n     {%s, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %s, false, false},\n"
-            "     runs%zu, %zu, %zu, streamAt%zu},\n",
+            "    {%d, %d,\n     {%s, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %s, false, false, %d, "
+            "%d},\n     runs%zu, %zu, %zu, streamAt%zu},\n",
             FaceKeyOf(font.logFont), WANTED[f].height, FamilyName(size.family), size.faceKey,
             size.pixels, size.ascent, size.descent, size.internalLeading, size.externalLeading,
             size.averageWidth, size.widestWidth, size.weight, size.firstChar,
-            size.italic ? "true" : "false", f, font.runs.size(), font.shapes.size(), f);
+            size.italic ? "true" : "false", size.firstUnicode, size.lastUnicode, f,
+            font.runs.size(), font.shapes.size(), f);
         fonts += line;
         tableBytes += sizeof(BakedFont) + font.runs.size() * sizeof(BakedRun) +
                       streamAt.size() * sizeof(uint32_t);
@@ -392,6 +422,8 @@ int main(int argc, char **argv)
     text += "};\n\nconst int bakedShapeBits = " + std::to_string(shapeBits) +
             ";\n\nconst uint16_t bakedShapeOdds[] = {";
     WriteNumbers(&text, shapeOdds);
+    text += "\nconst uint16_t bakedFaceOdds[] = {";
+    WriteNumbers(&text, faceOdds);
     text += "\nconst uint16_t bakedOdds[] = {";
     WriteNumbers(&text, odds);
     // what a stream's last pixels read ahead of them is there to be read
