@@ -159,28 +159,13 @@ test('the stage at a virtual time is tnf preview --at of the same play, pixel fo
   await page.close();
 });
 
-// Whether a test waits for toons of UTF-8 texts (0x00020002), which a script
-// with characters beyond Windows-1252 compiles to: until the native tnf
-// compiles and plays one, the test is skipped, saying so.
-function waitsForUtf8(t, scriptFile) {
-  try {
-    previewStill(scriptFile, 0);
-    return false;
-  } catch (failed) {
-    t.skip(`waiting for the native tnf and the library to compile and play toons of UTF-8 texts: ${
-      (failed.stderr || failed.message).toString().trim().split('\n')[0]}`);
-    return true;
-  }
-}
-
 // Japanese typed into a frame's text: kana, CJK punctuation, ideographs and
-// a fullwidth form, drawn from the linked face.
-test('Japanese typed in a frame\'s text plays paused where it was, as tnf preview --at shows it', async (t) => {
+// a fullwidth form, drawn from the linked face, in a toon of UTF-8 texts.
+test('Japanese typed in a frame\'s text plays paused where it was, as tnf preview --at shows it', async () => {
   const script = 'design 400 300\nspeed 5\nframe\n  at 200 220\n  pose 0\n  seconds 3\n  text "Hello"\n';
   const words = 'ようこそ、世界！';
   const typedFile = path.join(scratch, 'japanese.txt');
   fs.writeFileSync(typedFile, script.replace('Hello', words));
-  if (waitsForUtf8(t, typedFile)) return;
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, script, 0));
   await waitForState(page, 'paused');
@@ -217,9 +202,8 @@ test('Japanese typed in a frame\'s text plays paused where it was, as tnf previe
   await page.close();
 });
 
-test('characters beyond Windows-1252 from every part of the bubble\'s font are tnf preview --at, a frame at a time', async (t) => {
+test('characters beyond Windows-1252 from every part of the bubble\'s font are tnf preview --at, a frame at a time', async () => {
   const glyphsFile = path.join(path.dirname(new URL(import.meta.url).pathname), 'unicode-glyphs.txt');
-  if (waitsForUtf8(t, glyphsFile)) return;
   const glyphs = fs.readFileSync(glyphsFile, 'utf8');
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, glyphs, 0));
