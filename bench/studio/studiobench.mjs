@@ -83,6 +83,25 @@ for (const { name, served, onDisk } of pages) {
 if (pages.length > 1) {
   const ratio = (key) => (median(pages[0][key]) / median(pages[1][key])).toFixed(2);
   console.log(`first frame, this build / baseline: served ${ratio('served')}, from disk ${ratio('onDisk')}`);
+}
+
+// a page opened paused in a bubble of twenty different ideographs and kana:
+// the seek that lays it out takes the first glyphs of the East Asian faces
+const EAST_ASIAN = 'design 400 300\nspeed 5\nframe\n  at 200 220\n  pose 0\n  seconds 3\n' +
+  '  text "日本語の文字と漢字、ひらがなとカタカナ。"\n';
+for (let i = 0; i < RUNS; i++) {
+  for (const entry of pages) {
+    await page.goto('about:blank');
+    await page.goto(entry.address + await linkFor(page, EAST_ASIAN, 3));
+    await waitForState(page, 'paused');
+    (entry.eastAsian ??= []).push(await page.evaluate(() => performance.getEntriesByName('tumbo-seek').at(-1).duration));
+  }
+}
+for (const { name, eastAsian } of pages) {
+  console.log(`${name}: opened paused in a bubble of ideographs and kana, the seek: ${median(eastAsian).toFixed(1)} ms (median of ${RUNS})`);
+}
+if (pages.length > 1) {
+  console.log(`that seek, this build / baseline: ${(median(pages[0].eastAsian) / median(pages[1].eastAsian)).toFixed(2)}`);
   pages[1].server.close();
 }
 
