@@ -121,9 +121,27 @@ static int EmOfCell(int cell, int unitsPerEm, int fontHeight)
     return pixels < 1 ? 1 : pixels;
 }
 
+static int UnitsPerEm(FT_Face face)
+{
+    return face->units_per_EM ? face->units_per_EM : 2048;
+}
+
+// The font's whole height in its units, its Windows ascent and descent.
+static int WindowsHeight(FT_Face face, int *winAscent, int *winDescent)
+{
+    *winAscent = face->ascender;
+    *winDescent = -face->descender;
+    TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+    if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+        *winAscent = os2->usWinAscent;
+        *winDescent = os2->usWinDescent;
+    }
+    return *winAscent + *winDescent > 0 ? *winAscent + *winDescent : UnitsPerEm(face);
+}
+
 bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
 {
-    memset(size, 0, sizeof *size);
+    *size = FontSize();
     int key = FaceKeyOf(logFont);
     FaceFamily family = (FaceFamily)(key / 4);
     int style = key % 4;
@@ -131,14 +149,10 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
     FT_Face face = OpenFace(family, style);
     if (!face)
         return false;
-    int unitsPerEm = face->units_per_EM ? face->units_per_EM : 2048;
-    int winAscent = face->ascender, winDescent = -face->descender;
+    int unitsPerEm = UnitsPerEm(face);
+    int winAscent, winDescent;
+    int fontHeight = WindowsHeight(face, &winAscent, &winDescent);
     TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
-    if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
-        winAscent = os2->usWinAscent;
-        winDescent = os2->usWinDescent;
-    }
-    int fontHeight = winAscent + winDescent > 0 ? winAscent + winDescent : unitsPerEm;
     // the leading the font asks for beyond its Windows height
     int lineGap = 0;
     TT_HoriHeader *hhea = (TT_HoriHeader *)FT_Get_Sfnt_Table(face, FT_SFNT_HHEA);
@@ -157,6 +171,15 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
     size->family = family;
     size->faceKey = family * 4 + style;
     size->pixels = pixels;
+    // the linked face is asked for by the same height: by a cell height it
+    // comes to an em of its own
+    size->linkedPixels = pixels;
+    FT_Face linked = LinkedFace();
+    if (height > 0 && linked) {
+        int linkedAscent, linkedDescent;
+        size->linkedPixels = EmOfCell(height, UnitsPerEm(linked),
+                                      WindowsHeight(linked, &linkedAscent, &linkedDescent));
+    }
     size->ascent = RoundDiv((int64_t)winAscent * pixels, unitsPerEm);
     size->descent = RoundDiv((int64_t)winDescent * pixels, unitsPerEm);
     size->internalLeading = RoundDiv((int64_t)(fontHeight - unitsPerEm) * pixels, unitsPerEm);
@@ -239,8 +262,8 @@ bool HasGlyph(const FontSize &size, uint32_t codePoint)
 
 const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
 {
-    uint64_t key =
-        ((uint64_t)size.faceKey << 48) | ((uint64_t)size.pixels << 24) | (codePoint & 0xFFFFFF);
+    uint64_t key = ((uint64_t)size.faceKey << 44) | ((uint64_t)size.linkedPixels << 34) |
+                   ((uint64_t)size.pixels << 24) | (codePoint & 0xFFFFFF);
     std::map<uint64_t, Glyph> &cache = GlyphCache();
     auto found = cache.find(key);
     if (found != cache.end())
@@ -253,7 +276,8 @@ const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint)
     glyph.found = index != 0;
     glyph.index = (int)index;
     glyph.linked = face && face != OpenFace(size.family, size.faceKey % 4);
-    if (!face || FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size.pixels) != 0)
+    FT_UInt pixels = (FT_UInt)(glyph.linked ? size.linkedPixels : size.pixels);
+    if (!face || FT_Set_Pixel_Sizes(face, 0, pixels) != 0)
         return glyph;
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
         return glyph;

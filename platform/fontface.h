@@ -34,8 +34,9 @@ struct FontSize {
     bool italic;
     bool underline;
     bool strikeOut;
-    int firstUnicode;  // the face's first and last characters, as the wide metrics give them
-    int lastUnicode;
+    int firstUnicode = 0x20;  // the face's first and last characters, as the wide metrics give them
+    int lastUnicode = 0xFFFF;
+    int linkedPixels = 0;  // the em height of the linked face's glyphs
 };
 
 struct Glyph {

@@ -402,7 +402,7 @@ enum BreakClass {
     CM,  // control characters and combining marks, which attach to what they follow
     ID,  // ideographs, kana, Hangul syllables, most fullwidth forms
     NS,  // no break before: small kana, prolonged sound mark, iteration marks
-    ZW,  // zero width space: no break before it
+    ZW,  // zero width space: no break before it, one after it even before a space
 };
 
 // The classes of characters beyond Latin-1, by ranges in order; what no
@@ -413,15 +413,28 @@ struct BreakRange {
 };
 
 static const BreakRange breakRanges[] = {
-    {0x0300, 0x036F, CM},   {0x0483, 0x0489, CM},   {0x0591, 0x05BD, CM},
-    {0x0610, 0x061A, CM},   {0x064B, 0x065F, CM},   {0x0900, 0x0903, CM},
-    {0x093A, 0x093C, CM},   {0x093E, 0x094F, CM},   {0x0951, 0x0957, CM},
-    {0x0962, 0x0963, CM},   {0x1AB0, 0x1AFF, CM},   {0x1DC0, 0x1DFF, CM},
-    {0x200B, 0x200B, ZW},   {0x200D, 0x200D, CM},   {0x2010, 0x2010, BA},   {0x2013, 0x2013, BA},
+    {0x0300, 0x036F, CM},   {0x037E, 0x037E, IS},   {0x0483, 0x0489, CM},
+    {0x0589, 0x0589, IS},   {0x0591, 0x05BD, CM},   {0x060C, 0x060D, IS},
+    {0x0610, 0x061A, CM},   {0x064B, 0x065F, CM},   {0x066A, 0x066A, PO},
+    {0x0900, 0x0903, CM},   {0x093A, 0x093C, CM},   {0x093E, 0x094F, CM},
+    {0x0951, 0x0957, CM},   {0x0962, 0x0963, CM},   {0x1AB0, 0x1AFF, CM},
+    {0x1DC0, 0x1DFF, CM},   {0x2000, 0x2006, BA},   {0x2007, 0x2007, GL},
+    {0x2008, 0x200A, BA},   {0x200B, 0x200B, ZW},   {0x200D, 0x200D, CM},
+    {0x2010, 0x2010, BA},   {0x2011, 0x2011, GL},   {0x2012, 0x2013, BA},
     {0x2014, 0x2014, B2},   {0x2018, 0x2019, QU},   {0x201A, 0x201A, OP},
-    {0x201C, 0x201D, QU},   {0x201E, 0x201E, OP},   {0x2026, 0x2026, IN},
-    {0x2030, 0x2030, PO},   {0x2039, 0x203A, QU},   {0x20AC, 0x20AC, PR},
-    {0x20D0, 0x20FF, CM},   {0x2E80, 0x2FFF, ID},   {0x3000, 0x3000, BA},
+    {0x201B, 0x201D, QU},   {0x201E, 0x201E, OP},   {0x201F, 0x201F, QU},
+    {0x2024, 0x2026, IN},   {0x2027, 0x2027, BA},   {0x202F, 0x202F, GL},
+    {0x2030, 0x2037, PO},   {0x2039, 0x203A, QU},   {0x203C, 0x203D, NS},
+    {0x2044, 0x2044, IS},   {0x2045, 0x2045, OP},   {0x2046, 0x2046, CL},
+    {0x2047, 0x2049, NS},   {0x2056, 0x2056, BA},   {0x2058, 0x205B, BA},
+    {0x205D, 0x205F, BA},   {0x2060, 0x2060, GL},   {0x207D, 0x207D, OP},
+    {0x207E, 0x207E, CL},   {0x208D, 0x208D, OP},   {0x208E, 0x208E, CL},
+    {0x20A0, 0x20A6, PR},   {0x20A7, 0x20A7, PO},   {0x20A8, 0x20B5, PR},
+    {0x20B6, 0x20B6, PO},   {0x20B7, 0x20BA, PR},   {0x20BB, 0x20BB, PO},
+    {0x20BC, 0x20BD, PR},   {0x20BE, 0x20BE, PO},   {0x20BF, 0x20BF, PR},
+    {0x20D0, 0x20FF, CM},   {0x2103, 0x2103, PO},   {0x2109, 0x2109, PO},
+    {0x2116, 0x2116, PR},   {0x2212, 0x2213, PR},   {0x2E80, 0x2FFF, ID},
+    {0x3000, 0x3000, BA},
     {0x3001, 0x3002, CL},   {0x3003, 0x3004, ID},   {0x3005, 0x3005, NS},
     {0x3006, 0x3007, ID},   {0x3008, 0x3008, OP},   {0x3009, 0x3009, CL},
     {0x300A, 0x300A, OP},   {0x300B, 0x300B, CL},   {0x300C, 0x300C, OP},
@@ -561,6 +574,8 @@ static bool BreaksBeforeMark(const Characters &text, int start, int before)
 static bool BreaksBefore(const Characters &text, int start, int at)
 {
     BreakClass after = BreakClassOf(text[at]);
+    if (after == SP && BreakClassOf(text[at - 1]) == ZW)
+        return true;
     if (after == SP || after == ZW)
         return false;
     int before = at - 1;
@@ -575,13 +590,17 @@ static bool BreaksBefore(const Characters &text, int start, int at)
         spaces = true;
         before--;
     }
-    // a control character or a mark takes the class of what it follows
-    while (before >= start && BreakClassOf(text[before]) == CM)
+    // a control character or a mark takes the class of what it follows, but
+    // after a space or a zero width space it is a letter of its own
+    bool marks = false;
+    while (before >= start && BreakClassOf(text[before]) == CM) {
+        marks = true;
         before--;
+    }
     if (before < start)
         return spaces;
     previous = BreakClassOf(text[before]);
-    if (previous == SP || previous == CM)
+    if (previous == SP || previous == CM || (marks && previous == ZW))
         previous = AL;
     // closing punctuation and the signs that end a phrase stay even after spaces
     if (after == CL || after == CP || after == EX || after == IS || after == SY)
@@ -673,6 +692,10 @@ static void SplitLines(const FontSize &size, const Characters &text, UINT format
                 next = cut;
                 if ((format & (DT_CENTER | DT_RIGHT)) && text[cut - 1] == ' ')
                     cut--;
+                // after a zero width space the break comes before a space
+                // that follows it, and that space shows on neither line
+                if (next < end && text[next] == ' ')
+                    next++;
             } else {
                 // no opportunity: the first word whole
                 cut = lineStart + fit;
@@ -725,14 +748,8 @@ static int DrawCharacters(HDC dc, const Characters &text, LPRECT rect, UINT form
         return size.ascent + size.descent;
     }
     Characters shown = (format & DT_NOPREFIX) ? text : StripPrefixes(text);
-    if (format & DT_SINGLELINE) {
-        // line breaks do not break a single line and show nothing
-        Characters joined;
-        for (uint32_t c : shown)
-            if (!IsBreak(c))
-                joined.push_back(c);
-        shown.swap(joined);
-    }
+    // on a single line, line breaks are characters like any other, which no
+    // face has
     if (format & DT_EXPANDTABS) {
         Characters expanded;
         for (uint32_t c : shown) {

@@ -1,6 +1,7 @@
-// text_test.cpp - fonts and DrawTextA of the native layer, checked by the
-// pixels they leave in a memory bitmap: text inside its rectangle and nowhere
-// else, centred lines, line breaks, measuring, and two-colour glyphs.
+// text_test.cpp - fonts and DrawTextA and DrawTextW of the native layer,
+// checked by the pixels they leave in a memory bitmap: text inside its
+// rectangle and nowhere else, centred lines, line breaks, measuring,
+// two-colour glyphs, and Unicode text with the linked face.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform_test.h"
 
@@ -244,6 +246,21 @@ TEST_F(Text, CarriageReturnLineFeedBreaksTheLine)
     EXPECT_EQ(DrawTextA(dc, "One line\r\n", -1, &single, DT_CALCRECT), lineHeight);
 }
 
+// On a single line a line break is a character the face lacks, as the
+// system measures it: the missing character's width each.
+TEST_F(Text, OnASingleLineLineBreaksAreCharacters)
+{
+    struct Case {
+        const char *text;
+        int width;
+    } cases[] = {{"ab", 13}, {"a\r\nb", 23}, {"a\nb", 18}, {"a\rb", 18}};
+    for (const Case &c : cases) {
+        RECT rect = {0, 0, 200, 100};
+        EXPECT_EQ(DrawTextA(dc, c.text, -1, &rect, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX), lineHeight);
+        EXPECT_EQ(rect.right, c.width) << c.text;
+    }
+}
+
 TEST_F(Text, CalcRectMeasuresWithoutDrawing)
 {
     struct Case {
@@ -334,6 +351,222 @@ TEST_F(Text, FontFailureIsInjectable)
 {
     ASSERT_TRUE(PlatformFailNext("CreateFontA", 1));
     EXPECT_TRUE(CreateFontA(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "MS Serif") == NULL);
+}
+
+// ---- wide text ----
+
+const WCHAR *Wide(const char16_t *text)
+{
+    return (const WCHAR *)text;
+}
+
+int WideLength(const char16_t *text)
+{
+    return lstrlenW(Wide(text));
+}
+
+std::vector<COLORREF> Pixels(HDC dc, int width, int height)
+{
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels.push_back(GetPixel(dc, x, y));
+    return pixels;
+}
+
+// The 8-bit calls take Windows-1252 and draw as the wide ones do with the
+// same characters: the same extents, the same lines, the same pixels.
+TEST_F(Text, EightBitAndWideCallsDrawTheSame)
+{
+    struct Case {
+        const char *narrow;
+        const char16_t *wide;
+    } cases[] = {
+        {"Caf\xe9 cr\xe8me \x93quoted\x94 \x80 5 \x85 na\xefve \x96 \x97", u"Café crème “quoted” € 5 … naïve – —"},
+        {"\x8a\x9a\x8e\x9e\x8c\x9c\x9f \x81\x8d\x8f\x90\x9d \x01\x7f", u"ŠšŽžŒœŸ \u0081\u008D\u008F\u0090\u009D \u0001\u007F"},
+        {"Hello! I am Tumbo, and this line is long enough to wrap\xa0" "around.",
+         u"Hello! I am Tumbo, and this line is long enough to wrap\u00A0around."},
+        {"First\r\nSecond & \xabthird\xbb", u"First\r\nSecond & «third»"},
+    };
+    for (const Case &c : cases) {
+        int length = (int)strlen(c.narrow);
+        ASSERT_EQ(WideLength(c.wide), length) << c.narrow;
+        SIZE narrowExtent, wideExtent;
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, c.narrow, length, &narrowExtent));
+        ASSERT_TRUE(GetTextExtentPoint32W(dc, Wide(c.wide), length, &wideExtent));
+        EXPECT_EQ(narrowExtent.cx, wideExtent.cx) << c.narrow;
+        for (UINT format : {BUBBLE_FORMAT, BUBBLE_FORMAT | DT_CALCRECT, (UINT)DT_LEFT}) {
+            RECT narrowRect = {40, 5, 160, 100}, wideRect = narrowRect;
+            Clear(WHITE);
+            int narrowHeight = DrawTextA(dc, c.narrow, -1, &narrowRect, format);
+            std::vector<COLORREF> narrowPixels = Pixels(dc, WIDTH, HEIGHT);
+            Clear(WHITE);
+            int wideHeight = DrawTextW(dc, Wide(c.wide), -1, &wideRect, format);
+            EXPECT_EQ(narrowHeight, wideHeight) << c.narrow;
+            EXPECT_TRUE(EqualRect(&narrowRect, &wideRect)) << c.narrow;
+            EXPECT_TRUE(Pixels(dc, WIDTH, HEIGHT) == narrowPixels) << c.narrow << " " << format;
+        }
+        Clear(WHITE);
+        TextOutA(dc, 3, 50, c.narrow, length);
+        std::vector<COLORREF> narrowPixels = Pixels(dc, WIDTH, HEIGHT);
+        Clear(WHITE);
+        TextOutW(dc, 3, 50, Wide(c.wide), length);
+        EXPECT_TRUE(Pixels(dc, WIDTH, HEIGHT) == narrowPixels) << c.narrow;
+    }
+}
+
+// The Unicode font of the bubble, and the linked face by its own name.
+class WideText : public Text {
+protected:
+    void SetUp() override
+    {
+        Text::SetUp();
+        times = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Wide(u"Times New Roman"));
+        linked = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Wide(u"Droid Sans Fallback"));
+        ASSERT_TRUE(times != NULL && linked != NULL);
+        SelectObject(dc, times);
+        SetBkMode(dc, TRANSPARENT);
+    }
+
+    void TearDown() override
+    {
+        SelectObject(dc, font);
+        DeleteObject(times);
+        DeleteObject(linked);
+        Text::TearDown();
+    }
+
+    // The pixels of a text drawn alone at (10, 10).
+    std::vector<COLORREF> Drawn(const char16_t *text)
+    {
+        Clear(WHITE);
+        TextOutW(dc, 10, 10, Wide(text), WideLength(text));
+        return Pixels(dc, WIDTH, HEIGHT);
+    }
+
+    HFONT times = NULL;
+    HFONT linked = NULL;
+};
+
+TEST_F(WideText, MetricsAreTheSystems)
+{
+    struct Case {
+        HFONT font;
+        int height, ascent;
+        WCHAR first, last, defaultChar, breakChar;
+    } cases[] = {
+        {times, 15, 12, 0x21, 0xFB02, 0x20, 0x21},
+        {linked, 19, 15, 0x00, 0xFFFD, 0x01, 0x02},
+    };
+    for (const Case &c : cases) {
+        SelectObject(dc, c.font);
+        TEXTMETRICW m;
+        ASSERT_TRUE(GetTextMetricsW(dc, &m));
+        EXPECT_EQ(m.tmHeight, c.height);
+        EXPECT_EQ(m.tmAscent, c.ascent);
+        EXPECT_EQ(m.tmFirstChar, c.first);
+        EXPECT_EQ(m.tmLastChar, c.last);
+        EXPECT_EQ(m.tmDefaultChar, c.defaultChar);
+        EXPECT_EQ(m.tmBreakChar, c.breakChar);
+    }
+}
+
+// An ideograph the face lacks comes from the linked face, at its full
+// width, and is drawn in two colours on the face's own baseline.
+TEST_F(WideText, WhatTheFaceLacksComesFromTheLinkedFace)
+{
+    const char16_t *ideographs = u"\u4E00\u3042\uFF01";
+    WORD own[3], other[3];
+    ASSERT_EQ(GetGlyphIndicesW(dc, Wide(ideographs), 3, own, GGI_MARK_NONEXISTING_GLYPHS), 3u);
+    SelectObject(dc, linked);
+    ASSERT_EQ(GetGlyphIndicesW(dc, Wide(ideographs), 3, other, GGI_MARK_NONEXISTING_GLYPHS), 3u);
+    SelectObject(dc, times);
+    WORD letter;
+    ASSERT_EQ(GetGlyphIndicesW(dc, Wide(u"A"), 1, &letter, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+    EXPECT_NE(letter, 0xFFFF);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(own[i], 0xFFFF) << i;
+        EXPECT_NE(other[i], 0xFFFF) << i;
+    }
+    // unmarked, a character the face lacks is glyph 0
+    ASSERT_EQ(GetGlyphIndicesW(dc, Wide(ideographs), 3, own, 0), 3u);
+    EXPECT_EQ(own[0], 0);
+    SIZE extent;
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, Wide(ideographs), 3, &extent));
+    EXPECT_EQ(extent.cx, 3 * 14);
+    EXPECT_EQ(extent.cy, lineHeight);
+    // the horizontal stroke of U+4E00 is one row of ink at half the ascent
+    Drawn(u"\u4E00");
+    RECT ink = InkBounds(WHITE);
+    EXPECT_EQ(ink.bottom - ink.top, 1);
+    EXPECT_EQ(ink.top, 10 + 6);
+    EXPECT_EQ(ink.left, 11);
+    EXPECT_EQ(ink.right, 23);
+    std::set<COLORREF> colours;
+    Drawn(ideographs);
+    for (COLORREF pixel : Pixels(dc, WIDTH, HEIGHT))
+        colours.insert(pixel);
+    EXPECT_EQ(colours, (std::set<COLORREF>{WHITE, BLACK}));
+}
+
+// A character no face has shows the font's own missing-character picture, as
+// the system shows it; each half of a surrogate pair is one such character.
+TEST_F(WideText, WhatNoFaceHasIsTheFacesMissingPicture)
+{
+    std::vector<COLORREF> missing = Drawn(u"\u0001");
+    for (const char16_t *lacking : {u"\u0915", u"\uFFFD", u"\uAC11", u"\u1EA5"}) {
+        SIZE extent;
+        GetTextExtentPoint32W(dc, Wide(lacking), 1, &extent);
+        EXPECT_EQ(extent.cx, 5);
+        EXPECT_TRUE(Drawn(lacking) == missing);
+    }
+    SIZE pair;
+    GetTextExtentPoint32W(dc, Wide(u"\U0010FFFD"), 2, &pair);
+    EXPECT_EQ(pair.cx, 10);
+    EXPECT_TRUE(Drawn(u"\U0010FFFD") == Drawn(u"\uFFFD\uFFFD"));
+    WORD indices[2];
+    ASSERT_EQ(GetGlyphIndicesW(dc, Wide(u"\U0010FFFD"), 2, indices, GGI_MARK_NONEXISTING_GLYPHS), 2u);
+    EXPECT_EQ(indices[0], 0xFFFF);
+    EXPECT_EQ(indices[1], 0xFFFF);
+}
+
+// East Asian text breaks between characters where the line is full, but
+// not before closing punctuation, small kana or the prolonged sound mark,
+// after opening punctuation, or within an ellipsis; other scripts between
+// words; a zero width space is a place to break. Each case is drawn as the bubble draws it and held against its
+// lines drawn one by one.
+TEST_F(WideText, LinesBreakWhereTheSystemBreaksThem)
+{
+    struct Case {
+        const char16_t *text;
+        std::vector<const char16_t *> lines;
+    } cases[] = {
+        {u"欢迎使用我们的程序，祝你今天愉快。", {u"欢迎使用我们的程", u"序，祝你今天愉", u"快。"}},
+        {u"一二三四五六七八、九十。", {u"一二三四五六七", u"八、九十。"}},
+        {u"「一二三四五六七ー八", {u"「一二三四五六", u"七ー八"}},
+        {u"三四五六）七八（九十", {u"三四五六）七八", u"（九十"}},
+        {u"四ッ五六七八九……十", {u"四ッ五六七八", u"九……十"}},
+        {u"東京でTumboを使う。Version 2.5です。", {u"東京でTumboを使", u"う。Version 2.5で", u"す。"}},
+        {u"Hello 世界! Привет, καλημέρα — 안녕 ようこそ。",
+         {u"Hello 世界!", u"Привет, καλημέρα", u"— 안녕 ようこそ。"}},
+        {u"Příliš žluťoučký kůň úpěl ďábelské ódy", {u"Příliš žluťoučký kůň", u"úpěl ďábelské ódy"}},
+        // the space after a zero width space begins no line
+        {u"一二三四五六七八\u200B 九", {u"一二三四五六七八\u200B", u"九"}},
+    };
+    for (const Case &c : cases) {
+        RECT area = {40, 0, 160, HEIGHT};
+        Clear(WHITE);
+        int height = DrawTextW(dc, Wide(c.text), -1, &area, BUBBLE_FORMAT | DT_NOCLIP);
+        EXPECT_EQ(height, (int)c.lines.size() * lineHeight);
+        std::vector<COLORREF> drawn = Pixels(dc, WIDTH, HEIGHT);
+        Clear(WHITE);
+        for (size_t i = 0; i < c.lines.size(); i++) {
+            RECT place = {40, (int)i * lineHeight, 160, HEIGHT};
+            DrawTextW(dc, Wide(c.lines[i]), -1, &place,
+                      DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+        }
+        EXPECT_TRUE(Pixels(dc, WIDTH, HEIGHT) == drawn) << (int)(c.text[0]);
+    }
 }
 
 }  // namespace

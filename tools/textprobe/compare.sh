@@ -6,6 +6,8 @@
 #   cmake --build --preset windows --target textprobe
 #   tools/textprobe/compare.sh "MS Serif" -14 Arial -14 700 1 "MS Serif" 16
 #   tools/textprobe/compare.sh --wide
+#   tools/textprobe/compare.sh --pairs
+#   tools/textprobe/compare.sh --random 1000
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 out=$(mktemp -d)

@@ -28,7 +28,17 @@
 // (70 + X: a break between X and Y; 70: before X; less: further back),
 // then the same with a space between X and Y.
 //
+// With --characters it probes the characters from FIRST to LAST (in hex),
+// every STEP-th (in hex too), alone as --wide does the characters of its
+// texts, in fonts of the height given (-14 unless told).
+//
+// With --random N it draws N texts made at random (the same every run) of
+// the characters of --pairs' table and a few more, as --wide draws its texts,
+// printing for each what DT_CALCRECT gives, a digest of its picture and one
+// of what DT_CALCRECT gives for each of its prefixes.
+//
 //   textprobe --picture "Droid Sans Fallback" -14 4E00 3001
+//   textprobe --characters 4E00 9FFF 37 [HEIGHT]
 //   textprobe --pairs
 #include <windows.h>
 #include <stdint.h>
@@ -97,6 +107,7 @@ static void Probe(HDC dc, uint32_t *pixels, const char *face, int height, int we
 static const int AREA_WIDTH = 120;
 static const int PAGE_WIDTH = 200, PAGE_HEIGHT = 400, AREA_LEFT = 40;
 static const UINT FORMAT = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+static int wideHeight = -14;  // the height the wide fonts are asked for
 
 static const char *const wideTexts[] = {
     "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144",
@@ -139,12 +150,26 @@ static const char *const wideTexts[] = {
     "\uB300\uD55C\uBBFC\uAD6D\uC758 \uC218\uB3C4\uB294 \uC11C\uC6B8\uC785\uB2C8\uB2E4. "
     "\uC624\uB298\uC740 \uB0A0\uC528\uAC00 \uC88B\uC544\uC11C \uACF5\uC6D0\uC5D0 "
     "\uAC14\uC2B5\uB2C8\uB2E4. \uC815\uB9D0 \uC990\uAC70\uC6E0\uC5B4\uC694!",
+    "Pijamal\u0131 hasta ya\u011F\u0131z \u015Fof\u00F6re \u00E7abucak g\u00FCvendi; "
+    "\u00D6\u011Fretmen \u0131\u015F\u0131\u011F\u0131 s\u00F6nd\u00FCrd\u00FC.",
+    "Ti\u1EBFng Vi\u1EC7t c\u00F3 d\u1EA5u l\u00E0 ch\u1EEF vi\u1EBFt ch\u00EDnh "
+    "th\u1EE9c c\u1EE7a ti\u1EBFng Vi\u1EC7t, d\u00F9ng b\u1EA3ng ch\u1EEF c\u00E1i Latinh.",
     // the punctuation of East Asian lines at every place a line can be full
     "\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u3001\u4E5D\u5341\u3002\u4E00\u4E8C"
     "\u4E09\u56DB\u4E94\u516D\u4E03\u300D\u516B\u4E5D\u5341\u300C\u4E00\u4E8C\u4E09\u56DB"
     "\u4E94\u516D\u4E03\u30FC\u516B\u4E5D\u3083\u5341\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D"
     "\uFF09\u4E03\u516B\uFF08\u4E5D\u5341\uFF01\u4E00\u4E8C\u4E09\u56DB\u30C3\u4E94\u516D"
     "\u4E03\u516B\u4E5D\u2026\u2026\u5341",
+    // words wider than the line, and a line with no place to break
+    "Konstantynopolita\u0144czykowianeczka i Grzegorz Brz\u0119czyszczykiewicz",
+    "\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u4E00\u4E8C\u4E09",
+    "\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C\u300C \u4E00\u4E8C\u4E09",
+    // line breaks, ideographic and repeated spaces
+    "\u4E00\u4E8C\u4E09\r\n\u56DB\u4E94\u516D\n\n\u4E03",
+    "\u65E5\u672C\u8A9E\u3000\u30C6\u30AD\u30B9\u30C8\u3000\u3067\u3059\u3002  "
+    "\u9577\u3044\u884C\u3067\u3059\u9577\u3044\u884C\u3067\u3059",
+    // a line full at a zero width space and the space after it
+    "\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u200B \u4E5D",
     // a character no face has and the replacement character
     "Missing: \U0010FFFD and \u0915\u093F and \uFFFD here",
 };
@@ -179,7 +204,9 @@ static void PrintWide(const WCHAR *text, int count)
         uint32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
+        if (c < 0x20) {
+            printf("\\x%02X", (unsigned)c);
+        } else if (c < 0x80) {
             putchar((int)c);
         } else if (c < 0x800) {
             putchar((int)(0xC0 | c >> 6));
@@ -294,6 +321,16 @@ static void ProbeWideText(HDC dc, uint32_t *pixels, int number, const std::vecto
         printf("\"\n");
         start = from + found;
     }
+    RECT single = area;
+    DrawTextW(dc, text.data(), count, &single, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    ClearPage(pixels);
+    RECT singleDrawn = area;
+    DrawTextW(dc, text.data(), count, &singleDrawn, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    GdiFlush();
+    printf("  one line: measured %d x %d, picture %08x, ", (int)(single.right - single.left),
+           (int)(single.bottom - single.top), PageDigest(pixels, 0, PAGE_HEIGHT));
+    PrintInk(pixels, 0, PAGE_HEIGHT);
+    printf("\n");
     printf("  prefixes:");
     for (int length = 1; length <= count; length++) {
         RECT prefix = area;
@@ -306,7 +343,7 @@ static void ProbeWideText(HDC dc, uint32_t *pixels, int number, const std::vecto
 
 static void ProbeWideCharacters(HDC dc, uint32_t *pixels, const std::set<uint32_t> &characters)
 {
-    HFONT linked = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Droid Sans Fallback").data());
+    HFONT linked = CreateFontW(wideHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Droid Sans Fallback").data());
     for (uint32_t c : characters) {
         WCHAR unit[4];
         int units = 1;
@@ -348,7 +385,7 @@ static void ProbeWideCharacters(HDC dc, uint32_t *pixels, const std::set<uint32_
     DeleteObject(linked);
 }
 
-static void ProbeWide(void)
+static void ProbeWide(const std::set<uint32_t> *only)
 {
     BITMAPINFO info;
     memset(&info, 0, sizeof info);
@@ -365,28 +402,32 @@ static void ProbeWide(void)
         exit(1);
     }
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HFONT font = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Times New Roman").data());
+    HFONT font = CreateFontW(wideHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Times New Roman").data());
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     TEXTMETRICW m;
     GetTextMetricsW(dc, &m);
-    printf("wide font \"Times New Roman\" -14: height %d ascent %d descent %d first %04X last %04X "
+    printf("wide font \"Times New Roman\" %d: height %d ascent %d descent %d first %04X last %04X "
            "default %04X break %04X\n",
-           (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, m.tmFirstChar, m.tmLastChar,
+           wideHeight, (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, m.tmFirstChar, m.tmLastChar,
            m.tmDefaultChar, m.tmBreakChar);
-    HFONT linked = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Droid Sans Fallback").data());
+    HFONT linked = CreateFontW(wideHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Droid Sans Fallback").data());
     SelectObject(dc, linked);
     GetTextMetricsW(dc, &m);
-    printf("wide font \"Droid Sans Fallback\" -14: height %d ascent %d descent %d internal %d "
+    printf("wide font \"Droid Sans Fallback\" %d: height %d ascent %d descent %d internal %d "
            "external %d average %d widest %d first %04X last %04X default %04X break %04X\n",
-           (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, (int)m.tmInternalLeading,
+           wideHeight, (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, (int)m.tmInternalLeading,
            (int)m.tmExternalLeading, (int)m.tmAveCharWidth, (int)m.tmMaxCharWidth, m.tmFirstChar,
            m.tmLastChar, m.tmDefaultChar, m.tmBreakChar);
     SelectObject(dc, font);
     DeleteObject(linked);
     std::set<uint32_t> characters;
     int number = 0;
+    if (only)
+        characters = *only;
     for (const char *utf8 : wideTexts) {
+        if (only)
+            break;
         std::vector<WCHAR> text = WideOf(utf8);
         text.pop_back();
         ProbeWideText(dc, (uint32_t *)bits, ++number, text);
@@ -456,6 +497,11 @@ static const uint32_t pairCharacters[] = {
     0x0301, 0x0915, 0xFFFD, 0x20AC, 0x00A0, 0x200B, 0x2010, 0x00AD, 0x2030, 0x00B0, 0x00A3,
     0x0E01, 0x05D0, 0x0627, 0x2022, 0x00B7, 0x3003, 0x3006, 0x3007, 0xFF5E, 0xFF3B, 0xFF3D,
     0x0001, 0x0081, 0x0308, 0x093F, 0x00B4, 0x007C, 0x007B, 0x007D, 0x005B, 0x005D, 0x0009,
+    0x300A, 0x300B, 0x3014, 0x3015, 0x2025, 0x30A0, 0x3041, 0x31F0, 0xFF5B, 0xFF5D, 0xFF62,
+    0xFF63, 0xFF61, 0xFF64, 0xFF65, '+',    '\\',   '&',    '#',    '*',    '=',    '<',
+    '>',    '@',    '_',    '~',    '^',    '`',    0x00A1, 0x00BF, 0x00A7, 0x00B6, 0x2122,
+    0x00A9, 0xFFE0, 0xFFE1, 0x20A9, 0x00A5, 0x037E, 0x2032, 0x2033, 0x2116, 0x2103, 0x3012,
+    0x2020, 0x2021, 0x2039, 0x203A, 0x201A, 0x201E, 0x00AC, 0x00D7, 0x00F7, 0x2212, 0x2044,
 };
 
 static void ProbePairs(void)
@@ -487,10 +533,96 @@ static void ProbePairs(void)
     DeleteDC(dc);
 }
 
+static void ProbeRandom(int count)
+{
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = PAGE_WIDTH;
+    info.bmiHeader.biHeight = -PAGE_HEIGHT;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = NULL;
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (!dc || !bitmap)
+        exit(1);
+    uint32_t *pixels = (uint32_t *)bits;
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HFONT font = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Times New Roman").data());
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    // letters and ideographs more often than the rest, so words form
+    std::vector<WCHAR> pool;
+    // (not Hebrew, Arabic or Thai: the system lays a line out another way
+    // when it holds one of those)
+    for (uint32_t c : pairCharacters)
+        if (c != 0x05D0 && c != 0x0627 && c != 0x0E01)
+            pool.push_back((WCHAR)c);
+    for (const char *common : {"eeeaaooinrst", "\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u3042\u3044\u30AB"})
+        for (WCHAR c : WideOf(common))
+            if (c)
+                for (int k = 0; k < 3; k++)
+                    pool.push_back(c);
+    for (WCHAR c : {'\r', '\n', ' ', ' ', ' ', ' '})
+        pool.push_back(c);
+    uint32_t seed = 12345;
+    for (int n = 0; n < count; n++) {
+        seed = seed * 1103515245u + 12345u;
+        int length = 8 + (int)(seed >> 16) % 40;
+        std::vector<WCHAR> text;
+        for (int i = 0; i < length; i++) {
+            seed = seed * 1103515245u + 12345u;
+            WCHAR c = pool[(seed >> 16) % pool.size()];
+            text.push_back(c == '\t' || c == 0x01 || c == 0x81 ? (WCHAR)' ' : c);
+        }
+        RECT area = {AREA_LEFT, 0, AREA_LEFT + AREA_WIDTH, PAGE_HEIGHT};
+        RECT measured = area;
+        int height = DrawTextW(dc, text.data(), length, &measured, FORMAT | DT_CALCRECT);
+        ClearPage(pixels);
+        RECT drawn = area;
+        DrawTextW(dc, text.data(), length, &drawn, FORMAT);
+        GdiFlush();
+        uint32_t picture = PageDigest(pixels, 0, PAGE_HEIGHT);
+        uint32_t prefixes = 2166136261u;
+        for (int k = 1; k <= length; k++) {
+            RECT prefix = area;
+            DrawTextW(dc, text.data(), k, &prefix, FORMAT | DT_CALCRECT);
+            prefixes = (prefixes ^ (uint32_t)(prefix.right - prefix.left)) * 16777619u;
+            prefixes = (prefixes ^ (uint32_t)(prefix.bottom - prefix.top)) * 16777619u;
+        }
+        printf("random %d: measured %d x %d (returns %d), picture %08x, prefixes %08x: ", n,
+               (int)(measured.right - measured.left), (int)(measured.bottom - measured.top), height,
+               picture, prefixes);
+        PrintWide(text.data(), length);
+        printf("\n");
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 2 && strcmp(argv[1], "--wide") == 0) {
-        ProbeWide();
+        ProbeWide(NULL);
+        return 0;
+    }
+    if (argc >= 4 && strcmp(argv[1], "--characters") == 0) {
+        std::set<uint32_t> only;
+        unsigned long last = strtoul(argv[3], NULL, 16);
+        unsigned long step = argc >= 5 ? strtoul(argv[4], NULL, 16) : 1;
+        if (argc >= 6)
+            wideHeight = atoi(argv[5]);
+        for (unsigned long c = strtoul(argv[2], NULL, 16); c <= last; c += step ? step : 1)
+            only.insert((uint32_t)c);
+        ProbeWide(&only);
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "--random") == 0) {
+        ProbeRandom(atoi(argv[2]));
         return 0;
     }
     if (argc == 2 && strcmp(argv[1], "--pairs") == 0) {
