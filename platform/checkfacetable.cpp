@@ -26,12 +26,12 @@ static void Fail(const char *what, const std::string &where)
 
 static bool ReadSize(FILE *reference, FontSize *size)
 {
-    int v[16];
-    if (fscanf(reference, " size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &v[0], &v[1],
+    int v[17];
+    if (fscanf(reference, " size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &v[0], &v[1],
                &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12],
-               &v[13], &v[14], &v[15]) != 16)
+               &v[13], &v[14], &v[15], &v[16]) != 17)
         return false;
-    memset(size, 0, sizeof *size);
+    *size = FontSize();
     size->family = (FaceFamily)v[0];
     size->faceKey = v[1];
     size->pixels = v[2];
@@ -48,6 +48,7 @@ static bool ReadSize(FILE *reference, FontSize *size)
     size->strikeOut = v[13] != 0;
     size->firstUnicode = v[14];
     size->lastUnicode = v[15];
+    size->linkedPixels = v[16];
     return true;
 }
 
@@ -59,7 +60,8 @@ static bool SameSize(const FontSize &a, const FontSize &b)
            a.averageWidth == b.averageWidth && a.widestWidth == b.widestWidth &&
            a.weight == b.weight && a.firstChar == b.firstChar && a.italic == b.italic &&
            a.underline == b.underline && a.strikeOut == b.strikeOut &&
-           a.firstUnicode == b.firstUnicode && a.lastUnicode == b.lastUnicode;
+           a.firstUnicode == b.firstUnicode && a.lastUnicode == b.lastUnicode &&
+           a.linkedPixels == b.linkedPixels;
 }
 
 // The font a line "font HEIGHT WEIGHT EVERY FACE" or "resolve HEIGHT WEIGHT

@@ -91,11 +91,11 @@ static bool Fits(int value)
 
 static void WriteSize(FILE *reference, const FontSize &size)
 {
-    fprintf(reference, "size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", (int)size.family,
-            size.faceKey, size.pixels, size.ascent, size.descent, size.internalLeading,
-            size.externalLeading, size.averageWidth, size.widestWidth, size.weight, size.firstChar,
-            size.italic ? 1 : 0, size.underline ? 1 : 0, size.strikeOut ? 1 : 0, size.firstUnicode,
-            size.lastUnicode);
+    fprintf(reference, "size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n",
+            (int)size.family, size.faceKey, size.pixels, size.ascent, size.descent,
+            size.internalLeading, size.externalLeading, size.averageWidth, size.widestWidth,
+            size.weight, size.firstChar, size.italic ? 1 : 0, size.underline ? 1 : 0,
+            size.strikeOut ? 1 : 0, size.firstUnicode, size.lastUnicode, size.linkedPixels);
 }
 
 // A character's glyph, or the missing one's (as "missing").
@@ -402,12 +402,12 @@ int main(int argc, char **argv)
         snprintf(
             line, sizeof line,
             "    {%d, %d,\n     {%s, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %s, false, false, %d, "
-            "%d},\n     runs%zu, %zu, %zu, streamAt%zu},\n",
+            "%d, %d},\n     runs%zu, %zu, %zu, streamAt%zu},\n",
             FaceKeyOf(font.logFont), WANTED[f].height, FamilyName(size.family), size.faceKey,
             size.pixels, size.ascent, size.descent, size.internalLeading, size.externalLeading,
             size.averageWidth, size.widestWidth, size.weight, size.firstChar,
-            size.italic ? "true" : "false", size.firstUnicode, size.lastUnicode, f,
-            font.runs.size(), font.shapes.size(), f);
+            size.italic ? "true" : "false", size.firstUnicode, size.lastUnicode, size.linkedPixels,
+            f, font.runs.size(), font.shapes.size(), f);
         fonts += line;
         tableBytes += sizeof(BakedFont) + font.runs.size() * sizeof(BakedRun) +
                       streamAt.size() * sizeof(uint32_t);
