@@ -98,24 +98,42 @@ uint32_t CodePointOf1252(unsigned char c);
 // ---- the baked table ----
 //
 // A font in the table: the face key and height it is asked for by, its
-// metrics, and its 256 characters, whose pictures are rows of bits in
-// bakedBits (the first pixel in the top bit, each picture from a byte of its
-// own).
+// metrics, and its glyphs. Glyph 0 is the font's missing-character picture;
+// the others are the characters it has, found through runs of consecutive
+// code points in code point order. A glyph's metrics are one of the table's
+// shapes; its shape's number, its face and number there and its picture,
+// width * rows pixels, are packed in bakedStreams with those of the glyphs
+// beside it, BAKED_STRIDE glyphs to a stream, as facepicture.h says.
 
-struct BakedGlyph {
-    int16_t advance, drawAdvance, left, top, width, rows;
-    uint32_t bitsAt;  // bakedBits' byte where the picture begins
+struct BakedShape {
+    int8_t advance, drawAdvance, left, top, width, rows;
 };
+
+struct BakedRun {
+    uint32_t first;  // its first code point
+    uint32_t count;
+    uint32_t glyph;  // the glyph of its first code point
+};
+
+enum { BAKED_STRIDE = 32 };
 
 struct BakedFont {
     int faceKey;
     int height;  // lfHeight as asked for
     FontSize size;
-    BakedGlyph glyphs[256];
+    const BakedRun *runs;
+    int runCount;
+    int glyphCount;
+    const uint32_t *streamAt;  // where in bakedStreams each stream of glyphs begins
 };
 
 extern const BakedFont bakedFonts[];
 extern const int bakedFontCount;
-extern const uint8_t bakedBits[];
+extern const BakedShape bakedShapes[];
+extern const int bakedShapeBits;         // a shape's number is this many bits
+extern const uint16_t bakedShapeOdds[];  // 1 << bakedShapeBits of them
+extern const uint16_t bakedFaceOdds[];   // FACE_ODDS of them
+extern const uint16_t bakedOdds[];       // PICTURE_CONTEXTS of them
+extern const uint8_t bakedStreams[];
 
 #endif  // TUMBO_PLATFORM_FONTFACE_H

@@ -3,9 +3,11 @@
 // seek to the end of INTRO takes in the page beside tnf preview's still of
 // the same time (the native baseline, measured in the same run), and the CPU
 // time the page spends per second of real-time play.
-//   node bench/studio/studiobench.mjs
+//   node bench/studio/studiobench.mjs [BASELINE_PAGE_DIR]
 // after make studio-page and a native-release tnf (cmake --build --preset
-// native-release); TNF names another.
+// native-release); TNF names another. BASELINE_PAGE_DIR, another build's
+// build/studio/page, has its sizes and first frame measured in the same run,
+// and the first frame is given as a ratio to it.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -13,8 +15,9 @@ import { execFileSync } from 'node:child_process';
 import {
   INTRO_SCRIPT, PAGE_DIR, findTnf, scratch, openStudio, waitForState, linkFor,
 } from '../../tests/studio/browser.mjs';
+import { serveFolder } from '../../studio/serve.mjs';
 
-// the baseline is the tool as a user runs it: optimised, without sanitizers
+// the native baseline is the tool as a user runs it: optimised, without sanitizers
 const TNF = findTnf(['native-release', 'native']);
 
 const RUNS = 5;
@@ -29,31 +32,78 @@ function kb(bytes) {
   return `${(bytes / 1024).toFixed(0)} KB`;
 }
 
-const size = (name) => fs.statSync(path.join(PAGE_DIR, name)).size;
-const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(PAGE_DIR, name)), { level: 9 }).length;
-const served = ['index.html', 'studio.css', 'studio.js', 'tumbo.wasm'];
-console.log(`module: tumbo.wasm ${kb(size('tumbo.wasm'))} (${kb(gzipped('tumbo.wasm'))} gzipped)`);
-console.log(`served page: ${kb(served.reduce((n, f) => n + size(f), 0))} ` +
-  `(${kb(served.reduce((n, f) => n + gzipped(f), 0))} gzipped); studio.js ${kb(size('studio.js'))}`);
-console.log(`self-contained page: tumbo-studio.html ${kb(size('tumbo-studio.html'))} (${kb(gzipped('tumbo-studio.html'))} gzipped)`);
+// the pages measured: the one built, and a baseline's beside it when its
+// folder is given, their runs taken in turns
+const pages = [{ name: 'this build', dir: PAGE_DIR }];
+if (process.argv[2]) pages.push({ name: 'baseline', dir: path.resolve(process.argv[2]) });
 
+for (const { name, dir } of pages) {
+  const size = (file) => fs.statSync(path.join(dir, file)).size;
+  const gzipped = (file) => zlib.gzipSync(fs.readFileSync(path.join(dir, file)), { level: 9 }).length;
+  const served = ['index.html', 'studio.css', 'studio.js', 'tumbo.wasm'];
+  console.log(`${name}: module: tumbo.wasm ${kb(size('tumbo.wasm'))} (${kb(gzipped('tumbo.wasm'))} gzipped)`);
+  console.log(`${name}: served page: ${kb(served.reduce((n, f) => n + size(f), 0))} ` +
+    `(${kb(served.reduce((n, f) => n + gzipped(f), 0))} gzipped); studio.js ${kb(size('studio.js'))}`);
+  console.log(`${name}: self-contained page: tumbo-studio.html ${kb(size('tumbo-studio.html'))} ` +
+    `(${kb(gzipped('tumbo-studio.html'))} gzipped)`);
+}
+
+// one browser: the baseline's folder served beside the build's
 const studio = await openStudio();
 const page = await studio.context.newPage();
+for (const entry of pages) {
+  entry.server = entry.dir === PAGE_DIR ? null : await serveFolder(entry.dir, 0);
+  entry.address = entry.server ? `http://127.0.0.1:${entry.server.address().port}/` : studio.address;
+  entry.served = [];
+  entry.onDisk = [];
+}
 const intro = path.join(scratch, 'intro.txt');
 fs.writeFileSync(intro, INTRO_SCRIPT);
 
-// navigation to the first frame, and the length of INTRO
-const firstFrames = [];
-let length = 0;
+// navigation to the first frame, served and the self-contained page opened
+// from disk (which decodes its inlined module first); the length of INTRO
+const firstFrame = async (where, address) => {
+  await where.goto('about:blank');
+  await where.goto(address + await linkFor(where, INTRO_SCRIPT, null));
+  await waitForState(where, 'playing');
+  return where.evaluate(() => performance.getEntriesByName('tumbo-first-frame')[0].startTime);
+};
 for (let i = 0; i < RUNS; i++) {
-  await page.goto('about:blank');
-  const link = await linkFor(page, INTRO_SCRIPT, null);
-  await page.goto(studio.address + link);
-  await waitForState(page, 'playing');
-  firstFrames.push(await page.evaluate(() => performance.getEntriesByName('tumbo-first-frame')[0].startTime));
-  length = await page.evaluate(() => Math.max(...[...document.querySelectorAll('#timeline li')].map((li) => Number(li.dataset.stand))));
+  for (const entry of pages) {
+    entry.served.push(await firstFrame(page, entry.address));
+    entry.onDisk.push(await firstFrame(page, `file://${path.join(entry.dir, 'tumbo-studio.html')}`));
+  }
 }
-console.log(`navigation to the first frame: ${median(firstFrames).toFixed(0)} ms (median of ${RUNS})`);
+await firstFrame(page, studio.address);
+const length = await page.evaluate(() => Math.max(...[...document.querySelectorAll('#timeline li')].map((li) => Number(li.dataset.stand))));
+for (const { name, served, onDisk } of pages) {
+  console.log(`${name}: navigation to the first frame: served ${median(served).toFixed(0)} ms, ` +
+    `tumbo-studio.html from disk ${median(onDisk).toFixed(0)} ms (medians of ${RUNS})`);
+}
+if (pages.length > 1) {
+  const ratio = (key) => (median(pages[0][key]) / median(pages[1][key])).toFixed(2);
+  console.log(`first frame, this build / baseline: served ${ratio('served')}, from disk ${ratio('onDisk')}`);
+}
+
+// a page opened paused in a bubble of twenty different ideographs and kana:
+// the seek that lays it out takes the first glyphs of the East Asian faces
+const EAST_ASIAN = 'design 400 300\nspeed 5\nframe\n  at 200 220\n  pose 0\n  seconds 3\n' +
+  '  text "日本語の文字と漢字、ひらがなとカタカナ。"\n';
+for (let i = 0; i < RUNS; i++) {
+  for (const entry of pages) {
+    await page.goto('about:blank');
+    await page.goto(entry.address + await linkFor(page, EAST_ASIAN, 3));
+    await waitForState(page, 'paused');
+    (entry.eastAsian ??= []).push(await page.evaluate(() => performance.getEntriesByName('tumbo-seek').at(-1).duration));
+  }
+}
+for (const { name, eastAsian } of pages) {
+  console.log(`${name}: opened paused in a bubble of ideographs and kana, the seek: ${median(eastAsian).toFixed(1)} ms (median of ${RUNS})`);
+}
+if (pages.length > 1) {
+  console.log(`that seek, this build / baseline: ${(median(pages[0].eastAsian) / median(pages[1].eastAsian)).toFixed(2)}`);
+  pages[1].server.close();
+}
 
 // the end of INTRO: the page's seek against tnf preview --at
 const seeks = [];

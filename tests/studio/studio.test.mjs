@@ -159,6 +159,67 @@ test('the stage at a virtual time is tnf preview --at of the same play, pixel fo
   await page.close();
 });
 
+// Japanese typed into a frame's text: kana, CJK punctuation, ideographs and
+// a fullwidth form, drawn from the linked face, in a toon of UTF-8 texts.
+test('Japanese typed in a frame\'s text plays paused where it was, as tnf preview --at shows it', async () => {
+  const script = 'design 400 300\nspeed 5\nframe\n  at 200 220\n  pose 0\n  seconds 3\n  text "Hello"\n';
+  const words = 'ようこそ、世界！';
+  const typedFile = path.join(scratch, 'japanese.txt');
+  fs.writeFileSync(typedFile, script.replace('Hello', words));
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, script, 0));
+  await waitForState(page, 'paused');
+  const [{ stand }] = await timeline(page);
+  const seconds = stand / 1000 + 1;
+  const expected = previewStill(typedFile, seconds);
+
+  await page.goto('about:blank');
+  await page.goto(studio.address + await linkFor(page, script, seconds));
+  await waitForState(page, 'paused');
+  const stageSum = () => page.evaluate(() => {
+    const canvas = document.getElementById('stage');
+    const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let sum = 0;
+    for (let i = 0; i < bytes.length; i++) sum = (sum * 31 + bytes[i]) >>> 0;
+    return sum;
+  });
+  const hello = await stageSum();
+  await page.click('.cm-line:nth-child(7)');
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowLeft');
+  for (let i = 0; i < 'Hello'.length; i++) await page.keyboard.press('Backspace');
+  await page.keyboard.type(words);
+  await page.waitForFunction((text) => document.querySelectorAll('.cm-line')[6].textContent.includes(text), words);
+  // the stage changes with a keystroke's compile, a moment after it; the
+  // last one's has played by a moment after that
+  for (const deadline = Date.now() + 10000; await stageSum() === hello && Date.now() < deadline;) {
+    await page.waitForTimeout(100);
+  }
+  await page.waitForTimeout(300);
+  assert.equal(await page.$$eval('#problems li.error', (items) => items.length), 0);
+  assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
+  assertSamePixels(await stagePixels(page), expected, `"${words}" at ${seconds} s`);
+  await page.close();
+});
+
+test('characters beyond Windows-1252 from every part of the bubble\'s font are tnf preview --at, a frame at a time', async () => {
+  const glyphsFile = path.join(path.dirname(new URL(import.meta.url).pathname), 'unicode-glyphs.txt');
+  const glyphs = fs.readFileSync(glyphsFile, 'utf8');
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, glyphs, 0));
+  await waitForState(page, 'paused');
+  const frames = await timeline(page);
+  assert.equal(frames.length, 8);
+  for (const { frame, stand } of frames) {
+    const seconds = stand / 1000 + 1;
+    await page.goto('about:blank');
+    await page.goto(studio.address + await linkFor(page, glyphs, seconds));
+    await waitForState(page, 'paused');
+    assertSamePixels(await stagePixels(page), previewStill(glyphsFile, seconds), `unicode glyphs, frame ${frame}`);
+  }
+  await page.close();
+});
+
 test('Space pauses real-time play where --at stands; a frame clicked seeks to where he stands; the buttons', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
