@@ -13,7 +13,6 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -352,8 +351,7 @@ TEST_F(Hostiles2, AMirroredWindowThroughABuffer)
 }
 
 // An update region of thousands of single pixels over him and his bubble:
-// the paint takes not much longer than the host's own paint of the same
-// region, and shows what stood.
+// the paint shows what stood. (What such a paint costs is for walkbench.)
 TEST_F(Hostiles2, AnUpdateRegionOfThousandsOfPixels)
 {
     HWND window = Open();
@@ -374,17 +372,13 @@ TEST_F(Hostiles2, AnUpdateRegionOfThousandsOfPixels)
     ASSERT_TRUE(scattered != NULL);
     auto paintPixels = [&] {
         InvalidateRgn(window, scattered, FALSE);
-        auto start = std::chrono::steady_clock::now();
         UpdateWindow(window);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    double alone = paintPixels();  // the host's paint, with nobody in the window
+    paintPixels();  // the host's paint, with nobody in the window
     ToTheTalk(window);
     Picture speaking = Shown(window);
-    double withHim = paintPixels();
+    paintPixels();
     DeleteObject(scattered);
-    EXPECT_LT(withHim, alone + 1.0)
-        << "seconds for " << pixels.size() << " pixels; alone " << alone;
     EXPECT_EQ(Difference(Shown(window), speaking), "");
     TalkAndLeave(window);
     EXPECT_EQ(Difference(Shown(window), ContentPicture(0)), "") << "after he has gone";
