@@ -351,7 +351,7 @@ TEST_F(Hostiles2, AMirroredWindowThroughABuffer)
 }
 
 // An update region of thousands of single pixels over him and his bubble:
-// the paint shows what stood. (What such a paint costs is for walkbench.)
+// the paint shows what stood.
 TEST_F(Hostiles2, AnUpdateRegionOfThousandsOfPixels)
 {
     HWND window = Open();
