@@ -181,6 +181,16 @@ TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
         {"title \"a\\qb\"\n", "line 1: unknown escape \\q (use \\\\ \\\" \\r \\n \\t \\0 or \\xHH)"},
         {"title \"\\x4\"\n", "line 1: \\x needs two hex digits, as in \\x0D"},
         {"\"title\"\n", "line 1: a line starts with a keyword, not with a string"},
+        // a zero byte: a script saved as UTF-16, with its byte order mark or without
+        {std::string("\xFF\xFEt\0i\0t\0l\0e\0", 12),
+         "line 1: the script has a zero byte here; save it as UTF-8 (not UTF-16), and write a zero byte of a "
+         "string as \\0"},
+        {std::string("design 1 1\n\0s\0p\0e\0e\0d\0", 22),
+         "line 2: the script has a zero byte here; save it as UTF-8 (not UTF-16), and write a zero byte of a "
+         "string as \\0"},
+        {std::string("title \"a\0b\"\n", 12),
+         "line 1: the script has a zero byte here; save it as UTF-8 (not UTF-16), and write a zero byte of a "
+         "string as \\0"},
         {head + "speed 4\n", "line 3: 'speed' is given twice in the header (first on line 2)"},
         {head + "at 1 2\n", "line 3: 'at' belongs to a frame; start one with 'frame'"},
         {head + frame + "title \"late\"\n", "line 7: 'title' belongs to the header, before the first frame"},
@@ -425,6 +435,31 @@ TEST(Tnf, CompileMeasuresUtf8StringsInBytes)
 TEST(Tnf, CompileAcceptsWindowsLineEnds)
 {
     EXPECT_TRUE(Compile("design 1 2\r\nspeed 3\r\n") == Compile("design 1 2\nspeed 3\n"));
+}
+
+// A script ends its lines with LF, CR LF or a CR alone, as the editor saved
+// it, and errors count its lines the same in each.
+TEST(Tnf, CompileReadsEveryEditorsLineEnds)
+{
+    const std::string lines[] = {"title \"x\"", "design 1 2", "speed 3", "frame", " at 1 1", " pose 1",
+                                 " seconds 1", " text \"caf\xC3\xA9\\r\\n\xE3\x81\x82\""};
+    const char *const ends[] = {"\n", "\r\n", "\r"};
+    std::string lf;
+    for (const std::string &line : lines)
+        lf += line + "\n";
+    ToonBytes expected = Compile(lf);
+    for (const char *end : ends) {
+        std::string script, broken;
+        for (const std::string &line : lines)
+            script += line + end;
+        EXPECT_TRUE(Compile(script) == expected) << script;
+        for (size_t i = 0; i < 8; i++)
+            broken += (i == 6 ? std::string(" seconds x") : lines[i]) + end;
+        ToonBytes toon;
+        std::string error;
+        EXPECT_FALSE(CompileToonText(broken, &toon, &error));
+        EXPECT_EQ(error, "line 7: seconds must be a number, not 'x'") << broken;
+    }
 }
 
 std::string Frame(int x, int y, int pose, int seconds, const std::string &text)

@@ -307,9 +307,16 @@ struct Token {
 bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string *error)
 {
     size_t i = 0, n = line.size();
+    // a zero byte is no character of a UTF-8 script: most often the script
+    // was saved as UTF-16, where every other byte is zero
+    if (memchr(line.data(), 0, n)) {
+        *error = "the script has a zero byte here; save it as UTF-8 (not UTF-16), and write a "
+                 "zero byte of a string as \\0";
+        return false;
+    }
     while (i < n) {
         char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
+        if (c == ' ' || c == '\t') {
             i++;
         } else if (c == '#') {
             break;
@@ -737,12 +744,14 @@ bool Compiler::Finish(ToonBytes *toon)
 
 bool Compiler::Run(const std::string &script, ToonBytes *toon)
 {
-    // the byte order mark some editors put first
+    // the byte order mark some editors put first; a line ends at LF, CR LF
+    // or a CR alone, as the three families of editors save it
     size_t start = script.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < script.size()) {
-        size_t end = script.find('\n', start);
+        size_t end = script.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = script.size();
+        size_t next = end + (script.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         line_++;
         std::vector<Token> tokens;
         std::string what;
@@ -750,7 +759,7 @@ bool Compiler::Run(const std::string &script, ToonBytes *toon)
             return Fail(what);
         if (!tokens.empty() && !Statement(tokens))
             return false;
-        start = end + 1;
+        start = next;
     }
     return Finish(toon);
 }
