@@ -420,6 +420,15 @@ TEST(Tnf, CompileMeasuresUtf8StringsInBytes)
          "line 1: the title is 54 bytes long in UTF-8; it holds at most 52"},
         {"magic \"" + kana.substr(0, 33) + "\"\ntitle \"" + kana.substr(0, 54) + "\"\n" + head,
          "line 1: the magic is 33 bytes long in UTF-8; it holds at most 32"},
+        // Windows-1252 strings too long only as UTF-8 name the line that made them so
+        {"title \"\xE6\x97\xA5\"\n" + head + " text \"caf\xC3\xA9" + std::string(67, 'x') + "\"\n",
+         "line 8: the text is 72 bytes long in UTF-8; a text holds at most 71 bytes, here its first 70 of 71 "
+         "characters; the toon's strings are UTF-8 for '\xE6\x97\xA5' (U+65E5) on line 1"},
+        {"title \"\xC3\xA9" + std::string(51, 't') + "\"\n" + head + " text \"\xE3\x81\x82\"\n",
+         "line 1: the title is 53 bytes long in UTF-8; it holds at most 52; the toon's strings are UTF-8 for "
+         "'\xE3\x81\x82' (U+3042) on line 8"},
+        {"version 0x00020002\ntitle \"\xC3\xA9" + std::string(51, 't') + "\"\n" + head,
+         "line 2: the title is 53 bytes long in UTF-8; it holds at most 52"},
         {head + "trailing \"" + kana + kana.substr(0, 21) + "\"\n",
          "line 7: trailing is 93 bytes long in UTF-8; it holds at most 91; 92 bytes or more make a whole frame: "
          "write a frame block instead"},

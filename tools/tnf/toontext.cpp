@@ -460,6 +460,7 @@ private:
     bool Fits(const ScriptString &string, const Field &field, size_t limit, const char *what,
               bool utf8);
     bool TextFits(const ScriptString &text, const Field &field, bool utf8);
+    std::string WhyUtf8(const ScriptString &string) const;
     bool Finish(ToonBytes *toon);
 
     std::string *error_;
@@ -538,6 +539,16 @@ bool Compiler::String(const std::vector<Token> &tokens, const char *what, Script
     return true;
 }
 
+// A string of Windows-1252 characters alone is too long only because another
+// string made the toon's strings UTF-8: the error names that string's line.
+std::string Compiler::WhyUtf8(const ScriptString &string) const
+{
+    if (script_.version.given || string.foreign || !foreignLine_)
+        return std::string();
+    return Format("; the toon's strings are UTF-8 for '%s' (U+%04X) on line %d",
+                  foreign_.foreignText.c_str(), (unsigned)foreign_.foreign, foreignLine_);
+}
+
 bool Compiler::Fits(const ScriptString &string, const Field &field, size_t limit, const char *what,
                     bool utf8)
 {
@@ -546,7 +557,8 @@ bool Compiler::Fits(const ScriptString &string, const Field &field, size_t limit
         return true;
     line_ = field.line;
     return Fail(Format("%s is %u bytes long%s; it holds at most %u", what, (unsigned)size,
-                       utf8 ? " in UTF-8" : "", (unsigned)limit));
+                       utf8 ? " in UTF-8" : "", (unsigned)limit) +
+                (utf8 ? WhyUtf8(string) : std::string()));
 }
 
 // A text holds what a player says, 71 bytes, and one more only as an escape:
@@ -566,7 +578,8 @@ bool Compiler::TextFits(const ScriptString &text, const Field &field, bool utf8)
     return Fail(Format("the text is %u bytes long in UTF-8; a text holds at most %u bytes, here "
                        "its first %u of %u characters",
                        (unsigned)size, (unsigned)TEXT_SAID, (unsigned)fit,
-                       (unsigned)text.sizes.size()));
+                       (unsigned)text.sizes.size()) +
+                WhyUtf8(text));
 }
 
 bool Compiler::Statement(const std::vector<Token> &tokens)
