@@ -39,10 +39,14 @@ export async function loadEngine() {
   markReady();
 }
 
+// A string goes in as the browser's own UTF-8, which writes U+FFFD for half
+// of a surrogate pair; the module's own conversion would join the half to
+// the unit after it, swallowing a closing quote.
 function withString(text, use) {
-  const size = module.lengthBytesUTF8(text) + 1;
-  const at = module._malloc(size);
-  module.stringToUTF8(text, at, size);
+  const bytes = new TextEncoder().encode(text);
+  const at = module._malloc(bytes.length + 1);
+  module.HEAPU8.set(bytes, at);
+  module.HEAPU8[at + bytes.length] = 0;
   try {
     return use(at);
   } finally {

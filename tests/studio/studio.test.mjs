@@ -314,6 +314,33 @@ test('the downloaded .tnf is tnf compile\'s bytes', async () => {
   await page.close();
 });
 
+// A pasted half of a surrogate pair is no character: the module is handed
+// U+FFFD for it, as the link's UTF-8 has it, and nothing after it is lost.
+test('a pasted lone surrogate compiles as U+FFFD, the closing quote after it kept', async () => {
+  const page = await newPage();
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
+  await waitForState(page, 'paused');
+  await typeScript(page, '# nothing yet\n');
+  await page.evaluate(() => {
+    const pasted = new DataTransfer();
+    pasted.setData('text/plain', 'design 320 200\nspeed 3\nframe\n  at 100 120\n  pose 3\n  seconds 1\n  text "a\uD800"\n'
+      + 'frame\n  at 200 120\n  pose 3\n  seconds 1\n  text "\uDC00b"\n');
+    document.querySelector('.cm-content').dispatchEvent(new ClipboardEvent('paste', { clipboardData: pasted, bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() => document.getElementById('timeline').children.length === 2
+    || document.querySelector('#problems li.error'));
+  assert.deepEqual(await page.locator('#problems li.error').allTextContents(), []);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-tnf')]);
+  const saved = path.join(scratch, 'surrogate.tnf');
+  await download.saveAs(saved);
+  const script = path.join(scratch, 'surrogate.txt');
+  fs.writeFileSync(script, 'design 320 200\nspeed 3\nframe\n  at 100 120\n  pose 3\n  seconds 1\n  text "a\uFFFD"\n'
+    + 'frame\n  at 200 120\n  pose 3\n  seconds 1\n  text "\uFFFDb"\n');
+  tnf('compile', script, `${script}.tnf`);
+  assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(`${script}.tnf`)));
+  await page.close();
+});
+
 test('the stage over a colour, a BMP and a PNG is tnf preview over the same background', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 5));
