@@ -9,7 +9,7 @@ export CMAKE_BUILD_PARALLEL_LEVEL ?= $(shell tools/build-jobs.sh)
 PACKAGES := cmake make g++ pkg-config \
 	g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
 	binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
-	wine wine64 xvfb xauth fonts-liberation fonts-droid-fallback fonts-nanum \
+	wine wine64 xvfb xauth fonts-liberation fonts-droid-fallback fonts-nanum fonts-dejavu-core \
 	googletest libfreetype-dev libgif-dev libpng-dev imagemagick llvm-14
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev

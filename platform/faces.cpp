@@ -1,10 +1,10 @@
 // faces.cpp - the faces of the native layer's text: the Liberation fonts
 // through FreeType. "MS Serif" and the other serif faces map to Liberation
 // Serif, fixed-pitch faces to Liberation Mono, everything else to Liberation
-// Sans. What a Liberation face lacks comes from the linked faces, Droid Sans
-// Fallback and then NanumGothic. A negative height is the character (em)
-// height in pixels, a positive one the cell height. 8-bit text is
-// Windows-1252.
+// Sans. What a Liberation face lacks comes from the linked faces, DejaVu
+// Serif, Droid Sans Fallback and then NanumGothic. A negative height is the
+// character (em) height in pixels, a positive one the cell height. 8-bit
+// text is Windows-1252.
 //
 // Sizes, metrics and pictures follow what the system gives for the same font
 // files:
@@ -48,22 +48,36 @@ static Face faces[3][4];  // family x (regular, bold, italic, bold italic)
 
 // The faces that stand in for the characters a face lacks, in the order
 // they are asked: a character comes from the first that has it.
-static const char *const LINKED_FONTS[] = {
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-    "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+struct LinkedFont {
+    FaceFamily family;  // the face asked for by its own name
+    const char *path;
 };
-static const int LINKED_COUNT = (int)(sizeof LINKED_FONTS / sizeof LINKED_FONTS[0]);
+static const LinkedFont LINKED_FONTS[] = {
+    {FAMILY_LINKED_SERIF, "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"},
+    {FAMILY_LINKED, "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+    {FAMILY_LINKED_HANGUL, "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"},
+};
+static_assert(sizeof LINKED_FONTS / sizeof LINKED_FONTS[0] == LINKED_FACE_COUNT,
+              "a linked face for each em height of a font");
+
+static bool IsLinked(FaceFamily family)
+{
+    for (const LinkedFont &linked : LINKED_FONTS)
+        if (linked.family == family)
+            return true;
+    return false;
+}
 
 static FT_Face OpenFace(FaceFamily family, int style);
 
 static FT_Face LinkedFace(int which)
 {
-    static FT_Face linked[LINKED_COUNT];
-    static bool tried[LINKED_COUNT];
+    static FT_Face linked[LINKED_FACE_COUNT];
+    static bool tried[LINKED_FACE_COUNT];
     if (!tried[which]) {
         tried[which] = true;
         if (!OpenFace(FAMILY_SANS, 0) ||
-            FT_New_Face(library, LINKED_FONTS[which], 0, &linked[which]) != 0)
+            FT_New_Face(library, LINKED_FONTS[which].path, 0, &linked[which]) != 0)
             linked[which] = NULL;
     }
     return linked[which];
@@ -71,9 +85,11 @@ static FT_Face LinkedFace(int which)
 
 static FT_Face OpenFace(FaceFamily family, int style)
 {
-    if (family >= FAMILY_LINKED) {
-        FT_Face linked = LinkedFace(family - FAMILY_LINKED);
-        return linked ? linked : OpenFace(FAMILY_SANS, 0);
+    for (int which = 0; which < LINKED_FACE_COUNT; which++) {
+        if (LINKED_FONTS[which].family == family) {
+            FT_Face linked = LinkedFace(which);
+            return linked ? linked : OpenFace(FAMILY_SANS, 0);
+        }
     }
     static const char *const familyNames[] = {"LiberationSans", "LiberationSerif",
                                               "LiberationMono"};
@@ -181,14 +197,13 @@ bool ResolveFont(const LOGFONTA &logFont, FontSize *size)
     size->pixels = pixels;
     // the linked faces are asked for by the same height: by a cell height
     // each comes to an em of its own
-    int *linkedPixels[LINKED_COUNT] = {&size->linkedPixels, &size->hangulPixels};
-    for (int which = 0; which < LINKED_COUNT; which++) {
-        *linkedPixels[which] = pixels;
+    for (int which = 0; which < LINKED_FACE_COUNT; which++) {
+        size->linkedPixels[which] = pixels;
         FT_Face linked = LinkedFace(which);
         if (height > 0 && linked) {
             int linkedAscent, linkedDescent;
-            *linkedPixels[which] = EmOfCell(height, UnitsPerEm(linked),
-                                            WindowsHeight(linked, &linkedAscent, &linkedDescent));
+            size->linkedPixels[which] = EmOfCell(
+                height, UnitsPerEm(linked), WindowsHeight(linked, &linkedAscent, &linkedDescent));
         }
     }
     size->ascent = RoundDiv((int64_t)winAscent * pixels, unitsPerEm);
@@ -259,15 +274,14 @@ static FT_Face FaceFor(const FontSize &size, uint32_t codePoint, FT_UInt *index,
     FT_Face face = OpenFace(size.family, size.faceKey % 4);
     *index = face ? FT_Get_Char_Index(face, codePoint) : 0;
     *pixels = size.pixels;
-    if (!face || *index != 0 || size.family >= FAMILY_LINKED || codePoint < 0x20)
+    if (!face || *index != 0 || IsLinked(size.family) || codePoint < 0x20)
         return face;
-    const int linkedPixels[LINKED_COUNT] = {size.linkedPixels, size.hangulPixels};
-    for (int which = 0; which < LINKED_COUNT; which++) {
+    for (int which = 0; which < LINKED_FACE_COUNT; which++) {
         FT_Face linked = LinkedFace(which);
         FT_UInt linkedIndex = linked ? FT_Get_Char_Index(linked, codePoint) : 0;
         if (linkedIndex != 0) {
             *index = linkedIndex;
-            *pixels = linkedPixels[which];
+            *pixels = size.linkedPixels[which];
             return linked;
         }
     }

@@ -14,10 +14,20 @@
 
 #include <vector>
 
-// FAMILY_LINKED is the face that stands in for characters a face lacks, and
-// FAMILY_LINKED_HANGUL the one after it, for what that lacks (the Hangul
-// syllables), each asked for by its own name.
-enum FaceFamily { FAMILY_SANS, FAMILY_SERIF, FAMILY_MONO, FAMILY_LINKED, FAMILY_LINKED_HANGUL };
+// The linked faces stand in for characters a face lacks, each asked for by
+// its own name too: FAMILY_LINKED_SERIF first (the Latin, Greek and Cyrillic
+// letters), then FAMILY_LINKED for what that lacks, then
+// FAMILY_LINKED_HANGUL for what both lack (the Hangul syllables).
+enum FaceFamily {
+    FAMILY_SANS,
+    FAMILY_SERIF,
+    FAMILY_MONO,
+    FAMILY_LINKED,
+    FAMILY_LINKED_HANGUL,
+    FAMILY_LINKED_SERIF
+};
+
+static const int LINKED_FACE_COUNT = 3;
 
 // A font resolved to a face and a pixel size, with its metrics.
 struct FontSize {
@@ -37,8 +47,8 @@ struct FontSize {
     bool strikeOut;
     int firstUnicode = 0x20;  // the face's first and last characters, as the wide metrics give them
     int lastUnicode = 0xFFFF;
-    int linkedPixels = 0;  // the em height of the linked face's glyphs
-    int hangulPixels = 0;  // and of the second linked face's
+    // the em height of each linked face's glyphs, in the order the faces are asked
+    int linkedPixels[LINKED_FACE_COUNT] = {};
 };
 
 struct Glyph {
@@ -67,6 +77,8 @@ inline FaceFamily FamilyOf(const char *name)
     for (const char *candidate : mono)
         if (strcasecmp(name, candidate) == 0)
             return FAMILY_MONO;
+    if (strcasecmp(name, "DejaVu Serif") == 0)
+        return FAMILY_LINKED_SERIF;
     if (strcasecmp(name, "Droid Sans Fallback") == 0)
         return FAMILY_LINKED;
     if (strcasecmp(name, "NanumGothic") == 0)

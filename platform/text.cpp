@@ -230,7 +230,7 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
 static bool MetricsOf(HDC dc, TEXTMETRICA *metrics, FontSize *size)
 {
     static const BYTE VARIABLE_PITCH_BIT = 0x01, VECTOR_BIT = 0x02, TRUETYPE_BIT = 0x04;
-    static const BYTE familyBits[] = {FF_SWISS, FF_ROMAN, FF_MODERN, FF_SWISS};
+    static const BYTE familyBits[] = {FF_SWISS, FF_ROMAN, FF_MODERN, FF_SWISS, FF_SWISS, FF_ROMAN};
     Dc *record = LookupDc(dc);
     if (!record || !metrics || !ResolveFont(CurrentFont(record)->logFont, size))
         return false;

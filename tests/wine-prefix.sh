@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-ready="$WINEPREFIX/.tumbo-ready-linked-fonts-nanum"
+ready="$WINEPREFIX/.tumbo-ready-linked-fonts-dejavu"
 if [ ! -f "$ready" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
@@ -18,17 +18,20 @@ if [ ! -f "$ready" ]; then
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v 'MS Serif' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS Serif' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
     # "Times New Roman" (the wide bubble text) is Liberation Serif too. What
-    # the Liberation faces lack comes from Droid Sans Fallback, and what that
-    # lacks (the Hangul syllables) from NanumGothic: font files of the prefix
-    # linked to each as the system links its own fonts, by the name of the
-    # face a font resolves to, not the name it was asked by. Of the entries
-    # the first face that has a character gives it.
+    # the Liberation faces lack comes from DejaVu Serif (the Vietnamese
+    # letters above all, and the rest of Latin, Greek and Cyrillic), what that
+    # lacks from Droid Sans Fallback, and what that lacks (the Hangul
+    # syllables) from NanumGothic: font files of the prefix linked to each as
+    # the system links its own fonts, by the name of the face a font resolves
+    # to, not the name it was asked by. Of the entries the first face that has
+    # a character gives it.
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
     for face in 'Liberation Serif' 'Liberation Sans' 'Liberation Mono'; do
-        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" /t REG_MULTI_SZ /d 'DroidSansFallbackFull.ttf,Droid Sans Fallback\0NanumGothic.ttf,NanumGothic' /f >/dev/null 2>&1
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" /t REG_MULTI_SZ /d 'DejaVuSerif.ttf,DejaVu Serif\0DroidSansFallbackFull.ttf,Droid Sans Fallback\0NanumGothic.ttf,NanumGothic' /f >/dev/null 2>&1
     done
     wineserver -w
+    cp /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     cp /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     cp /usr/share/fonts/truetype/nanum/NanumGothic.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     # the caption buttons are drawn with Marlett, which the prefix lacks

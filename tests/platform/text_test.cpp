@@ -415,7 +415,7 @@ TEST_F(Text, EightBitAndWideCallsDrawTheSame)
     }
 }
 
-// The Unicode font of the bubble, and the linked face by its own name.
+// The Unicode font of the bubble, and the linked faces by their own names.
 class WideText : public Text {
 protected:
     void SetUp() override
@@ -423,7 +423,8 @@ protected:
         Text::SetUp();
         times = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Wide(u"Times New Roman"));
         linked = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Wide(u"Droid Sans Fallback"));
-        ASSERT_TRUE(times != NULL && linked != NULL);
+        serif = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Wide(u"DejaVu Serif"));
+        ASSERT_TRUE(times != NULL && linked != NULL && serif != NULL);
         SelectObject(dc, times);
         SetBkMode(dc, TRANSPARENT);
     }
@@ -433,6 +434,7 @@ protected:
         SelectObject(dc, font);
         DeleteObject(times);
         DeleteObject(linked);
+        DeleteObject(serif);
         Text::TearDown();
     }
 
@@ -446,6 +448,7 @@ protected:
 
     HFONT times = NULL;
     HFONT linked = NULL;
+    HFONT serif = NULL;
 };
 
 TEST_F(WideText, MetricsAreTheSystems)
@@ -457,6 +460,7 @@ TEST_F(WideText, MetricsAreTheSystems)
     } cases[] = {
         {times, 15, 12, 0x21, 0xFB02, 0x20, 0x21},
         {linked, 19, 15, 0x00, 0xFFFD, 0x01, 0x02},
+        {serif, 16, 13, 0x20, 0xFFFF, 0x1F, 0x20},
     };
     for (const Case &c : cases) {
         SelectObject(dc, c.font);
@@ -509,7 +513,7 @@ TEST_F(WideText, WhatTheFaceLacksComesFromTheLinkedFace)
     EXPECT_EQ(colours, (std::set<COLORREF>{WHITE, BLACK}));
 }
 
-// What the first linked face lacks comes from the next one that has it, the
+// What Droid Sans Fallback lacks comes from the next one that has it, the
 // Hangul syllables from NanumGothic at its own widths, but what the first
 // has comes from it: its ideographs, the first syllable and the last two. A
 // control character comes from no linked face, though NanumGothic has blank
@@ -561,12 +565,72 @@ TEST_F(WideText, WhatTheLinkedFaceLacksComesFromTheNextOne)
     DeleteObject(hangul);
 }
 
+// The letters the face lacks (the Vietnamese ones above all, and the rest of
+// Latin, Greek and Cyrillic) come from DejaVu Serif, the first linked face,
+// and so do the signs it shares with NanumGothic, at its own widths; an
+// ideograph it lacks comes from Droid Sans Fallback still. The widths are the
+// system's.
+TEST_F(WideText, LettersTheFaceLacksComeFromTheSerifFace)
+{
+    HFONT hangul = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Wide(u"NanumGothic"));
+    ASSERT_TRUE(hangul != NULL);
+    struct Case {
+        char16_t character;
+        bool inSerif, inLinked, inHangul;
+        int extent;
+    } cases[] = {
+        {0x1EBF, true, false, false, 9},  {0x1EC7, true, false, false, 8},
+        {0x1EA0, true, false, false, 10}, {0x1EF9, true, false, false, 8},
+        {0x1F00, true, false, false, 9},  {0x0462, true, false, false, 11},
+        {0xFFFD, true, false, false, 14}, {0x2025, true, false, true, 9},
+        {0x02D0, true, false, true, 5},   {0x4E00, false, true, true, 14},
+    };
+    std::vector<COLORREF> missing = Drawn(u"\u0F00");
+    for (const Case &c : cases) {
+        char16_t text[2] = {c.character, 0};
+        WORD own, inSerif, inLinked, inHangul;
+        ASSERT_EQ(GetGlyphIndicesW(dc, Wide(text), 1, &own, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+        SelectObject(dc, serif);
+        ASSERT_EQ(GetGlyphIndicesW(dc, Wide(text), 1, &inSerif, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+        SelectObject(dc, linked);
+        ASSERT_EQ(GetGlyphIndicesW(dc, Wide(text), 1, &inLinked, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+        SelectObject(dc, hangul);
+        ASSERT_EQ(GetGlyphIndicesW(dc, Wide(text), 1, &inHangul, GGI_MARK_NONEXISTING_GLYPHS), 1u);
+        SelectObject(dc, times);
+        EXPECT_EQ(own, 0xFFFF) << std::hex << (int)c.character;
+        EXPECT_EQ(inSerif != 0xFFFF, c.inSerif) << std::hex << (int)c.character;
+        EXPECT_EQ(inLinked != 0xFFFF, c.inLinked) << std::hex << (int)c.character;
+        EXPECT_EQ(inHangul != 0xFFFF, c.inHangul) << std::hex << (int)c.character;
+        SIZE extent;
+        ASSERT_TRUE(GetTextExtentPoint32W(dc, Wide(text), 1, &extent));
+        EXPECT_EQ(extent.cx, c.extent) << std::hex << (int)c.character;
+        EXPECT_FALSE(Drawn(text) == missing) << std::hex << (int)c.character;
+    }
+    // a Vietnamese line is drawn in two colours within the line, its ink
+    // where the system puts it
+    const char16_t *vietnamese = u"Ti\u1EBFng Vi\u1EC7t";
+    SIZE extent;
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, Wide(vietnamese), WideLength(vietnamese), &extent));
+    EXPECT_EQ(extent.cx, 66);
+    Drawn(vietnamese);
+    RECT ink = InkBounds(WHITE);
+    EXPECT_EQ(ink.left, 11);
+    EXPECT_EQ(ink.right, 72);
+    EXPECT_EQ(ink.top, 10);
+    EXPECT_EQ(ink.bottom, 10 + lineHeight);
+    std::set<COLORREF> colours;
+    for (COLORREF pixel : Pixels(dc, WIDTH, HEIGHT))
+        colours.insert(pixel);
+    EXPECT_EQ(colours, (std::set<COLORREF>{WHITE, BLACK}));
+    DeleteObject(hangul);
+}
+
 // A character no face has shows the font's own missing-character picture, as
 // the system shows it; each half of a surrogate pair is one such character.
 TEST_F(WideText, WhatNoFaceHasIsTheFacesMissingPicture)
 {
     std::vector<COLORREF> missing = Drawn(u"\u0001");
-    for (const char16_t *lacking : {u"\u0915", u"\uFFFD", u"\u0F00", u"\u1EA5"}) {
+    for (const char16_t *lacking : {u"\u0915", u"\u1200", u"\u0F00", u"\u13A0"}) {
         SIZE extent;
         GetTextExtentPoint32W(dc, Wide(lacking), 1, &extent);
         EXPECT_EQ(extent.cx, 5);
@@ -575,7 +639,7 @@ TEST_F(WideText, WhatNoFaceHasIsTheFacesMissingPicture)
     SIZE pair;
     GetTextExtentPoint32W(dc, Wide(u"\U0010FFFD"), 2, &pair);
     EXPECT_EQ(pair.cx, 10);
-    EXPECT_TRUE(Drawn(u"\U0010FFFD") == Drawn(u"\uFFFD\uFFFD"));
+    EXPECT_TRUE(Drawn(u"\U0010FFFD") == Drawn(u"\u1200\u1200"));
     WORD indices[2];
     ASSERT_EQ(GetGlyphIndicesW(dc, Wide(u"\U0010FFFD"), 2, indices, GGI_MARK_NONEXISTING_GLYPHS), 2u);
     EXPECT_EQ(indices[0], 0xFFFF);

@@ -570,9 +570,10 @@ TEST(Check, WarnsForEachTextTheBubbleCuts)
 }
 
 // The faces of UTF-8 texts as the layer has them: Liberation Serif for
-// "Times New Roman", Droid Sans Fallback for the CJK characters and kana it
-// lacks, and NanumGothic for the Hangul syllables Droid Sans Fallback lacks
-// (of them it has only the first and the last two).
+// "Times New Roman", DejaVu Serif for the letters it lacks (the Vietnamese
+// ones among them), Droid Sans Fallback for the CJK characters and kana, and
+// NanumGothic for the Hangul syllables Droid Sans Fallback lacks (of them it
+// has only the first and the last two).
 TEST(Check, AsksTheFacesForTheCharactersOfUtf8Texts)
 {
     struct Case {
@@ -583,6 +584,7 @@ TEST(Check, AsksTheFacesForTheCharactersOfUtf8Texts)
         {0x4E16, true},  {0x30A2, true},  {0x6F22, true}, {0x3002, true},   // CJK, kana, a full stop
         {0xAC00, true},  {0xC548, true},  {0xB155, true}, {0xD7A3, true},   // Hangul syllables
         {0x1100, true},  {0x3131, true},  {0x318E, true}, {0xD7A1, true},   // jamo, and a late syllable
+        {0x1EBF, true},  {0x1EC7, true},  {0x1F00, true}, {0x0462, true},   // Vietnamese, Greek, Cyrillic
         {0x0F00, false}, {0xA66E, false}, {0x0627, false}, {0x1F642, false},
     };
     GlyphLookup lookup = ToolGlyphLookup();
@@ -601,7 +603,7 @@ TEST(Check, AsksTheFacesForTheCharactersOfUtf8Texts)
     std::string error, report;
     ASSERT_TRUE(CompileToonText(script, &toon, &error)) << error;
     EXPECT_EQ(CheckToon(toon, &report, ToolBubbleLayout(), ToolGlyphLookup()), TOON_CHECK_CLEAN);
-    EXPECT_NE(report.find("warning: frame 0: none of Times New Roman, Droid Sans Fallback and NanumGothic "
+    EXPECT_NE(report.find("warning: frame 0: none of Times New Roman, DejaVu Serif, Droid Sans Fallback and NanumGothic "
                           "has U+0F00 '\xE0\xBC\x80', U+A66E '\xEA\x99\xAE'; the bubble shows a box for each\n"),
               std::string::npos)
         << report;

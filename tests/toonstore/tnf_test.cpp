@@ -613,9 +613,9 @@ TEST(Tnf, CheckReadsUtf8Texts)
          FewFaces, TOON_CHECK_CLEAN,
          {"warning: frame 0: the text has Tibetan in line 1 (U+0F00 '\xE0\xBC\x80'), shown unshaped in the "
           "preview and the studio",
-          "warning: frame 0: none of Times New Roman, Droid Sans Fallback and NanumGothic has U+0F00 "
+          "warning: frame 0: none of Times New Roman, DejaVu Serif, Droid Sans Fallback and NanumGothic has U+0F00 "
           "'\xE0\xBC\x80', U+1F642 '\xF0\x9F\x99\x82'; the bubble shows a box for each",
-          "warning: frame 1: none of Times New Roman, Droid Sans Fallback and NanumGothic has U+1F642 "
+          "warning: frame 1: none of Times New Roman, DejaVu Serif, Droid Sans Fallback and NanumGothic has U+1F642 "
           "'\xF0\x9F\x99\x82'; the bubble shows a box for it"},
          3},
         // a lookup that cannot tell says nothing

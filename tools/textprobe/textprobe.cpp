@@ -411,16 +411,20 @@ static void ProbeWide(const std::set<uint32_t> *only)
            "default %04X break %04X\n",
            wideHeight, (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, m.tmFirstChar, m.tmLastChar,
            m.tmDefaultChar, m.tmBreakChar);
-    HFONT linked = CreateFontW(wideHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Droid Sans Fallback").data());
-    SelectObject(dc, linked);
-    GetTextMetricsW(dc, &m);
-    printf("wide font \"Droid Sans Fallback\" %d: height %d ascent %d descent %d internal %d "
-           "external %d average %d widest %d first %04X last %04X default %04X break %04X\n",
-           wideHeight, (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent, (int)m.tmInternalLeading,
-           (int)m.tmExternalLeading, (int)m.tmAveCharWidth, (int)m.tmMaxCharWidth, m.tmFirstChar,
-           m.tmLastChar, m.tmDefaultChar, m.tmBreakChar);
-    SelectObject(dc, font);
-    DeleteObject(linked);
+    for (const char *face : {"Droid Sans Fallback", "DejaVu Serif", "NanumGothic"}) {
+        HFONT linked = CreateFontW(wideHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf(face).data());
+        SelectObject(dc, linked);
+        GetTextMetricsW(dc, &m);
+        printf("wide font \"%s\" %d: height %d ascent %d descent %d internal %d external %d "
+               "average %d widest %d pitch and family 0x%02X first %04X last %04X default %04X "
+               "break %04X\n",
+               face, wideHeight, (int)m.tmHeight, (int)m.tmAscent, (int)m.tmDescent,
+               (int)m.tmInternalLeading, (int)m.tmExternalLeading, (int)m.tmAveCharWidth,
+               (int)m.tmMaxCharWidth, m.tmPitchAndFamily, m.tmFirstChar, m.tmLastChar,
+               m.tmDefaultChar, m.tmBreakChar);
+        SelectObject(dc, font);
+        DeleteObject(linked);
+    }
     std::set<uint32_t> characters;
     int number = 0;
     if (only)

@@ -1,9 +1,10 @@
 // faces.cpp - which characters the faces of the bubble's UTF-8 texts have.
 // The bubble draws such a text in "Times New Roman" and takes what that face
-// lacks from "Droid Sans Fallback", and what that lacks from "NanumGothic";
-// each is asked, through a font of the bubble's height, with
-// GetGlyphIndicesW, which marks a character its face lacks. Where a face is
-// not installed, the font the system maps its name to answers for it.
+// lacks from "DejaVu Serif", what that lacks from "Droid Sans Fallback", and
+// what that lacks from "NanumGothic"; each is asked, through a font of the
+// bubble's height, with GetGlyphIndicesW, which marks a character its face
+// lacks. Where a face is not installed, the font the system maps its name to
+// answers for it.
 #include <windows.h>
 
 #include <vector>
@@ -11,7 +12,8 @@
 #include "faces.h"
 
 static const int TEXT_HEIGHT = -14;
-static const char *const FACES[] = {"Times New Roman", "Droid Sans Fallback", "NanumGothic"};
+static const char *const FACES[] = {"Times New Roman", "DejaVu Serif", "Droid Sans Fallback",
+                                    "NanumGothic"};
 static const WORD NO_GLYPH = 0xFFFF;
 
 // The UTF-16 units of a character.

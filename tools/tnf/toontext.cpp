@@ -990,8 +990,8 @@ void CheckUtf8Text(unsigned frame, const std::string &text, GlyphLookup glyphs,
         }
     }
     if (missingCount) {
-        *warnings += Format("warning: frame %u: none of Times New Roman, Droid Sans Fallback "
-                            "and NanumGothic has ",
+        *warnings += Format("warning: frame %u: none of Times New Roman, DejaVu Serif, Droid "
+                            "Sans Fallback and NanumGothic has ",
                             frame) +
                      missing + "; the bubble shows a box for " +
                      (missingCount == 1 ? "it" : "each") + "\n";
