@@ -26,11 +26,14 @@ static void Fail(const char *what, const std::string &where)
 
 static bool ReadSize(FILE *reference, FontSize *size)
 {
-    int v[17];
-    if (fscanf(reference, " size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &v[0], &v[1],
+    int v[16 + LINKED_FACE_COUNT];
+    if (fscanf(reference, " size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &v[0], &v[1],
                &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12],
-               &v[13], &v[14], &v[15], &v[16]) != 17)
+               &v[13], &v[14], &v[15]) != 16)
         return false;
+    for (int which = 0; which < LINKED_FACE_COUNT; which++)
+        if (fscanf(reference, " %d", &v[16 + which]) != 1)
+            return false;
     *size = FontSize();
     size->family = (FaceFamily)v[0];
     size->faceKey = v[1];
@@ -48,7 +51,8 @@ static bool ReadSize(FILE *reference, FontSize *size)
     size->strikeOut = v[13] != 0;
     size->firstUnicode = v[14];
     size->lastUnicode = v[15];
-    size->linkedPixels = v[16];
+    for (int which = 0; which < LINKED_FACE_COUNT; which++)
+        size->linkedPixels[which] = v[16 + which];
     return true;
 }
 
@@ -61,7 +65,7 @@ static bool SameSize(const FontSize &a, const FontSize &b)
            a.weight == b.weight && a.firstChar == b.firstChar && a.italic == b.italic &&
            a.underline == b.underline && a.strikeOut == b.strikeOut &&
            a.firstUnicode == b.firstUnicode && a.lastUnicode == b.lastUnicode &&
-           a.linkedPixels == b.linkedPixels;
+           memcmp(a.linkedPixels, b.linkedPixels, sizeof a.linkedPixels) == 0;
 }
 
 // The font a line "font HEIGHT WEIGHT EVERY FACE" or "resolve HEIGHT WEIGHT

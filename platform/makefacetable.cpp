@@ -39,8 +39,9 @@ static const uint32_t LAST_CODE_POINT = 0x10FFFF;
 
 static const char *FamilyName(FaceFamily family)
 {
-    static const char *const names[] = {"FAMILY_SANS", "FAMILY_SERIF", "FAMILY_MONO",
-                                        "FAMILY_LINKED"};
+    static const char *const names[] = {"FAMILY_SANS",          "FAMILY_SERIF",
+                                        "FAMILY_MONO",          "FAMILY_LINKED",
+                                        "FAMILY_LINKED_HANGUL", "FAMILY_LINKED_SERIF"};
     return names[family];
 }
 
@@ -84,6 +85,15 @@ static uint32_t MissingCodePoint(const FontSize &size)
     return c;
 }
 
+// The em heights of the linked faces, as an initialiser's list.
+static std::string LinkedPixelsText(const FontSize &size)
+{
+    std::string text;
+    for (int pixels : size.linkedPixels)
+        text += (text.empty() ? "" : ", ") + std::to_string(pixels);
+    return text;
+}
+
 static bool Fits(int value)
 {
     return value >= -128 && value <= 127;
@@ -91,11 +101,14 @@ static bool Fits(int value)
 
 static void WriteSize(FILE *reference, const FontSize &size)
 {
-    fprintf(reference, "size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n",
-            (int)size.family, size.faceKey, size.pixels, size.ascent, size.descent,
-            size.internalLeading, size.externalLeading, size.averageWidth, size.widestWidth,
-            size.weight, size.firstChar, size.italic ? 1 : 0, size.underline ? 1 : 0,
-            size.strikeOut ? 1 : 0, size.firstUnicode, size.lastUnicode, size.linkedPixels);
+    fprintf(reference, "size %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", (int)size.family,
+            size.faceKey, size.pixels, size.ascent, size.descent, size.internalLeading,
+            size.externalLeading, size.averageWidth, size.widestWidth, size.weight,
+            size.firstChar, size.italic ? 1 : 0, size.underline ? 1 : 0, size.strikeOut ? 1 : 0,
+            size.firstUnicode, size.lastUnicode);
+    for (int pixels : size.linkedPixels)
+        fprintf(reference, " %d", pixels);
+    fputc('\n', reference);
 }
 
 // A character's glyph, or the missing one's (as "missing").
@@ -402,12 +415,12 @@ int main(int argc, char **argv)
         snprintf(
             line, sizeof line,
             "    {%d, %d,\n     {%s, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %s, false, false, %d, "
-            "%d, %d},\n     runs%zu, %zu, %zu, streamAt%zu},\n",
+            "%d, {%s}},\n     runs%zu, %zu, %zu, streamAt%zu},\n",
             FaceKeyOf(font.logFont), WANTED[f].height, FamilyName(size.family), size.faceKey,
             size.pixels, size.ascent, size.descent, size.internalLeading, size.externalLeading,
             size.averageWidth, size.widestWidth, size.weight, size.firstChar,
-            size.italic ? "true" : "false", size.firstUnicode, size.lastUnicode, size.linkedPixels,
-            f, font.runs.size(), font.shapes.size(), f);
+            size.italic ? "true" : "false", size.firstUnicode, size.lastUnicode,
+            LinkedPixelsText(size).c_str(), f, font.runs.size(), font.shapes.size(), f);
         fonts += line;
         tableBytes += sizeof(BakedFont) + font.runs.size() * sizeof(BakedRun) +
                       streamAt.size() * sizeof(uint32_t);
