@@ -93,15 +93,26 @@ for (let i = 0; i < RUNS; i++) {
   for (const entry of pages) {
     await page.goto('about:blank');
     await page.goto(entry.address + await linkFor(page, EAST_ASIAN, 3));
-    await waitForState(page, 'paused');
-    (entry.eastAsian ??= []).push(await page.evaluate(() => performance.getEntriesByName('tumbo-seek').at(-1).duration));
+    entry.eastAsian ??= [];
+    try {
+      await waitForState(page, 'paused');
+    } catch (error) {
+      if (entry === pages[0])
+        throw error;
+      continue;  // a baseline from before toons of UTF-8 texts cannot play it
+    }
+    entry.eastAsian.push(await page.evaluate(() => performance.getEntriesByName('tumbo-seek').at(-1).duration));
   }
 }
 for (const { name, eastAsian } of pages) {
-  console.log(`${name}: opened paused in a bubble of ideographs and kana, the seek: ${median(eastAsian).toFixed(1)} ms (median of ${RUNS})`);
+  if (eastAsian.length === 0)
+    console.log(`${name}: cannot play a toon of UTF-8 texts`);
+  else
+    console.log(`${name}: opened paused in a bubble of ideographs and kana, the seek: ${median(eastAsian).toFixed(1)} ms (median of ${RUNS})`);
 }
 if (pages.length > 1) {
-  console.log(`that seek, this build / baseline: ${(median(pages[0].eastAsian) / median(pages[1].eastAsian)).toFixed(2)}`);
+  if (pages[1].eastAsian.length > 0)
+    console.log(`that seek, this build / baseline: ${(median(pages[0].eastAsian) / median(pages[1].eastAsian)).toFixed(2)}`);
   pages[1].server.close();
 }
 
