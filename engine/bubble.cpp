@@ -205,18 +205,26 @@ static int WidenLine(const char *text, int length, WCHAR *wide, int size)
     return made > 0 ? made : -1;
 }
 
-int DrawBubbleTextWide(HWND window, const WCHAR *text, int length, int kind)
+// length units of text (-1: to its terminator) at most the limit, terminated,
+// in a buffer of the module's: it is large.
+static const WCHAR *Terminated(const WCHAR *text, int length)
 {
-    static WCHAR line[SPEECH_SIZE];  // kept off the stack: it is large
-    WindowContext context;
-    if (!text || !TakeWindowContext(window, &context))
-        return 0;
+    static WCHAR line[SPEECH_SIZE];
     if (length < 0 || length > TUMBO_TEXT_LIMIT)
         length = TUMBO_TEXT_LIMIT;
     int i = 0;
     for (; i < length && text[i]; i++)
         line[i] = text[i];
     line[i] = 0;
+    return line;
+}
+
+int DrawBubbleTextWide(HWND window, const WCHAR *text, int length, int kind)
+{
+    WindowContext context;
+    if (!text || !TakeWindowContext(window, &context))
+        return 0;
+    const WCHAR *line = Terminated(text, length);
     int drawn = DrawBubbleTextInto(context.dc, line, kind);
     GiveBackWindowContext(&context);
     return drawn;
@@ -261,14 +269,7 @@ int BubblePages(HWND window, const WCHAR *text, int length)
     RECT area;
     if (!text || !BubbleTextArea(&area) || engine.playInProgress)
         return 0;
-    static WCHAR taken[SPEECH_SIZE];
-    if (length < 0 || length > TUMBO_TEXT_LIMIT)
-        length = TUMBO_TEXT_LIMIT;
-    int i = 0;
-    for (; i < length && text[i]; i++)
-        taken[i] = text[i];
-    taken[i] = 0;
-    SetSpeech(TEXT_WIDE, taken);
+    SetSpeech(TEXT_WIDE, Terminated(text, length));
     int pages = 0;
     while (engine.pageStart < engine.speechLength) {
         LayOutPage();

@@ -87,20 +87,29 @@ static DWORD ToonCapacity(DWORD size)
                                                 : (size - (TOON_HEADER_SIZE - 1)) / TOON_FRAME_SIZE;
 }
 
-static int IsToonFileName(const char *name)
+// Whether a name, in 8-bit or wide characters, ends in ".tnf" in any case.
+template <typename Character>
+static int EndsInToonExtension(const Character *name)
 {
     static const char extension[] = ".tnf";
-    size_t length = strlen(name);
+    size_t length = 0;
+    while (name[length])
+        length++;
     if (length < 4)
         return 0;
     for (int i = 0; i < 4; i++) {
-        char c = name[length - 4 + i];
+        unsigned c = (unsigned)name[length - 4 + i];
         if (c >= 'A' && c <= 'Z')
-            c = (char)(c - 'A' + 'a');
-        if (c != extension[i])
+            c = c - 'A' + 'a';
+        if (c != (unsigned char)extension[i])
             return 0;
     }
     return 1;
+}
+
+static int IsToonFileName(const char *name)
+{
+    return EndsInToonExtension(name);
 }
 
 static int ToonFileExists(const char *name)
@@ -232,20 +241,7 @@ int LoadToonFile(HWND window, const char *name)
 
 static int IsToonFileNameW(const WCHAR *name)
 {
-    static const char extension[] = ".tnf";
-    size_t length = 0;
-    while (name[length])
-        length++;
-    if (length < 4)
-        return 0;
-    for (int i = 0; i < 4; i++) {
-        WCHAR c = name[length - 4 + i];
-        if (c >= 'A' && c <= 'Z')
-            c = (WCHAR)(c - 'A' + 'a');
-        if (c != (WCHAR)extension[i])
-            return 0;
-    }
-    return 1;
+    return EndsInToonExtension(name);
 }
 
 // As LoadToonFile, the name in UTF-16: opened as it is given (no search of

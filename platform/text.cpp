@@ -186,18 +186,21 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA *description)
 
 // The font keeps its description in 8-bit characters: the face names the
 // layer knows are all ASCII, any other character stands as '?'.
+static void NarrowFaceName(const WCHAR *wide, char *narrow)
+{
+    int i = 0;
+    for (; wide && i < LF_FACESIZE - 1 && wide[i]; i++)
+        narrow[i] = wide[i] < 0x80 ? (char)wide[i] : '?';
+    memset(narrow + i, 0, (size_t)(LF_FACESIZE - i));
+}
+
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW *description)
 {
     if (!description)
         return NULL;
     LOGFONTA narrow;
     memcpy(&narrow, description, offsetof(LOGFONTA, lfFaceName));
-    int i = 0;
-    for (; i < LF_FACESIZE - 1 && description->lfFaceName[i]; i++) {
-        WCHAR c = description->lfFaceName[i];
-        narrow.lfFaceName[i] = c < 0x80 ? (char)c : '?';
-    }
-    memset(narrow.lfFaceName + i, 0, (size_t)(LF_FACESIZE - i));
+    NarrowFaceName(description->lfFaceName, narrow.lfFaceName);
     return CreateFontIndirectA(&narrow);
 }
 
@@ -206,24 +209,11 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
                          DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                          DWORD pitchAndFamily, LPCWSTR faceName)
 {
-    LOGFONTW description;
-    memset(&description, 0, sizeof description);
-    description.lfHeight = height;
-    description.lfWidth = width;
-    description.lfEscapement = escapement;
-    description.lfOrientation = orientation;
-    description.lfWeight = weight;
-    description.lfItalic = (BYTE)italic;
-    description.lfUnderline = (BYTE)underline;
-    description.lfStrikeOut = (BYTE)strikeOut;
-    description.lfCharSet = (BYTE)charSet;
-    description.lfOutPrecision = (BYTE)outPrecision;
-    description.lfClipPrecision = (BYTE)clipPrecision;
-    description.lfQuality = (BYTE)quality;
-    description.lfPitchAndFamily = (BYTE)pitchAndFamily;
-    for (int i = 0; faceName && i < LF_FACESIZE - 1 && faceName[i]; i++)
-        description.lfFaceName[i] = faceName[i];
-    return CreateFontIndirectW(&description);
+    char narrow[LF_FACESIZE];
+    NarrowFaceName(faceName, narrow);
+    return CreateFontA(height, width, escapement, orientation, weight, italic, underline,
+                       strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily,
+                       faceName ? narrow : NULL);
 }
 
 // The metrics both forms report; the characters' range as the 8-bit form has it.

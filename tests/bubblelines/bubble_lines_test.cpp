@@ -178,6 +178,37 @@ std::vector<std::string> SplitRecord(const std::string &text)
     return lines;
 }
 
+// Holds a run's record to the one kept at path: where they differ, the
+// differences are shown (with the pictures of this run's lines) and the
+// whole run is written to actual.
+void HoldToRecord(Record &record, const char *path, const char *actual)
+{
+    std::string expected;
+    ASSERT_TRUE(ReadWholeFile(path, &expected)) << path;
+    std::vector<std::string> expectedLines = SplitRecord(expected);
+    std::string differences;
+    int shown = 0;
+    for (size_t i = 0; i < record.lines.size() || i < expectedLines.size(); i++) {
+        std::string want = i < expectedLines.size() ? expectedLines[i] : "(nothing)";
+        std::string got = i < record.lines.size() ? record.lines[i] : "(nothing)";
+        if (want == got || ++shown > 30)
+            continue;
+        differences += "record:  " + want + "\nthis run: " + got + "\n";
+        if (record.art.count(i))
+            differences += record.art[i];
+    }
+    if (!differences.empty()) {
+        std::string text = record.Text();
+        FILE *file = fopen(actual, "wb");
+        if (file) {
+            fwrite(text.data(), 1, text.size(), file);
+            fclose(file);
+        }
+    }
+    EXPECT_EQ(differences, "") << "the whole run is in " << actual
+                               << " (drawn pixels: '.' untouched, 'o' background, '#' ink)";
+}
+
 // The engine with its bubble placed to the right of the character, well
 // inside the window, and a memory context holding the line font it made.
 class BubbleLines : public EngineTest {
@@ -444,31 +475,7 @@ TEST_F(BubbleLines, AreDrawnAsRecorded)
     Characters(&record);
     for (const Case &c : cases)
         Lines(c, &record);
-    std::string actual = record.Text();
-
-    std::string expected;
-    ASSERT_TRUE(ReadWholeFile(BUBBLE_LINES_RECORD, &expected)) << BUBBLE_LINES_RECORD;
-    std::vector<std::string> expectedLines = SplitRecord(expected);
-    std::string differences;
-    int shown = 0;
-    for (size_t i = 0; i < record.lines.size() || i < expectedLines.size(); i++) {
-        std::string want = i < expectedLines.size() ? expectedLines[i] : "(nothing)";
-        std::string got = i < record.lines.size() ? record.lines[i] : "(nothing)";
-        if (want == got || ++shown > 30)
-            continue;
-        differences += "record:  " + want + "\nthis run: " + got + "\n";
-        if (record.art.count(i))
-            differences += record.art[i];
-    }
-    if (!differences.empty()) {
-        FILE *file = fopen(ACTUAL, "wb");
-        if (file) {
-            fwrite(actual.data(), 1, actual.size(), file);
-            fclose(file);
-        }
-    }
-    EXPECT_EQ(differences, "") << "the whole run is in " << ACTUAL
-                               << " (drawn pixels: '.' untouched, 'o' background, '#' ink)";
+    HoldToRecord(record, BUBBLE_LINES_RECORD, ACTUAL);
     printf("%d texts, %d lines drawn, %zu characters measured and drawn\n", record.texts,
            record.drawnLines, (size_t)255);
 }
@@ -557,30 +564,7 @@ TEST_F(BubbleLines, UnicodePagesAreDrawnAsRecorded)
         }
         ForgetSpeech();
     }
-    std::string actual = record.Text();
-    std::string expected;
-    ASSERT_TRUE(ReadWholeFile(BUBBLE_UNICODE_RECORD, &expected)) << BUBBLE_UNICODE_RECORD;
-    std::vector<std::string> expectedLines = SplitRecord(expected);
-    std::string differences;
-    int shown = 0;
-    for (size_t i = 0; i < record.lines.size() || i < expectedLines.size(); i++) {
-        std::string want = i < expectedLines.size() ? expectedLines[i] : "(nothing)";
-        std::string got = i < record.lines.size() ? record.lines[i] : "(nothing)";
-        if (want == got || ++shown > 30)
-            continue;
-        differences += "record:  " + want + "\nthis run: " + got + "\n";
-        if (record.art.count(i))
-            differences += record.art[i];
-    }
-    if (!differences.empty()) {
-        FILE *file = fopen(UNICODE_ACTUAL, "wb");
-        if (file) {
-            fwrite(actual.data(), 1, actual.size(), file);
-            fclose(file);
-        }
-    }
-    EXPECT_EQ(differences, "") << "the whole run is in " << UNICODE_ACTUAL
-                               << " (drawn pixels: '.' untouched, 'o' background, '#' ink)";
+    HoldToRecord(record, BUBBLE_UNICODE_RECORD, UNICODE_ACTUAL);
 }
 
 }  // namespace

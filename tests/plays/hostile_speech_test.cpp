@@ -17,25 +17,9 @@
 #include "playtools.h"
 #include "testhost.h"
 
-#ifdef _WIN32
-#include <direct.h>
-#else
-#include <sys/stat.h>
-#endif
-
 namespace {
 
 typedef std::vector<std::string> Trace;
-
-// The text without its spaces and line breaks: what its pages say together.
-std::string Letters(const std::string &text)
-{
-    std::string letters;
-    for (char c : text)
-        if (c != ' ' && c != '\r' && c != '\n' && c != '\t')
-            letters += c;
-    return letters;
-}
 
 std::string Repeated(const std::string &part, int count)
 {
@@ -149,20 +133,6 @@ TEST_F(HostileSpeech, TextsAtTheLimitAreSaidWhole)
         for (const auto &page : hostEvents.spoken)
             ASSERT_LE(WideOf(page.second).size(), 1024u + 1) << "page " << page.first;
     }
-}
-
-// A folder at the path, made unless it is there (a scratch folder of an
-// earlier run under Wine may be).
-bool MakeFolderNamed(const std::string &utf8Path)
-{
-    std::vector<WCHAR> name = WideOf(utf8Path);
-#ifdef _WIN32
-    _wmkdir((const wchar_t *)name.data());
-#else
-    mkdir(utf8Path.c_str(), 0755);
-#endif
-    DWORD attributes = GetFileAttributesW(name.data());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Wide paths that are no toon or no pack, however they look: each is refused

@@ -8,6 +8,12 @@
 #include "testhost.h"
 #include "toontext.h"
 
+#ifdef _WIN32
+#include <direct.h>
+#else
+#include <sys/stat.h>
+#endif
+
 std::string ToonScript(int designWidth, int designHeight, int speed, const std::vector<ScriptFrame> &frames)
 {
     char header[120];
@@ -152,4 +158,25 @@ std::vector<unsigned char> EngineBytes(void)
     std::vector<unsigned char> bytes(sizeof engine);
     memcpy(bytes.data(), &engine, sizeof engine);
     return bytes;
+}
+
+std::string Letters(const std::string &text)
+{
+    std::string letters;
+    for (char c : text)
+        if (c != ' ' && c != '\r' && c != '\n' && c != '\t')
+            letters += c;
+    return letters;
+}
+
+bool MakeFolderNamed(const std::string &utf8Path)
+{
+    std::vector<WCHAR> name = WideOf(utf8Path);
+#ifdef _WIN32
+    _wmkdir((const wchar_t *)name.data());
+#else
+    mkdir(utf8Path.c_str(), 0755);
+#endif
+    DWORD attributes = GetFileAttributesW(name.data());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

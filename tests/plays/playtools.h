@@ -54,6 +54,14 @@ struct PlayState {
 PlayState CurrentPlayState(void);
 std::ostream &operator<<(std::ostream &out, const PlayState &state);
 
+// A text without its blanks (spaces, tabs and line breaks): what the pages
+// of a talk say together, however they are split.
+std::string Letters(const std::string &text);
+
+// A folder named in UTF-8, made unless it is there (a scratch folder of an
+// earlier run under Wine may be); whether it is there now.
+bool MakeFolderNamed(const std::string &utf8Path);
+
 // The engine state as bytes, to tell that a refused call changed nothing.
 std::vector<unsigned char> EngineBytes(void);
 

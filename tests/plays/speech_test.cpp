@@ -14,26 +14,9 @@
 #include "testhost.h"
 #include "toontext.h"
 
-#ifdef _WIN32
-#include <direct.h>
-#else
-#include <sys/stat.h>
-#endif
-
 namespace {
 
 typedef std::vector<std::string> Trace;
-
-// The text without its spaces and line breaks: what the pages of a text say
-// together, however they are split.
-std::string Letters(const std::string &text)
-{
-    std::string letters;
-    for (char c : text)
-        if (c != ' ' && c != '\r' && c != '\n')
-            letters += c;
-    return letters;
-}
 
 std::string Joined(const std::vector<std::pair<int, std::string>> &pages)
 {
@@ -340,19 +323,6 @@ bool WriteNamed(const std::string &utf8Path, const std::vector<unsigned char> &b
     return wrote && written == bytes.size();
 }
 
-// A folder named in UTF-8; one left by an earlier run will do.
-bool MakeFolder(const std::string &utf8Path)
-{
-    std::vector<WCHAR> name = WideOf(utf8Path);
-#ifdef _WIN32
-    _wmkdir((const wchar_t *)name.data());
-#else
-    mkdir(utf8Path.c_str(), 0755);
-#endif
-    DWORD attributes = GetFileAttributesW(name.data());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::vector<unsigned char> FileBytes(const std::string &path)
 {
     std::vector<unsigned char> bytes;
@@ -369,7 +339,7 @@ std::vector<unsigned char> FileBytes(const std::string &path)
 TEST_F(Speech, WidePathsOutsideTheAnsiCodePageOpen)
 {
     const std::string folder = ScratchPath("Мультфильмы");
-    ASSERT_TRUE(MakeFolder(folder));
+    ASSERT_TRUE(MakeFolderNamed(folder));
     const std::string toon = folder + "/动画.tnf";
     ASSERT_TRUE(WriteNamed(toon, ToonOf(TOON_VERSION_UTF8, {"Привет из папки"})));
     std::vector<WCHAR> toonName = WideOf(toon);
