@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "codepage.h"
+
 #include <stdint.h>
 #include <strings.h>
 
@@ -103,9 +105,6 @@ const Glyph &GlyphOf(const FontSize &size, uint32_t codePoint);
 
 // Whether a face of the font, its own or a linked one, has the character.
 bool HasGlyph(const FontSize &size, uint32_t codePoint);
-
-// The Unicode character a Windows-1252 byte stands for.
-uint32_t CodePointOf1252(unsigned char c);
 
 // ---- the baked table ----
 //

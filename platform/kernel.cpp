@@ -27,6 +27,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "codepage.h"
 #include "internal.h"
 #include "platform_test.h"
 
@@ -159,13 +160,7 @@ int WINAPI MulDiv(int number, int numerator, int denominator)
 
 // ---- code pages ----
 
-// The layer's ANSI code page is Windows-1252: bytes below 0x80 and from 0xA0
-// on are their own code points; these are the 32 between. The five bytes
-// Windows leaves undefined stand for the C1 controls of the same number.
-static const WCHAR ansiHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+// The layer's ANSI code page is Windows-1252 (codepage.h).
 
 static const UINT ANSI_CODE_PAGE = 1252;
 static const WCHAR REPLACEMENT = 0xFFFD;
@@ -177,7 +172,7 @@ static bool IsAnsiCodePage(UINT codePage)
 
 static WCHAR WideOfAnsi(unsigned char byte)
 {
-    return byte >= 0x80 && byte < 0xA0 ? ansiHigh[byte - 0x80] : (WCHAR)byte;
+    return (WCHAR)CodePointOf1252(byte);
 }
 
 // The byte of the ANSI code page for a UTF-16 unit, or -1 if it has none.
@@ -185,9 +180,9 @@ static int AnsiOfWide(WCHAR unit)
 {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return unit;
-    for (int i = 0; i < 32; i++)
-        if (ansiHigh[i] == unit)
-            return 0x80 + i;
+    for (int byte = 0x80; byte < 0xA0; byte++)
+        if (CodePointOf1252((unsigned char)byte) == unit)
+            return byte;
     return -1;
 }
 

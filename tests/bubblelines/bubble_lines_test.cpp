@@ -72,7 +72,9 @@ std::string Art(const Picture &picture, int top, int rows)
     return art;
 }
 
-std::string Quoted(const std::string &text)
+// The text quoted, with escapes for controls and, unless it is UTF-8 to be
+// shown as it is, for every byte beyond ASCII.
+std::string Quoted(const std::string &text, bool utf8 = false)
 {
     std::string quoted = "\"";
     for (unsigned char c : text) {
@@ -83,7 +85,7 @@ std::string Quoted(const std::string &text)
             quoted += "\\n";
         else if (c == '"' || c == '\\')
             quoted += std::string("\\") + (char)c;
-        else if (c < 0x20 || c >= 0x7F) {
+        else if (c < 0x20 || c == 0x7F || (c > 0x7F && !utf8)) {
             snprintf(escape, sizeof escape, "\\x%02X", c);
             quoted += escape;
         } else {
@@ -486,23 +488,6 @@ TEST_F(BubbleLines, AreDrawnAsRecorded)
 // the library put on it, and the pixels of each line drawn. The record is
 // bubble_unicode.txt, made with the layer and held to the system under Wine.
 
-std::string QuotedUtf8(const std::string &text)
-{
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        if (c == '\r')
-            quoted += "\\r";
-        else if (c == '\n')
-            quoted += "\\n";
-        else if (c == '"' || c == '\\')
-            quoted += std::string("\\") + (char)c;
-        else if (c < 0x20 || c == 0x7F)
-            quoted += Format("\\x%02X", c);
-        else
-            quoted += (char)c;
-    }
-    return quoted + "\"";
-}
 
 TEST_F(BubbleLines, UnicodePagesAreDrawnAsRecorded)
 {
@@ -530,7 +515,7 @@ TEST_F(BubbleLines, UnicodePagesAreDrawnAsRecorded)
                "them (see bubble_lines_test.cpp).");
     for (const Case &c : cases) {
         record.Add("");
-        record.Add("text " + QuotedUtf8(c.text) + " (" + c.why + ")");
+        record.Add("text " + Quoted(c.text, true) + " (" + c.why + ")");
         std::vector<WCHAR> wide = WideOf(c.text);
         SetSpeech(TEXT_WIDE, wide.data());
         for (int page = 0; engine.pageStart < engine.speechLength; page++) {
@@ -543,7 +528,7 @@ TEST_F(BubbleLines, UnicodePagesAreDrawnAsRecorded)
             int height = DrawBubbleTextWide(window, engine.pageText, engine.pageLength, TEXT_WIDE);
             Picture picture = ReadWindow(window, area.left, area.top, AreaWidth(), AreaHeight());
             record.Add(Format("  page %d %s, height %d", page,
-                              QuotedUtf8(Utf8Of(engine.pageText)).c_str(), height));
+                              Quoted(Utf8Of(engine.pageText), true).c_str(), height));
             int lines = height / lineHeight;
             for (int line = 0; line < lines && line * lineHeight < AreaHeight(); line++) {
                 int top = line * lineHeight;
