@@ -243,23 +243,6 @@ protected:
         return Difference(shown, Shown(window));
     }
 
-    // GDI objects and contexts beyond what the library keeps
-    static int LooseObjects()
-    {
-#ifndef _WIN32
-        return PlatformLiveGdiObjects() - KeptObjectCount();
-#else
-        return 0;
-#endif
-    }
-    static int LooseContexts()
-    {
-#ifndef _WIN32
-        return PlatformLiveDCs() - KeptContextCount();
-#else
-        return 0;
-#endif
-    }
 
     std::vector<HWND> opened;
     std::vector<HGDIOBJ> objects;

@@ -147,22 +147,6 @@ protected:
             Tumbo_Timer(window, IDT_WALK);
         return hosts[window].endFrames > before;
     }
-    static int LooseObjects()
-    {
-#ifndef _WIN32
-        return PlatformLiveGdiObjects() - KeptObjectCount();
-#else
-        return 0;
-#endif
-    }
-    static int LooseContexts()
-    {
-#ifndef _WIN32
-        return PlatformLiveDCs() - KeptContextCount();
-#else
-        return 0;
-#endif
-    }
     HWND window = NULL;
 };
 

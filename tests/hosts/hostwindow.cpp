@@ -6,7 +6,12 @@
 #include <map>
 #include <string>
 
+#include "engine.h"
 #include "tumbo95.h"
+
+#ifndef _WIN32
+#include "platform_test.h"
+#endif
 
 static std::map<HWND, HostWindow *> records;
 
@@ -161,4 +166,22 @@ Picture Over(Picture onto, const Picture &picture, int x, int y)
                 onto.pixels[(size_t)ty * onto.width + tx] = pixel;
         }
     return onto;
+}
+
+int LooseObjects(void)
+{
+#ifndef _WIN32
+    return PlatformLiveGdiObjects() - KeptObjectCount();
+#else
+    return 0;
+#endif
+}
+
+int LooseContexts(void)
+{
+#ifndef _WIN32
+    return PlatformLiveDCs() - KeptContextCount();
+#else
+    return 0;
+#endif
 }

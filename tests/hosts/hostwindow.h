@@ -49,6 +49,11 @@ void DrawHostContent(HDC dc, int width, int height, int generation);
 // through its own layout, as its content was drawn).
 Picture ShownWindow(HWND window);
 
+// GDI objects and contexts beyond what the library keeps (natively; 0 under
+// Windows, which does not count them for us).
+int LooseObjects(void);
+int LooseContexts(void);
+
 // picture over onto at (x, y), black transparent.
 Picture Over(Picture onto, const Picture &picture, int x, int y);
 
