@@ -374,6 +374,13 @@ std::vector<COLORREF> Pixels(HDC dc, int width, int height)
     return pixels;
 }
 
+// The colours a context's first width x height pixels hold.
+std::set<COLORREF> Colours(HDC dc, int width, int height)
+{
+    std::vector<COLORREF> pixels = Pixels(dc, width, height);
+    return std::set<COLORREF>(pixels.begin(), pixels.end());
+}
+
 // The 8-bit calls take Windows-1252 and draw as the wide ones do with the
 // same characters: the same extents, the same lines, the same pixels.
 TEST_F(Text, EightBitAndWideCallsDrawTheSame)
@@ -506,11 +513,8 @@ TEST_F(WideText, WhatTheFaceLacksComesFromTheLinkedFace)
     EXPECT_EQ(ink.top, 10 + 6);
     EXPECT_EQ(ink.left, 11);
     EXPECT_EQ(ink.right, 23);
-    std::set<COLORREF> colours;
     Drawn(ideographs);
-    for (COLORREF pixel : Pixels(dc, WIDTH, HEIGHT))
-        colours.insert(pixel);
-    EXPECT_EQ(colours, (std::set<COLORREF>{WHITE, BLACK}));
+    EXPECT_EQ(Colours(dc, WIDTH, HEIGHT), (std::set<COLORREF>{WHITE, BLACK}));
 }
 
 // What Droid Sans Fallback lacks comes from the next one that has it, the
@@ -558,10 +562,7 @@ TEST_F(WideText, WhatTheLinkedFaceLacksComesFromTheNextOne)
     EXPECT_EQ(ink.right, 34);
     EXPECT_GE(ink.top, 10);
     EXPECT_LE(ink.bottom, 10 + lineHeight);
-    std::set<COLORREF> colours;
-    for (COLORREF pixel : Pixels(dc, WIDTH, HEIGHT))
-        colours.insert(pixel);
-    EXPECT_EQ(colours, (std::set<COLORREF>{WHITE, BLACK}));
+    EXPECT_EQ(Colours(dc, WIDTH, HEIGHT), (std::set<COLORREF>{WHITE, BLACK}));
     DeleteObject(hangul);
 }
 
@@ -618,10 +619,7 @@ TEST_F(WideText, LettersTheFaceLacksComeFromTheSerifFace)
     EXPECT_EQ(ink.right, 72);
     EXPECT_EQ(ink.top, 10);
     EXPECT_EQ(ink.bottom, 10 + lineHeight);
-    std::set<COLORREF> colours;
-    for (COLORREF pixel : Pixels(dc, WIDTH, HEIGHT))
-        colours.insert(pixel);
-    EXPECT_EQ(colours, (std::set<COLORREF>{WHITE, BLACK}));
+    EXPECT_EQ(Colours(dc, WIDTH, HEIGHT), (std::set<COLORREF>{WHITE, BLACK}));
     DeleteObject(hangul);
 }
 

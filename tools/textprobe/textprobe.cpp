@@ -385,7 +385,18 @@ static void ProbeWideCharacters(HDC dc, uint32_t *pixels, const std::set<uint32_
     DeleteObject(linked);
 }
 
-static void ProbeWide(const std::set<uint32_t> *only)
+// A page to draw on: a top-down 32-bit memory bitmap of PAGE_WIDTH x
+// PAGE_HEIGHT in a context of its own, with a wide font of the face and
+// height selected and a transparent background.
+struct Page {
+    HDC dc;
+    HBITMAP bitmap;
+    HFONT font;
+    HGDIOBJ oldBitmap, oldFont;
+    uint32_t *pixels;
+};
+
+static void OpenPage(Page *page, int height, const WCHAR *face)
 {
     BITMAPINFO info;
     memset(&info, 0, sizeof info);
@@ -395,16 +406,34 @@ static void ProbeWide(const std::set<uint32_t> *only)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void *bits = NULL;
-    HDC dc = CreateCompatibleDC(NULL);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!dc || !bitmap) {
+    page->dc = CreateCompatibleDC(NULL);
+    page->bitmap = CreateDIBSection(page->dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (!page->dc || !page->bitmap) {
         fprintf(stderr, "textprobe: no memory bitmap\n");
         exit(1);
     }
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HFONT font = CreateFontW(wideHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Times New Roman").data());
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
+    page->pixels = (uint32_t *)bits;
+    page->oldBitmap = SelectObject(page->dc, page->bitmap);
+    page->font = CreateFontW(height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, face);
+    page->oldFont = SelectObject(page->dc, page->font);
+    SetBkMode(page->dc, TRANSPARENT);
+}
+
+static void ClosePage(Page *page)
+{
+    SelectObject(page->dc, page->oldFont);
+    DeleteObject(page->font);
+    SelectObject(page->dc, page->oldBitmap);
+    DeleteObject(page->bitmap);
+    DeleteDC(page->dc);
+}
+
+static void ProbeWide(const std::set<uint32_t> *only)
+{
+    Page page;
+    OpenPage(&page, wideHeight, WideOf("Times New Roman").data());
+    HDC dc = page.dc;
+    uint32_t *pixels = page.pixels;
     TEXTMETRICW m;
     GetTextMetricsW(dc, &m);
     printf("wide font \"Times New Roman\" %d: height %d ascent %d descent %d first %04X last %04X "
@@ -422,7 +451,7 @@ static void ProbeWide(const std::set<uint32_t> *only)
                (int)m.tmInternalLeading, (int)m.tmExternalLeading, (int)m.tmAveCharWidth,
                (int)m.tmMaxCharWidth, m.tmPitchAndFamily, m.tmFirstChar, m.tmLastChar,
                m.tmDefaultChar, m.tmBreakChar);
-        SelectObject(dc, font);
+        SelectObject(dc, page.font);
         DeleteObject(linked);
     }
     std::set<uint32_t> characters;
@@ -434,7 +463,7 @@ static void ProbeWide(const std::set<uint32_t> *only)
             break;
         std::vector<WCHAR> text = WideOf(utf8);
         text.pop_back();
-        ProbeWideText(dc, (uint32_t *)bits, ++number, text);
+        ProbeWideText(dc, pixels, ++number, text);
         for (size_t i = 0; i < text.size(); i++) {
             uint32_t c = text[i];
             if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
@@ -442,33 +471,16 @@ static void ProbeWide(const std::set<uint32_t> *only)
             characters.insert(c);
         }
     }
-    ProbeWideCharacters(dc, (uint32_t *)bits, characters);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    ProbeWideCharacters(dc, pixels, characters);
+    ClosePage(&page);
 }
 
 static void ProbePictures(int argc, char **argv)
 {
-    BITMAPINFO info;
-    memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = PAGE_WIDTH;
-    info.bmiHeader.biHeight = -PAGE_HEIGHT;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void *bits = NULL;
-    HDC dc = CreateCompatibleDC(NULL);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!dc || !bitmap)
-        exit(1);
-    uint32_t *pixels = (uint32_t *)bits;
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HFONT font = CreateFontW(atoi(argv[1]), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf(argv[0]).data());
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
+    Page page;
+    OpenPage(&page, atoi(argv[1]), WideOf(argv[0]).data());
+    HDC dc = page.dc;
+    uint32_t *pixels = page.pixels;
     for (int i = 2; i < argc; i++) {
         WCHAR unit = (WCHAR)strtoul(argv[i], NULL, 16);
         ClearPage(pixels);
@@ -484,11 +496,7 @@ static void ProbePictures(int argc, char **argv)
             printf("\n");
         }
     }
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    ClosePage(&page);
 }
 
 static const uint32_t pairCharacters[] = {
@@ -539,23 +547,10 @@ static void ProbePairs(void)
 
 static void ProbeRandom(int count)
 {
-    BITMAPINFO info;
-    memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = PAGE_WIDTH;
-    info.bmiHeader.biHeight = -PAGE_HEIGHT;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void *bits = NULL;
-    HDC dc = CreateCompatibleDC(NULL);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!dc || !bitmap)
-        exit(1);
-    uint32_t *pixels = (uint32_t *)bits;
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HFONT font = CreateFontW(-14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, WideOf("Times New Roman").data());
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
+    Page page;
+    OpenPage(&page, -14, WideOf("Times New Roman").data());
+    HDC dc = page.dc;
+    uint32_t *pixels = page.pixels;
     // letters and ideographs more often than the rest, so words form
     std::vector<WCHAR> pool;
     // (not Hebrew, Arabic or Thai: the system lays a line out another way
@@ -601,11 +596,7 @@ static void ProbeRandom(int count)
         PrintWide(text.data(), length);
         printf("\n");
     }
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    ClosePage(&page);
 }
 
 int main(int argc, char **argv)
