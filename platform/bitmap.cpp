@@ -357,9 +357,12 @@ static void DecodeDibRow(const uint8_t *row, int w, int bitCount, const uint32_t
     }
 }
 
-// Reads a DIB of 1, 4, 8, 16, 24 or 32 bits (BI_RGB, or BI_BITFIELDS with the
-// usual masks) into top-down 0x00RRGGBB pixels. bitsOrNull, when given, holds
-// the pixel rows; otherwise they follow the colour table.
+// Reads a DIB of 1, 4, 8, 16, 24 or 32 bits (BI_RGB, or BI_BITFIELDS) into
+// top-down 0x00RRGGBB pixels. Its header is a BITMAPCOREHEADER, whose colours
+// are three bytes each, or a BITMAPINFOHEADER or a later, longer one. The
+// channel masks follow a 40-byte header; a longer one holds them itself.
+// bitsOrNull, when given, holds the pixel rows; otherwise they follow the
+// colour table.
 bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *width,
                int *height, std::vector<uint32_t> *pixels)
 {
@@ -399,10 +402,16 @@ bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *
     size_t offset = headerSize;
     uint32_t masks[3] = {0, 0, 0};
     if (compression == BI_BITFIELDS) {
-        if ((bitCount != 16 && bitCount != 32) || offset + 12 > size)
+        if (bitCount != 16 && bitCount != 32)
             return false;
-        memcpy(masks, dib + offset, 12);
-        offset += 12;
+        if (headerSize >= 40 + 12) {
+            memcpy(masks, dib + 40, 12);
+        } else {
+            if (offset + 12 > size)
+                return false;
+            memcpy(masks, dib + offset, 12);
+            offset += 12;
+        }
     } else if (compression != BI_RGB) {
         return false;
     } else if (bitCount == 16) {
@@ -427,6 +436,8 @@ bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *
             palette[i] = ((uint32_t)quad[2] << 16) | (quad[1] << 8) | quad[0];
         }
         offset += entries * paletteEntry;
+    } else if (!bitsOrNull) {
+        offset += (size_t)colours * 4;  // colours a display may prefer, before the rows
     }
     size_t rowBytes = (((size_t)w * bitCount + 31) / 32) * 4;
     const uint8_t *bits = bitsOrNull;
@@ -500,6 +511,29 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init
     return BitmapHandle(bitmap);
 }
 
+// The bytes of colours and masks that follow a DIB's header, or 0 with
+// *known false when the header is of no kind the layer reads.
+static size_t DibTableBytes(const uint8_t *dib, bool *known)
+{
+    uint32_t headerSize;
+    memcpy(&headerSize, dib, 4);
+    *known = true;
+    if (headerSize == sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        memcpy(&core, dib, sizeof core);
+        return core.bcBitCount <= 8 ? 3 * ((size_t)1 << core.bcBitCount) : 0;
+    }
+    BITMAPINFOHEADER header;
+    memcpy(&header, dib, sizeof header);
+    if (headerSize < sizeof header || (header.biBitCount <= 8 && header.biClrUsed > 256)) {
+        *known = false;
+        return 0;
+    }
+    if (header.biBitCount <= 8)
+        return 4 * (size_t)(header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount);
+    return header.biCompression == BI_BITFIELDS && headerSize == sizeof header ? 12 : 0;
+}
+
 int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void *bits,
                      const BITMAPINFO *info, UINT usage)
 {
@@ -507,27 +541,38 @@ int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void 
     Bitmap *record = LookupBitmap(bitmap);
     if (!record || !bits || !info || usage != DIB_RGB_COLORS)
         return 0;
-    BITMAPINFOHEADER header = info->bmiHeader;
-    if (header.biSize < sizeof header)
+    const uint8_t *dib = (const uint8_t *)info;
+    uint32_t headerSize;
+    memcpy(&headerSize, dib, 4);
+    if (headerSize != sizeof(BITMAPCOREHEADER) && headerSize < sizeof(BITMAPINFOHEADER))
+        return 0;
+    bool known;
+    size_t tableBytes = DibTableBytes(dib, &known);
+    if (!known)
         return 0;
     // decode the given band as a bitmap of its own, then place it
-    std::vector<uint8_t> band(header.biSize + 256 * 4 + 12);
-    memcpy(band.data(), info, header.biSize);
-    size_t tableBytes = header.biBitCount <= 8
-                            ? 4 * (size_t)(header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount)
-                            : (header.biCompression == BI_BITFIELDS ? 12 : 0);
-    if (tableBytes > 256 * 4 + 12)
-        return 0;
-    memcpy(band.data() + header.biSize, info->bmiColors, tableBytes);
-    bool bottomUp = header.biHeight > 0;
-    BITMAPINFOHEADER bandHeader = header;
-    bandHeader.biHeight = bottomUp ? (LONG)lines : -(LONG)lines;
-    memcpy(band.data(), &bandHeader, sizeof bandHeader);
+    std::vector<uint8_t> band(dib, dib + headerSize + tableBytes);
+    bool bottomUp;
+    int total;
+    if (headerSize == sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        memcpy(&core, dib, sizeof core);
+        bottomUp = true;
+        total = core.bcHeight;
+        core.bcHeight = (WORD)lines;
+        memcpy(band.data(), &core, sizeof core);
+    } else {
+        BITMAPINFOHEADER header;
+        memcpy(&header, dib, sizeof header);
+        bottomUp = header.biHeight > 0;
+        total = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+        header.biHeight = bottomUp ? (LONG)lines : -(LONG)lines;
+        memcpy(band.data(), &header, sizeof header);
+    }
     int width, rows;
     std::vector<uint32_t> pixels;
     if (!DecodeDib(band.data(), band.size(), (const uint8_t *)bits, &width, &rows, &pixels))
         return 0;
-    int total = header.biHeight < 0 ? -header.biHeight : header.biHeight;
     int firstRow = bottomUp ? total - (int)start - rows : (int)start;
     StorePixels(record, firstRow, pixels, width, rows);
     return rows;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -316,6 +317,176 @@ TEST(Preview, AStillIsTheWindowAsThePlayLeftItAtThatTime)
     }
 }
 
+// ---- backgrounds of every kind of BMP ----
+
+const int BMP_WIDTH = 3, BMP_HEIGHT = 2;  // rows padded at every depth but 32 bits
+
+struct BmpKind {
+    const char *name;
+    uint32_t headerSize;  // 12 the old header, 40, 108 or 124
+    unsigned bitCount;
+    uint32_t compression;
+    uint32_t masks[4];  // red, green, blue and alpha, in the header or after a 40-byte one
+    bool topDown;
+    uint32_t used;  // the palette's colours; 0 as many as the depth has
+    uint32_t colours[BMP_WIDTH * BMP_HEIGHT];  // as the stage shows them, the top row first
+};
+
+void Put(std::string *bytes, size_t at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; i++)
+        (*bytes)[at + i] = (char)(value >> 8 * i);
+}
+
+// The kind's picture as a BMP file: up to 8 bits its colours are the palette,
+// in the order they come; above, each channel is taken to its mask's bits
+// and the bits outside the masks are set to stray values.
+std::string WriteBmp(const BmpKind &kind)
+{
+    std::vector<uint32_t> palette;
+    std::vector<uint32_t> index;
+    for (uint32_t colour : kind.colours) {
+        size_t i = std::find(palette.begin(), palette.end(), colour) - palette.begin();
+        if (i == palette.size())
+            palette.push_back(colour);
+        index.push_back((uint32_t)i);
+    }
+    bool core = kind.headerSize == 12;
+    size_t entry = core ? 3 : 4;
+    size_t entries = kind.bitCount > 8 ? 0 : kind.used ? kind.used : 1u << kind.bitCount;
+    size_t masksAfter = kind.compression == BI_BITFIELDS && kind.headerSize == 40 ? 12 : 0;
+    size_t tableAt = 14 + kind.headerSize;
+    size_t bitsAt = tableAt + masksAfter + entries * entry;
+    size_t rowBytes = (BMP_WIDTH * kind.bitCount + 31) / 32 * 4;
+    std::string bytes(bitsAt + rowBytes * BMP_HEIGHT, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put(&bytes, 2, (uint32_t)bytes.size(), 4);
+    Put(&bytes, 10, (uint32_t)bitsAt, 4);
+    Put(&bytes, 14, kind.headerSize, 4);
+    if (core) {
+        Put(&bytes, 18, BMP_WIDTH, 2);
+        Put(&bytes, 20, BMP_HEIGHT, 2);
+        Put(&bytes, 22, 1, 2);
+        Put(&bytes, 24, kind.bitCount, 2);
+    } else {
+        Put(&bytes, 18, BMP_WIDTH, 4);
+        Put(&bytes, 22, kind.topDown ? (uint32_t)-BMP_HEIGHT : BMP_HEIGHT, 4);
+        Put(&bytes, 26, 1, 2);
+        Put(&bytes, 28, kind.bitCount, 2);
+        Put(&bytes, 30, kind.compression, 4);
+        Put(&bytes, 46, kind.used, 4);
+        for (int c = 0; c < 4 && (kind.headerSize > 40 || (masksAfter && c < 3)); c++)
+            Put(&bytes, 54 + 4 * c, kind.masks[c], 4);
+    }
+    for (size_t i = 0; i < palette.size() && i < entries; i++)
+        Put(&bytes, tableAt + masksAfter + i * entry, palette[i], 3);
+    uint32_t masks[3] = {kind.masks[0], kind.masks[1], kind.masks[2]};
+    if (kind.compression == BI_RGB && kind.bitCount == 16)
+        masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    if (kind.compression == BI_RGB && kind.bitCount == 32)
+        masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF;
+    for (int y = 0; y < BMP_HEIGHT; y++) {
+        size_t row = bitsAt + rowBytes * (kind.topDown ? y : BMP_HEIGHT - 1 - y);
+        for (int x = 0; x < BMP_WIDTH; x++) {
+            uint32_t colour = kind.colours[y * BMP_WIDTH + x];
+            if (kind.bitCount <= 8) {
+                size_t at = row + x * kind.bitCount / 8;
+                int shift = 8 - kind.bitCount - x * kind.bitCount % 8;
+                bytes[at] = (char)(bytes[at] | index[y * BMP_WIDTH + x] << shift);
+            } else if (kind.bitCount == 24) {
+                Put(&bytes, row + 3 * x, colour, 3);
+            } else {
+                uint32_t raw = (x + y) % 2 ? 0xFFFFFFFF : 0x5A5A5A5A;
+                for (int c = 0; c < 3; c++) {
+                    int shift = 0;
+                    while (!(masks[c] >> shift & 1))
+                        shift++;
+                    uint32_t largest = masks[c] >> shift, channel = colour >> (16 - 8 * c) & 0xFF;
+                    raw &= ~masks[c];
+                    raw |= (channel * largest + 127) / 255 << shift;
+                }
+                Put(&bytes, row + kind.bitCount / 8 * x, raw, kind.bitCount / 8);
+            }
+        }
+    }
+    return bytes;
+}
+
+#define SIX_COLOURS {0x102030, 0xF0E0D0, 0x00FF00, 0x808080, 0xFF0000, 0x0000FF}
+// what 5, 6, 4 and 10 bits of a channel hold exactly
+#define FIVE_BITS {0x000000, 0xFFFFFF, 0x840000, 0x008400, 0x000084, 0xFF84FF}
+#define FIVE_SIX_FIVE {0x000000, 0xFFFFFF, 0x840000, 0x008200, 0x000084, 0x84FF00}
+#define FOUR_BITS {0x000000, 0xFFFFFF, 0x880000, 0x008800, 0x000088, 0xFF88FF}
+#define TEN_BITS {0x000000, 0xFFFFFF, 0x800000, 0x008000, 0x000080, 0xFF80FF}
+#define TWO_COLOURS {0x2040C0, 0xF0D000, 0x2040C0, 0xF0D000, 0xF0D000, 0x2040C0}
+
+const BmpKind BMP_KINDS[] = {
+    {"1-bit, old header", 12, 1, BI_RGB, {}, false, 0, TWO_COLOURS},
+    {"1-bit", 40, 1, BI_RGB, {}, false, 0, TWO_COLOURS},
+    {"4-bit, six colours", 40, 4, BI_RGB, {}, false, 6, SIX_COLOURS},
+    {"4-bit, top-down", 40, 4, BI_RGB, {}, true, 0, SIX_COLOURS},
+    {"8-bit", 40, 8, BI_RGB, {}, false, 0, SIX_COLOURS},
+    {"8-bit, old header", 12, 8, BI_RGB, {}, false, 0, SIX_COLOURS},
+    {"8-bit, six colours, V5 header", 124, 8, BI_RGB, {}, false, 6, SIX_COLOURS},
+    {"16-bit 5-5-5", 40, 16, BI_RGB, {}, false, 0, FIVE_BITS},
+    {"16-bit 5-6-5 fields", 40, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F, 0}, false, 0, FIVE_SIX_FIVE},
+    {"16-bit 4-4-4-4 fields, V4 header, top-down", 108, 16, BI_BITFIELDS, {0x0F00, 0x00F0, 0x000F, 0xF000}, true,
+     0, FOUR_BITS},
+    {"24-bit, old header", 12, 24, BI_RGB, {}, false, 0, SIX_COLOURS},
+    {"24-bit", 40, 24, BI_RGB, {}, false, 0, SIX_COLOURS},
+    {"24-bit, top-down", 40, 24, BI_RGB, {}, true, 0, SIX_COLOURS},
+    {"32-bit", 40, 32, BI_RGB, {}, false, 0, SIX_COLOURS},
+    {"32-bit fields, red highest", 40, 32, BI_BITFIELDS, {0xFF000000, 0x00FF0000, 0x0000FF00, 0}, false, 0,
+     SIX_COLOURS},
+    {"32-bit fields and alpha, V5 header, top-down", 124, 32, BI_BITFIELDS,
+     {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, true, 0, SIX_COLOURS},
+    {"32-bit 10-10-10 fields, V4 header", 108, 32, BI_BITFIELDS, {0x3FF00000, 0x000FFC00, 0x000003FF, 0}, false,
+     0, TEN_BITS},
+    // masks in the header that a picture without fields leaves unread
+    {"32-bit, V5 header of masks unread", 124, 32, BI_RGB, {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, false, 0,
+     SIX_COLOURS},
+};
+
+// Each kind as the still before him, where the window is the picture tiled
+// from its top-left corner.
+TEST(Preview, EveryKindOfBmpIsTheBackgroundInItsOwnColours)
+{
+    ToonBytes toon;
+    std::string error;
+    ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
+    std::string toonPath = WriteFile("kinds.tnf", std::string(toon.begin(), toon.end()));
+    for (const BmpKind &kind : BMP_KINDS) {
+        PreviewOptions options;
+        options.width = 8;
+        options.height = 5;
+        options.background = WriteFile("kind.bmp", WriteBmp(kind));
+        std::string png = Folder() + "kind.png";
+        ASSERT_EQ(PreviewStillFile(toonPath, png, options, 0, &error), 0) << kind.name << ": " << error;
+        PngPicture still;
+        ASSERT_TRUE(ReadPng(png, 1 << 20, &still, &error)) << error;
+        ASSERT_EQ(still.pixels.size(), 8u * 5u);
+        std::string wrong;
+        for (int y = 0; y < 5; y++)
+            for (int x = 0; x < 8; x++) {
+                uint32_t shown = still.pixels[(size_t)y * 8 + x] & 0xFFFFFF;
+                uint32_t colour = kind.colours[y % BMP_HEIGHT * BMP_WIDTH + x % BMP_WIDTH];
+                if (shown != colour && wrong.empty()) {
+                    char text[80];
+                    snprintf(text, sizeof text, "(%d, %d) is %06X, not %06X", x, y, shown, colour);
+                    wrong = text;
+                }
+            }
+        EXPECT_EQ(wrong, "") << kind.name;
+    }
+}
+
+std::string Patched(std::string bytes, size_t at, uint32_t value)
+{
+    Put(&bytes, at, value, 4);
+    return bytes;
+}
+
 bool LeftBehind(const std::string &prefix)
 {
     DIR *folder = opendir(Folder().c_str());
@@ -338,7 +509,14 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
     std::string noDesign = good;
     noDesign[88] = noDesign[89] = 0;
     WriteFile("notabmp.bmp", "BM and nothing a picture needs");
+    const std::string eight = WriteBmp(BMP_KINDS[4]), full = WriteBmp(BMP_KINDS[11]);
+    WriteFile("rle.bmp", Patched(eight, 30, BI_RLE8));
+    WriteFile("jpeg.bmp", Patched(eight, 30, 4));
+    WriteFile("png.bmp", Patched(full, 30, 5));
+    WriteFile("cut.bmp", full.substr(0, full.size() - 4));
+    WriteFile("huge.bmp", Patched(Patched(full, 18, 100000), 22, 100000));
     const std::string f = Folder();
+    const std::string unshown = "cannot be shown: ";
     struct Case {
         std::string name, bytes;
         int width, height;
@@ -357,7 +535,20 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
         {"good.tnf", good, 0, 0, f + "missing.bmp", "out.gif",
          "cannot read the background " + f + "missing.bmp: No such file or directory"},
         {"good.tnf", good, 0, 0, f + "notabmp.bmp", "out.gif",
-         "the background " + f + "notabmp.bmp is not a BMP picture we read"},
+         "the background " + f + "notabmp.bmp " + unshown +
+             "its header says it is 1,881,170,208 bytes long, which no BMP picture's is"},
+        {"good.tnf", good, 0, 0, f + "rle.bmp", "out.gif",
+         "the background " + f + "rle.bmp " + unshown + "it is compressed (run-length encoded); save it uncompressed"},
+        {"good.tnf", good, 0, 0, f + "jpeg.bmp", "out.gif",
+         "the background " + f + "jpeg.bmp " + unshown + "it holds a JPEG picture inside the BMP; save it as a plain BMP"},
+        {"good.tnf", good, 0, 0, f + "png.bmp", "out.gif",
+         "the background " + f + "png.bmp " + unshown + "it holds a PNG picture inside the BMP; save it as a plain BMP"},
+        {"good.tnf", good, 0, 0, f + "cut.bmp", "out.gif",
+         "the background " + f + "cut.bmp " + unshown +
+             "the file is cut short: it ends within its pixels: 3 x 2 pixels of 24 bits take 24 bytes, and it holds 20"},
+        {"good.tnf", good, 0, 0, f + "huge.bmp", "out.gif",
+         "the background " + f + "huge.bmp " + unshown +
+             "it is 100,000 x 100,000 pixels, more than the 67,108,864 a background may have"},
         {"good.tnf", good, 0, 0, "#12345G", "out.gif", "the background colour #12345G is not #RRGGBB"},
         {"good.tnf", good, 0, 0, "", "no/such/folder/out.gif",
          "cannot write " + f + "no/such/folder/out.gif: No such file or directory"},

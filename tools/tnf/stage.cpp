@@ -128,67 +128,188 @@ static uint32_t ReadU32(const unsigned char *p)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
-// A .bmp file as a bitmap. Every size and count is checked against the file
-// before the layer decodes it.
-static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
+static unsigned ReadU16(const unsigned char *p)
+{
+    return p[0] | p[1] << 8;
+}
+
+// Where a BMP file's parts lie, as its headers give them.
+struct BmpLayout {
+    size_t infoSize;     // the header after the file's own 14 bytes
+    size_t tableBytes;   // the colours and masks after it, as SetDIBits reads them
+    size_t tableGiven;   // as much of them as the file holds before its pixels
+    size_t bitsAt;       // the pixel rows
+    int width, rows;
+};
+
+static const size_t FILE_HEADER = 14;
+static const int64_t MOST_PIXELS = 1 << 26;  // as many as the layer holds in a bitmap
+
+static std::string Count(uint64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+// Why the stage cannot show the BMP picture in the bytes, in an author's
+// words, or empty when it can: the header's kind (the old 12-byte one, the
+// 40-byte one with its masks after it, or a longer one holding them), depth,
+// compression and size, and every part it gives checked against the file.
+static std::string BmpFault(const std::vector<unsigned char> &bytes, BmpLayout *layout)
+{
+    const std::string cut = "the file is cut short: it ends ";
+    if (bytes.size() > MAX_BACKGROUND_FILE)
+        return "the file is over " + Count(MAX_BACKGROUND_FILE >> 20) + " MiB";
+    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
+        return "it is not a BMP picture";
+    if (bytes.size() < FILE_HEADER + 4)
+        return cut + "within its header";
+    const unsigned char *info = bytes.data() + FILE_HEADER;
+    uint32_t infoSize = ReadU32(info);
+    bool core = infoSize == 12;
+    if (!core && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
+        return "its header says it is " + Count(infoSize) +
+               " bytes long, which no BMP picture's is";
+    if (bytes.size() < FILE_HEADER + infoSize)
+        return cut + "within its header";
+    int64_t width, height;
+    unsigned bitCount;
+    uint32_t compression = BI_RGB, used = 0;
+    if (core) {
+        width = ReadU16(info + 4);
+        height = ReadU16(info + 6);
+        bitCount = ReadU16(info + 10);
+    } else {
+        width = (int32_t)ReadU32(info + 4);
+        height = (int32_t)ReadU32(info + 8);
+        bitCount = ReadU16(info + 14);
+        compression = ReadU32(info + 16);
+        used = ReadU32(info + 32);
+    }
+    switch (compression) {
+    case BI_RGB:
+    case BI_BITFIELDS:
+        break;
+    case 1:
+    case 2:
+        return "it is compressed (run-length encoded); save it uncompressed";
+    case 4:
+        return "it holds a JPEG picture inside the BMP; save it as a plain BMP";
+    case 5:
+        return "it holds a PNG picture inside the BMP; save it as a plain BMP";
+    default:
+        return "it is compressed in a way we do not read; save it uncompressed";
+    }
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
+        bitCount != 32)
+        return "its pixels are " + std::to_string(bitCount) +
+               " bits each; a BMP picture's are 1, 4, 8, 16, 24 or 32";
+    if (core && (bitCount == 16 || bitCount == 32))
+        return "its pixels are " + std::to_string(bitCount) +
+               " bits each, which its old kind of header does not allow";
+    if (compression == BI_BITFIELDS && bitCount != 16 && bitCount != 32)
+        return "it gives colour masks for pixels of " + std::to_string(bitCount) +
+               " bits, which take a palette instead";
+    int64_t rows = height < 0 ? -height : height;
+    if (width <= 0 || rows <= 0)
+        return "it is " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels, which is no picture";
+    if (width * rows > MOST_PIXELS)
+        return "it is " + Count((uint64_t)width) + " x " + Count((uint64_t)rows) +
+               " pixels, more than the " + Count(MOST_PIXELS) + " a background may have";
+    if (bitCount <= 8 && used > 256)
+        return "its palette has " + Count(used) + " colours, more than the 256 a BMP picture's may";
+
+    size_t entries = bitCount <= 8 ? (used ? used : 1u << bitCount) : 0;
+    size_t masks = compression == BI_BITFIELDS && infoSize == 40 ? 12 : 0;
+    size_t tableAt = FILE_HEADER + infoSize;
+    uint32_t bitsAt = ReadU32(bytes.data() + 10);
+    if (bitsAt < tableAt + masks)
+        return "its pixels are said to start inside its header";
+    if (tableAt + masks > bytes.size())
+        return cut + "within its colour masks";
+    uint64_t rowBytes = ((uint64_t)width * bitCount + 31) / 32 * 4;
+    uint64_t need = rowBytes * (uint64_t)rows;
+    if ((uint64_t)bitsAt + need > bytes.size())
+        return cut + "within its pixels: " + Count((uint64_t)width) + " x " + Count((uint64_t)rows) +
+               " pixels of " + std::to_string(bitCount) + " bits take " + Count(need) +
+               " bytes, and it holds " +
+               Count(bytes.size() > bitsAt ? bytes.size() - bitsAt : 0);
+    layout->infoSize = infoSize;
+    layout->tableBytes = masks + entries * (core ? 3 : 4);
+    // a palette cut short by the pixels, as some programs write it: the
+    // colours not given are black
+    layout->tableGiven = bitsAt - tableAt < layout->tableBytes ? bitsAt - tableAt : layout->tableBytes;
+    layout->bitsAt = bitsAt;
+    layout->width = (int)width;
+    layout->rows = (int)rows;
+    return std::string();
+}
+
+// The bytes of a file up to a bound; false with the system's reason.
+static bool ReadBackgroundBytes(const std::string &path, std::vector<unsigned char> *bytes,
+                                std::string *reason)
 {
     FILE *file = fopen(path.c_str(), "rb");
     if (!file) {
-        *error = "cannot read the background " + path + ": " + strerror(errno);
-        return NULL;
+        *reason = strerror(errno);
+        return false;
     }
-    std::vector<unsigned char> bytes;
     unsigned char buffer[65536];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() <= MAX_BACKGROUND_FILE)
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0 && bytes->size() <= MAX_BACKGROUND_FILE)
+        bytes->insert(bytes->end(), buffer, buffer + n);
     bool readError = ferror(file) != 0;
     fclose(file);
-    const std::string notBmp = "the background " + path + " is not a BMP picture we read";
     if (readError) {
-        *error = "cannot read the background " + path;
+        *reason = "the system does not give its bytes";
+        return false;
+    }
+    return true;
+}
+
+std::string BackgroundFault(const std::string &path)
+{
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    BmpLayout layout;
+    if (!ReadBackgroundBytes(path, &bytes, &reason))
+        return "it cannot be read: " + reason;
+    return BmpFault(bytes, &layout);
+}
+
+// A .bmp file as a bitmap. Every size and count is checked against the file
+// before the layer decodes it; the header goes to SetDIBits as the file
+// gives it, which takes every kind the file may hold.
+static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
+{
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    if (!ReadBackgroundBytes(path, &bytes, &reason)) {
+        *error = "cannot read the background " + path + ": " + reason;
         return NULL;
     }
-    const size_t FILE_HEADER = 14;
-    if (bytes.size() < FILE_HEADER + 40 || bytes.size() > MAX_BACKGROUND_FILE || bytes[0] != 'B' ||
-        bytes[1] != 'M') {
-        *error = notBmp;
-        return NULL;
-    }
-    const unsigned char *info = bytes.data() + FILE_HEADER;
-    uint32_t bitsAt = ReadU32(bytes.data() + 10);
-    uint32_t infoSize = ReadU32(info);
-    int32_t width = (int32_t)ReadU32(info + 4);
-    int32_t height = (int32_t)ReadU32(info + 8);
-    unsigned bitCount = info[14] | info[15] << 8;
-    uint32_t compression = ReadU32(info + 16);
-    uint32_t used = ReadU32(info + 32);
-    int64_t rows = height < 0 ? -(int64_t)height : height;
-    bool known = (compression == BI_RGB && (bitCount == 1 || bitCount == 4 || bitCount == 8 ||
-                                            bitCount == 16 || bitCount == 24 || bitCount == 32)) ||
-                 (compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32));
-    uint64_t table = bitCount <= 8                 ? 4ull * (used ? used : 1u << bitCount)
-                     : compression == BI_BITFIELDS ? 12
-                                                   : 0;
-    uint64_t rowBytes = ((uint64_t)(width > 0 ? width : 0) * bitCount + 31) / 32 * 4;
-    if (!known || infoSize < 40 || width <= 0 || rows <= 0 || (int64_t)width * rows > (1 << 26) ||
-        (bitCount <= 8 && used > 256) || FILE_HEADER + (uint64_t)infoSize + table > bitsAt ||
-        bitsAt + rowBytes * (uint64_t)rows > bytes.size()) {
-        *error = notBmp;
+    const std::string refused = "the background " + path + " cannot be shown: ";
+    BmpLayout layout;
+    reason = BmpFault(bytes, &layout);
+    if (!reason.empty()) {
+        *error = refused + reason;
         return NULL;
     }
     // the header and its colours, 14 bytes into the file, copied to where a
     // BITMAPINFO may lie
-    std::vector<uint32_t> header((size_t)((infoSize + table + 3) / 4));
-    memcpy(header.data(), info, (size_t)(infoSize + table));
-    BITMAPINFO section = TopDownPicture(width, (int)rows);
+    std::vector<uint32_t> header((layout.infoSize + layout.tableBytes + 3) / 4, 0);
+    memcpy(header.data(), bytes.data() + FILE_HEADER, layout.infoSize + layout.tableGiven);
+    BITMAPINFO section = TopDownPicture(layout.width, layout.rows);
     void *sectionBits = NULL;
     HBITMAP bitmap = CreateDIBSection(NULL, &section, DIB_RGB_COLORS, &sectionBits, NULL, 0);
-    if (!bitmap || SetDIBits(NULL, bitmap, 0, (UINT)rows, bytes.data() + bitsAt,
-                             (const BITMAPINFO *)header.data(), DIB_RGB_COLORS) != (int)rows) {
+    if (!bitmap || SetDIBits(NULL, bitmap, 0, (UINT)layout.rows, bytes.data() + layout.bitsAt,
+                             (const BITMAPINFO *)header.data(), DIB_RGB_COLORS) != layout.rows) {
         if (bitmap)
             DeleteObject(bitmap);
-        *error = notBmp;
+        *error = refused + "the portable layer has no room for it";
         return NULL;
     }
     return bitmap;

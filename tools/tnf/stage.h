@@ -39,6 +39,11 @@ typedef std::function<bool(const StageView &view)> StageWatcher;
 // Attaches the engine to the pictures in this program and opens a visible
 // host window of the given client size over the background.
 bool OpenStage(int width, int height, const StageBackground &background, std::string *error);
+
+// Why the stage cannot show the BMP picture in the file, in an author's
+// words ("it is compressed (run-length encoded); save it uncompressed"), or
+// empty when it can. OpenStage's error over such a background gives the same.
+std::string BackgroundFault(const std::string &path);
 void CloseStage(void);
 
 // The colours of every picture the engine draws him and his bubble with,
