@@ -52,7 +52,7 @@ struct Studio {
     StageBackground background;
     int characterKind;          // 0 the built-in Tumbo, 1 the shipped one, 2 a pack file
     std::string characterPath;  // of the pack file
-    std::string refusal;        // why the last character chosen was refused
+    std::string refusal;        // why the last character or background chosen was refused
     bool stageOpen;
     bool going;
     StageView view;
@@ -334,8 +334,9 @@ const char *StudioText(void)
 
 // The background of the plays that start from now: 0 the sample program's
 // texture, 1 the colour 0xRRGGBB, 2 a BMP picture's bytes, tiled. Returns 1,
-// or 0 when the picture cannot be had: it is read here, on a stage of its
-// own, so the play on the stage ends and starts again.
+// or 0 when the picture cannot be had, its reason then left for
+// StudioRefusal: it is read here, on a stage of its own, so the play on the
+// stage ends and starts again.
 int StudioSetBackground(int kind, uint32_t colour, const unsigned char *bytes, int size)
 {
     StageBackground background;
@@ -343,13 +344,22 @@ int StudioSetBackground(int kind, uint32_t colour, const unsigned char *bytes, i
         background.plain = true;
         background.colour = colour & 0xFFFFFF;
     } else if (kind == 2) {
-        if (!bytes || size <= 0 || !WriteBytes(BACKGROUND_PATH, bytes, (size_t)size))
+        if (!bytes || size <= 0 || !WriteBytes(BACKGROUND_PATH, bytes, (size_t)size)) {
+            studio.refusal = "The picture cannot be written for the stage to read.";
             return 0;
+        }
+        std::string fault = BackgroundFault(BACKGROUND_PATH);
+        if (!fault.empty()) {
+            studio.refusal = "The stage cannot show that picture: " + fault + ".";
+            return 0;
+        }
         background.file = BACKGROUND_PATH;
         CloseStudioStage();
         std::string error;
-        if (!OpenStage(1, 1, background, &error))
+        if (!OpenStage(1, 1, background, &error)) {
+            studio.refusal = "The stage has no room for that picture.";
             return 0;
+        }
         CloseStage();
     }
     studio.background = background;

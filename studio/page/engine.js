@@ -84,11 +84,16 @@ export function dumpToon(bytes) {
 }
 
 // The background of the plays started from now: 'texture', a colour
-// 0xRRGGBB, or a BMP picture's bytes.
+// 0xRRGGBB, or a BMP picture's bytes. False when the stage cannot show the
+// picture, backgroundRefusal() then saying why.
 export function setBackground(kind, value) {
   if (kind === 'colour') return module._StudioSetBackground(1, value, 0, 0) !== 0;
   if (kind === 'picture') return withBytes(value, (at) => module._StudioSetBackground(2, 0, at, value.length)) !== 0;
   return module._StudioSetBackground(0, 0, 0, 0) !== 0;
+}
+
+export function backgroundRefusal() {
+  return module.UTF8ToString(module._StudioRefusal());
 }
 
 // The character of the plays started from now: 'tumbo' (built in),

@@ -120,8 +120,8 @@ function bindBackgrounds() {
   const colour = document.getElementById('background-colour');
   let picture = null;  // the last picture chosen, as BMP bytes
   let shown = ['texture'];  // the background the play is over
-  const refused = () => {
-    statusLine().textContent = 'The stage cannot show that picture.';
+  const refused = (reason = 'The stage cannot show that picture.') => {
+    statusLine().textContent = reason;
     document.querySelector(`input[name=background][value=${shown[0]}]`).checked = true;
   };
   // The play again over the new background, where it was. The stage reads
@@ -129,13 +129,15 @@ function bindBackgrounds() {
   // play over the background before.
   const apply = async (kind, value) => {
     await engine.ready;
-    if (engine.setBackground(kind, value) && (!state.toon || showToon(state.toon))) {
+    const taken = engine.setBackground(kind, value);
+    if (taken && (!state.toon || showToon(state.toon))) {
       shown = [kind, value];
       return;
     }
+    const reason = taken ? undefined : engine.backgroundRefusal();
     engine.setBackground(...shown);
     if (state.toon) showToon(state.toon);
-    refused();
+    refused(reason);
   };
   for (const input of document.querySelectorAll('input[name=background]')) {
     input.addEventListener('change', () => {
@@ -155,7 +157,7 @@ function bindBackgrounds() {
     try {
       picture = await pictureAsBmp(file);
     } catch {
-      refused();  // not a picture the browser decodes
+      refused('The stage cannot show that picture: it is no picture the browser reads.');
       return;
     }
     const choice = document.querySelector('input[name=background][value=picture]');

@@ -375,17 +375,22 @@ test('a picture the stage cannot show is refused and the play stays over the bac
   const bmp = fs.readFileSync(picture.bmp);
   const huge = Buffer.from(bmp);
   huge.writeInt32LE(0x7FFFFFFF, 18);
+  const packed = Buffer.from(bmp);
+  packed.writeUInt32LE(1, 30);
   const cases = [
-    ['short.bmp', bmp.subarray(0, 60)],
-    ['huge.bmp', huge],  // its header claims a width its bytes do not hold
-    ['short.png', fs.readFileSync(picture.png).subarray(0, 40)],
+    ['short.bmp', bmp.subarray(0, 60),
+      'the file is cut short: it ends within its pixels: 8 x 8 pixels of 24 bits take 192 bytes, and it holds 6'],
+    ['huge.bmp', huge,  // its header claims a width its bytes do not hold
+      'it is 2,147,483,647 x 8 pixels, more than the 67,108,864 a background may have'],
+    ['packed.bmp', packed, 'it is compressed (run-length encoded); save it uncompressed'],
+    ['short.png', fs.readFileSync(picture.png).subarray(0, 40), 'it is no picture the browser reads'],
   ];
   const over = previewStill(introFile, 5, '--background', '#336699');
-  for (const [name, buffer] of cases) {
+  for (const [name, buffer, reason] of cases) {
     await page.evaluate(() => { document.getElementById('status').textContent = ''; });
     await page.setInputFiles('#background-picture', { name, mimeType: 'application/octet-stream', buffer });
     await page.waitForFunction(() => document.getElementById('status').textContent !== '');
-    assert.match(await page.textContent('#status'), /cannot show that picture/, name);
+    assert.equal(await page.textContent('#status'), `The stage cannot show that picture: ${reason}.`, name);
     assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused', name);
     assert.ok(await page.isChecked('input[name=background][value=colour]'), name);
     assertSamePixels(await stagePixels(page), over, name);
