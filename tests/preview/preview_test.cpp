@@ -448,6 +448,12 @@ const BmpKind BMP_KINDS[] = {
      SIX_COLOURS},
 };
 
+std::string Patched(std::string bytes, size_t at, uint32_t value)
+{
+    Put(&bytes, at, value, 4);
+    return bytes;
+}
+
 // Each kind as the still before him, where the window is the picture tiled
 // from its top-left corner.
 TEST(Preview, EveryKindOfBmpIsTheBackgroundInItsOwnColours)
@@ -456,35 +462,36 @@ TEST(Preview, EveryKindOfBmpIsTheBackgroundInItsOwnColours)
     std::string error;
     ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
     std::string toonPath = WriteFile("kinds.tnf", std::string(toon.begin(), toon.end()));
-    for (const BmpKind &kind : BMP_KINDS) {
+    const int shownWidth = 8, shownHeight = 5;
+    auto wrongPixel = [&](const std::string &bmp, const uint32_t *colours) {
         PreviewOptions options;
-        options.width = 8;
-        options.height = 5;
-        options.background = WriteFile("kind.bmp", WriteBmp(kind));
+        options.width = shownWidth;
+        options.height = shownHeight;
+        options.background = WriteFile("kind.bmp", bmp);
         std::string png = Folder() + "kind.png";
-        ASSERT_EQ(PreviewStillFile(toonPath, png, options, 0, &error), 0) << kind.name << ": " << error;
+        if (PreviewStillFile(toonPath, png, options, 0, &error) != 0)
+            return error;
         PngPicture still;
-        ASSERT_TRUE(ReadPng(png, 1 << 20, &still, &error)) << error;
-        ASSERT_EQ(still.pixels.size(), 8u * 5u);
-        std::string wrong;
-        for (int y = 0; y < 5; y++)
-            for (int x = 0; x < 8; x++) {
-                uint32_t shown = still.pixels[(size_t)y * 8 + x] & 0xFFFFFF;
-                uint32_t colour = kind.colours[y % BMP_HEIGHT * BMP_WIDTH + x % BMP_WIDTH];
-                if (shown != colour && wrong.empty()) {
+        if (!ReadPng(png, 1 << 20, &still, &error) || still.pixels.size() != shownWidth * shownHeight)
+            return "no still: " + error;
+        for (int y = 0; y < shownHeight; y++)
+            for (int x = 0; x < shownWidth; x++) {
+                uint32_t shown = still.pixels[(size_t)y * shownWidth + x] & 0xFFFFFF;
+                uint32_t colour = colours[y % BMP_HEIGHT * BMP_WIDTH + x % BMP_WIDTH];
+                if (shown != colour) {
                     char text[80];
                     snprintf(text, sizeof text, "(%d, %d) is %06X, not %06X", x, y, shown, colour);
-                    wrong = text;
+                    return std::string(text);
                 }
             }
-        EXPECT_EQ(wrong, "") << kind.name;
-    }
-}
-
-std::string Patched(std::string bytes, size_t at, uint32_t value)
-{
-    Put(&bytes, at, value, 4);
-    return bytes;
+        return std::string();
+    };
+    for (const BmpKind &kind : BMP_KINDS)
+        EXPECT_EQ(wrongPixel(WriteBmp(kind), kind.colours), "") << kind.name;
+    // a palette of six colours that does not say so: the pixels start where
+    // the colours it holds end
+    const BmpKind &six = BMP_KINDS[2];
+    EXPECT_EQ(wrongPixel(Patched(WriteBmp(six), 46, 0), six.colours), "") << "a palette cut short";
 }
 
 bool LeftBehind(const std::string &prefix)
