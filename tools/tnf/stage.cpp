@@ -200,7 +200,7 @@ static std::string BmpFault(const std::vector<unsigned char> &bytes, BmpLayout *
     case 5:
         return "it holds a PNG picture inside the BMP; save it as a plain BMP";
     default:
-        return "it is compressed in a way we do not read; save it uncompressed";
+        return "it is compressed (kind " + std::to_string(compression) + "); save it uncompressed";
     }
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
         bitCount != 32)
