@@ -10,7 +10,7 @@ import { StreamLanguage } from '@codemirror/language';
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
 import { snippet } from '@codemirror/autocomplete';
 import { isolateHistory } from '@codemirror/commands';
-import { KEYWORDS, keywordEntry } from './reference.js';
+import { KEYWORDS, keywordEntry, linkReference } from './reference.js';
 
 const FRAME_LINE = /^\s*frame\b/;
 
@@ -191,7 +191,13 @@ export function showDiagnostics(diagnostics) {
     if (!line && d.frame >= 0) line = frames[d.frame] || 1;
     if (!line) line = headerLine(d.message);
     const at = doc.line(Math.min(Math.max(line || 1, 1), doc.lines));
-    return { from: at.from, to: at.to, severity: d.severity, message: d.message };
+    // the keywords it names lead to the reference, in the editor's tooltip too
+    const renderMessage = () => {
+      const message = document.createElement('span');
+      message.append(...linkReference(d.message, statementKeyword(at.number)));
+      return message;
+    };
+    return { from: at.from, to: at.to, severity: d.severity, message: d.message, renderMessage };
   });
   view.dispatch(setDiagnostics(view.state, marks));
   return marks.map((m) => ({ ...m, line: doc.lineAt(m.from).number }));

@@ -172,17 +172,22 @@ function referenceLink(text, word) {
 
 // A message as text with a link to the reference for each keyword it names
 // in quotes, and for its "see the reference" (to the statement's keyword,
-// when its line starts with one).
+// when its line starts with one); a message with neither links the first
+// word of it that is its statement's keyword ("pose must be a number").
 export function linkReference(message, statementKeyword = '') {
+  const statement = byKeyword.has(statementKeyword) ? statementKeyword : '';
   const nodes = [];
-  const pattern = /'(\w+)'|see the reference/g;
   let at = 0;
-  for (let found; (found = pattern.exec(message));) {
-    const word = found[1] ?? (byKeyword.has(statementKeyword) ? statementKeyword : '');
-    if (found[1] && !byKeyword.has(word)) continue;
-    nodes.push(message.slice(at, found.index), referenceLink(found[0], word));
-    at = found.index + found[0].length;
+  const link = (index, text, word) => {
+    nodes.push(message.slice(at, index), referenceLink(text, word));
+    at = index + text.length;
+  };
+  for (const found of message.matchAll(/'(\w+)'|see the reference/g)) {
+    if (!found[1]) link(found.index, found[0], statement);
+    else if (byKeyword.has(found[1])) link(found.index, found[0], found[1]);
   }
+  const named = statement && !nodes.length && new RegExp(`\\b${statement}\\b`).exec(message);
+  if (named) link(named.index, statement, statement);
   nodes.push(message.slice(at));
   return nodes;
 }

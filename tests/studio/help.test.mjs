@@ -77,13 +77,20 @@ test('the reference names the keywords and limits tnf --help gives, and draws th
   await page.waitForFunction((before) => document.querySelector('#ref-poses canvas')?.toDataURL() !== before, tumbo[0]);
   assert.deepEqual(await pictures('#ref-poses'), await pictures('#poses'));
 
-  // a keyword a problem names opens the reference at its entry
-  await page.click('#reference-toggle');
-  await typeScript(page, SCRIPT.replace('  seconds 2\n', ''));
-  const named = page.locator('#problems li.error a.ref', { hasText: "'seconds'" });
-  await named.click();
-  await reference.waitFor();
-  assert.deepEqual(await page.$$eval('#reference .sought', (entries) => entries.map((e) => e.id)), ['ref-seconds']);
+  // a keyword a problem names, quoted or as its statement's word, opens the
+  // reference at its entry
+  const problems = [
+    [SCRIPT.replace('  seconds 2\n', ''), "'seconds'", 'seconds'],
+    [SCRIPT.replace('pose 3', 'pose x'), 'pose', 'pose'],
+  ];
+  for (const [script, link, keyword] of problems) {
+    await page.click('#reference-toggle');
+    await reference.waitFor({ state: 'hidden' });
+    await typeScript(page, script);
+    await page.locator('#problems li.error a.ref', { hasText: link }).click();
+    await reference.waitFor();
+    assert.deepEqual(await page.$$eval('#reference .sought', (entries) => entries.map((e) => e.id)), [`ref-${keyword}`]);
+  }
   await page.close();
 });
 
