@@ -25,7 +25,7 @@ export const KEYWORDS = [
     line: 'starts a frame block; frames count from 0 in order, and the number may be left out.' },
   { keyword: 'at', form: 'at X Y', part: 'frame',
     line: 'where he stands: the centre of his picture, in design coordinates; he walks there from the frame before.' },
-  { keyword: 'pose', form: 'pose P', part: 'frame', line: 'the pose he strikes there, 0..7 (drawn below).' },
+  { keyword: 'pose', form: 'pose P', part: 'frame', line: 'the pose he strikes there, 0..7, as the reference draws them.' },
   { keyword: 'seconds', form: 'seconds S', part: 'frame', line: 'how long he talks, at least 1.' },
   { keyword: 'blink', form: 'blink B', part: 'frame', line: 'optional: nonzero, he blinks first; 0 by default.' },
   { keyword: 'text', form: 'text "TEXT"', part: 'frame',
@@ -99,7 +99,7 @@ function keywordList() {
 }
 
 function drawPoses() {
-  const poses = panel.querySelector('#ref-poses');
+  const poses = panel.querySelector('#reference-poses');
   poses.replaceChildren();
   posesShown = false;
   if (!state.toon) return;
@@ -122,16 +122,16 @@ export function initReference() {
   panel.append(
     element('h2', {}, 'Keywords'),
     ...keywordList(),
-    element('h2', { id: 'ref-poses-heading' }, 'Poses'),
-    element('div', { id: 'ref-poses' }),
-    element('h2', { id: 'ref-limits' }, 'Limits'),
+    element('h2', {}, 'Poses'),
+    element('div', { id: 'reference-poses' }),
+    element('h2', { id: 'reference-limits' }, 'Limits'),
     element('ul', {}, ...LIMITS.map((l) => {
       const item = element('li', {}, l.limit);
       item.dataset.keyword = l.keyword;
       if (l.help) item.dataset.help = l.help;
       return item;
     })),
-    element('h2', { id: 'ref-example' }, 'An example toon'),
+    element('h2', { id: 'reference-example' }, 'An example toon'),
     element('p', {}, 'New puts it in the editor, as one step its undo takes back.'),
     element('pre', {}, EXAMPLE_TOON),
   );

@@ -67,15 +67,15 @@ test('the reference names the keywords and limits tnf --help gives, and draws th
 
   // the poses are the palette's pictures, for Tumbo and again for Rivet
   const pictures = (where) => page.$$eval(`${where} canvas`, (canvases) => canvases.map((c) => c.toDataURL()));
-  await page.waitForFunction(() => document.querySelectorAll('#ref-poses canvas').length === 8);
-  assert.deepEqual(await page.$$eval('#ref-poses figcaption', (captions) => captions.map((c) => c.textContent)),
+  await page.waitForFunction(() => document.querySelectorAll('#reference-poses canvas').length === 8);
+  assert.deepEqual(await page.$$eval('#reference-poses figcaption', (captions) => captions.map((c) => c.textContent)),
     [0, 1, 2, 3, 4, 5, 6, 7].map((pose) => `pose ${pose}`));
-  const tumbo = await pictures('#ref-poses');
+  const tumbo = await pictures('#reference-poses');
   assert.deepEqual(tumbo, await pictures('#poses'));
   assert.equal(new Set(tumbo).size, 8);
   await page.click('input[name=character][value=rivet]');
-  await page.waitForFunction((before) => document.querySelector('#ref-poses canvas')?.toDataURL() !== before, tumbo[0]);
-  assert.deepEqual(await pictures('#ref-poses'), await pictures('#poses'));
+  await page.waitForFunction((before) => document.querySelector('#reference-poses canvas')?.toDataURL() !== before, tumbo[0]);
+  assert.deepEqual(await pictures('#reference-poses'), await pictures('#poses'));
 
   // a keyword a problem names, quoted or as its statement's word, opens the
   // reference at its entry
