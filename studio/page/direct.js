@@ -7,8 +7,7 @@ import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 import { frameField, setFrameField } from './editor.js';
 import { drawStage, stageCanvas, windowPoint } from './stage.js';
-
-const POSE_COUNT = 8;
+import { POSE_COUNT, poseCanvas } from './poses.js';
 
 let dragging = null;  // { frame, from: {x, y}, box, at: [x, y], moved: {x, y} }
 let palette = null;
@@ -27,23 +26,12 @@ function changeFrame(frame, field, text) {
 // toon is on the stage.
 function buildPalette() {
   for (let pose = 0; pose < POSE_COUNT; pose++) {
-    const picture = engine.posePicture(pose);
     const button = document.createElement('button');
     button.type = 'button';
     button.dataset.pose = pose;
     button.title = `pose ${pose}`;
-    if (picture) {
-      const canvas = document.createElement('canvas');
-      canvas.width = picture.width;
-      canvas.height = picture.height;
-      const context = canvas.getContext('2d');
-      const image = context.createImageData(picture.width, picture.height);
-      const rgba = new Uint32Array(image.data.buffer);
-      picture.pixels.forEach((p, i) => {
-        // black is where nothing is drawn
-        rgba[i] = p === 0 ? 0 : 0xFF000000 | (p & 0xFF) << 16 | (p & 0xFF00) | (p >>> 16 & 0xFF);
-      });
-      context.putImageData(image, 0, 0);
+    const canvas = poseCanvas(pose);
+    if (canvas) {
       button.append(canvas);
     } else {
       button.textContent = pose;

@@ -1,16 +1,82 @@
 // editor.js - the script editor: CodeMirror with the toon script's colours,
-// the compiler's errors and the check's warnings at their lines, and the
-// editor's own undo and search.
+// the compiler's errors and the check's warnings at their lines, the
+// editor's own undo and search, and the reference's help where the author
+// types: completion of statements and of a whole frame block, and a
+// keyword's line of the reference on hover.
 import { basicSetup } from 'codemirror';
-import { EditorView } from '@codemirror/view';
+import { EditorView, hoverTooltip } from '@codemirror/view';
 import { EditorState } from '@codemirror/state';
 import { StreamLanguage } from '@codemirror/language';
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
+import { snippet } from '@codemirror/autocomplete';
+import { isolateHistory } from '@codemirror/commands';
+import { KEYWORDS, keywordEntry, linkReference } from './reference.js';
 
-const KEYWORDS = new Set([
-  'magic', 'version', 'title', 'design', 'frames', 'speed', 'reserved', 'trailing',
-  'frame', 'at', 'pose', 'seconds', 'blink', 'text',
-]);
+const FRAME_LINE = /^\s*frame\b/;
+
+// The statement's keyword a line starts with: [from, to] within the line.
+function statementWord(text) {
+  const found = /^(\s*)([A-Za-z_]\w*)/.exec(text);
+  return found ? [found[1].length, found[0].length] : null;
+}
+
+// A frame block as a snippet: its number the next in the script, its point
+// the middle of the design, and each value a field Tab moves to.
+function frameBlock(state, number, lineIndent) {
+  const design = /^\s*design\s+(\d+)\s+(\d+)/m.exec(state.doc.toString());
+  const [x, y] = design ? [Math.floor(design[1] / 2), Math.floor(design[2] / 2)] : [100, 100];
+  const indent = lineIndent ? '' : '\t';
+  return `frame ${number}\n${indent}at \${1:${x}} \${2:${y}}\n${indent}pose \${3:3}\n`
+    + `${indent}seconds \${4:3}\n${indent}text "\${5}"`;
+}
+
+// Completes the statement being typed at the start of a line: the
+// keywords, those of the part of the script the line is in first, and a
+// whole frame block.
+function completeStatement(context) {
+  const line = context.state.doc.lineAt(context.pos);
+  const typed = /^(\s*)(\w*)$/.exec(line.text.slice(0, context.pos - line.from));
+  if (!typed || (!typed[2] && !context.explicit)) return null;
+  let frames = 0;
+  for (let n = 1; n < line.number; n++) if (FRAME_LINE.test(context.state.doc.line(n).text)) frames++;
+  const part = frames ? 'frame' : 'header';
+  const options = KEYWORDS.map((k) => ({
+    label: k.keyword, type: 'keyword', detail: k.form.slice(k.keyword.length).trim(), info: k.line,
+    boost: k.part === part || k.keyword === 'frame' ? 1 : 0,
+  }));
+  // the block starts at the line's start, its fields indented as the line
+  // was, or once
+  const block = frameBlock(context.state, frames, typed[1]);
+  options.push({
+    label: 'frame block', type: 'snippet', detail: `frame ${frames} with at, pose, seconds and text`,
+    info: keywordEntry('frame').line, boost: 2,
+    apply: (view, completion, from, to) => snippet(block)(view, completion, line.from, to),
+  });
+  return { from: context.pos - typed[2].length, options, validFor: /^\w*$/ };
+}
+
+// A keyword's line of the reference, over the statement that starts with
+// it.
+const keywordHover = hoverTooltip((view, pos) => {
+  const line = view.state.doc.lineAt(pos);
+  const word = statementWord(line.text);
+  if (!word || pos < line.from + word[0] || pos > line.from + word[1]) return null;
+  const entry = keywordEntry(line.text.slice(word[0], word[1]));
+  if (!entry) return null;
+  return {
+    pos: line.from + word[0],
+    end: line.from + word[1],
+    above: true,
+    create() {
+      const dom = document.createElement('div');
+      dom.className = 'cm-reference';
+      const form = document.createElement('code');
+      form.textContent = entry.form;
+      dom.append(form, ` ${entry.line}`);
+      return { dom };
+    },
+  };
+});
 
 // The toon script: one statement a line, '#' to the end of a line a
 // comment, strings in double quotes with backslash escapes.
@@ -34,11 +100,11 @@ const toonScript = StreamLanguage.define({
     }
     if (stream.match(/^[-+]?\d+/)) return 'number';
     const word = stream.match(/^[A-Za-z_]\w*/);
-    if (word) return KEYWORDS.has(word[0]) ? 'keyword' : 'variableName';
+    if (word) return keywordEntry(word[0]) ? 'keyword' : 'variableName';
     stream.next();
     return null;
   },
-  languageData: { commentTokens: { line: '#' } },
+  languageData: { commentTokens: { line: '#' }, autocomplete: completeStatement },
 });
 
 let view = null;
@@ -53,6 +119,7 @@ export function createEditor(parent, script, onChange) {
       extensions: [
         basicSetup,
         toonScript,
+        keywordHover,
         lintGutter(),
         EditorView.lineWrapping,
         EditorView.updateListener.of((update) => {
@@ -75,9 +142,22 @@ export function scriptText() {
   return view.state.doc.toString();
 }
 
-// Replaces the whole script, as one step of the editor's undo.
+// Replaces the whole script, as one step of the editor's undo of its own
+// (never joined to the typing just before).
 export function setScript(text) {
-  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+  view.dispatch({
+    changes: { from: 0, to: view.state.doc.length, insert: text },
+    annotations: isolateHistory.of('full'),
+  });
+}
+
+// The keyword the statement at a line (1-based) starts with, or ''.
+export function statementKeyword(number) {
+  const doc = view.state.doc;
+  if (number < 1 || number > doc.lines) return '';
+  const text = doc.line(number).text;
+  const word = statementWord(text);
+  return word ? text.slice(word[0], word[1]) : '';
 }
 
 // The line (1-based) of each frame statement, in order.
@@ -85,7 +165,7 @@ export function frameLines() {
   const lines = [];
   const doc = view.state.doc;
   for (let n = 1; n <= doc.lines; n++)
-    if (/^\s*frame\b/.test(doc.line(n).text)) lines.push(n);
+    if (FRAME_LINE.test(doc.line(n).text)) lines.push(n);
   return lines;
 }
 
@@ -111,7 +191,13 @@ export function showDiagnostics(diagnostics) {
     if (!line && d.frame >= 0) line = frames[d.frame] || 1;
     if (!line) line = headerLine(d.message);
     const at = doc.line(Math.min(Math.max(line || 1, 1), doc.lines));
-    return { from: at.from, to: at.to, severity: d.severity, message: d.message };
+    // the keywords it names lead to the reference, in the editor's tooltip too
+    const renderMessage = () => {
+      const message = document.createElement('span');
+      message.append(...linkReference(d.message, statementKeyword(at.number)));
+      return message;
+    };
+    return { from: at.from, to: at.to, severity: d.severity, message: d.message, renderMessage };
   });
   view.dispatch(setDiagnostics(view.state, marks));
   return marks.map((m) => ({ ...m, line: doc.lineAt(m.from).number }));

@@ -4,12 +4,13 @@
 import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
-import { createEditor, scriptText, setScript, showDiagnostics, revealLine } from './editor.js';
+import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword } from './editor.js';
 import { initStage, showToon, togglePlay, seekTo } from './stage.js';
 import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './address.js';
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
 import { initDirect, redrawPalette } from './direct.js';
+import { EXAMPLE_TOON, initReference, linkReference, redrawReferencePoses } from './reference.js';
 
 const COMPILE_DELAY = 150;
 
@@ -28,7 +29,7 @@ function listProblems(marks) {
     const item = document.createElement('li');
     item.className = m.severity;
     item.dataset.line = m.line;
-    item.textContent = `line ${m.line}: ${m.severity}: ${m.message}`;
+    item.append(`line ${m.line}: ${m.severity}: `, ...linkReference(m.message, statementKeyword(m.line)));
     item.addEventListener('click', () => revealLine(m.line));
     return item;
   }));
@@ -93,6 +94,7 @@ function edited(script) {
 }
 
 function bindFiles() {
+  document.getElementById('new').addEventListener('click', () => setScript(EXAMPLE_TOON));
   document.getElementById('save').addEventListener('click', () => saveScript(scriptText()));
   document.getElementById('download-tnf').addEventListener('click', downloadToon);
   document.getElementById('open').addEventListener('change', async (event) => {
@@ -181,7 +183,10 @@ function bindCharacters() {
     if (result.ok) shown = kind;
     choice(shown).checked = true;
     if (state.toon) showToon(state.toon);
-    if (result.ok) redrawPalette();
+    if (result.ok) {
+      redrawPalette();
+      redrawReferencePoses();
+    }
     return result.ok;
   };
   for (const input of document.querySelectorAll('input[name=character]')) {
@@ -226,6 +231,7 @@ async function main() {
   const address = await readAddress();
   const script = address.script ?? storedScript() ?? introScript;
   createEditor(document.getElementById('editor'), script, edited);
+  initReference();
   bindFiles();
   bindBackgrounds();
   bindCharacters();
