@@ -15,6 +15,10 @@ const LONGEST_STEP = 250;
 // The most a fitted stage is enlarged.
 const MOST_ZOOM = 8;
 
+// The page pixels a fitted stage leaves free to be moved on to a device
+// pixel: four are enough for the ratios of 1.25 and 1.75.
+const SHIFT_ROOM = 4;
+
 let canvas = null;
 let stageFrame = null;
 let context = null;
@@ -165,8 +169,8 @@ function layoutStage() {
   const { width, height } = canvas;
   let scale = state.zoom;
   if (!(scale >= 1)) {
-    // a device pixel kept free for the canvas to be moved onto one
-    const room = Math.min((stageFrame.clientWidth - 1) * ratio / width, (stageFrame.clientHeight - 1) * ratio / height);
+    const room = Math.min((stageFrame.clientWidth - SHIFT_ROOM) * ratio / width,
+      (stageFrame.clientHeight - SHIFT_ROOM) * ratio / height);
     scale = room >= 1 ? Math.min(Math.floor(room), MOST_ZOOM) : Math.max(Math.floor(room * width) / width, 0.05);
   }
   const smoothed = scale < 1;
@@ -178,12 +182,20 @@ function layoutStage() {
   placeOnDevicePixel();
 }
 
+// The browser draws a canvas from a whole page pixel: moved on to the first
+// that is a whole device pixel too.
 function placeOnDevicePixel() {
   const ratio = window.devicePixelRatio || 1;
   canvas.style.left = '0px';
   canvas.style.top = '0px';
   const box = canvas.getBoundingClientRect();
-  const onPixel = (at) => (Math.ceil(at * ratio - 0.01) - at * ratio) / ratio;
+  const onPixel = (at) => {
+    const first = Math.ceil(at - 0.01);
+    for (let to = first; to < first + SHIFT_ROOM; to++) {
+      if (Math.abs(to * ratio - Math.round(to * ratio)) < 0.01) return to - at;
+    }
+    return first - at;
+  };
   canvas.style.left = `${onPixel(box.left)}px`;
   canvas.style.top = `${onPixel(box.top)}px`;
 }

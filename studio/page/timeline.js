@@ -14,6 +14,7 @@ let view = null;   // the strip that scrolls
 let list = null;   // the frames, as wide as all of them
 let narrowest = 42;  // pixels: a frame's number of four digits and more
 let durations = [];
+let middleLength = 1;  // the median of the durations
 let lefts = new Float64Array(1);  // where each frame begins; the last, the whole width
 let zoom = 1;
 let shown = new Map();  // frame index to its li, those in view
@@ -21,7 +22,8 @@ let shownFrames = null;
 let currentIndex = -1;
 
 // Zoomed out, the frames fill the strip: each as wide as its share of the
-// play, or its narrowest, whichever is more. Zooming widens the shares.
+// play, or its narrowest, whichever is more; too many for the strip, a frame
+// of the middle length is its narrowest. Zooming widens the shares.
 function measure() {
   const count = durations.length;
   const room = Math.max(view.clientWidth, count * narrowest);
@@ -33,7 +35,7 @@ function measure() {
     if (widthAt(middle) > room) high = middle;
     else low = middle;
   }
-  const perMs = low * zoom;
+  const perMs = Math.max(low, narrowest / middleLength) * zoom;
   lefts = new Float64Array(count + 1);
   for (let i = 0; i < count; i++) lefts[i + 1] = lefts[i] + Math.max(narrowest, durations[i] * perMs);
   list.style.width = `${lefts[count]}px`;
@@ -104,6 +106,7 @@ function render() {
 function rebuild(s) {
   shownFrames = s.frames;
   durations = s.frames.map((entry, i) => Math.max((i + 1 < s.frames.length ? s.frames[i + 1].start : s.length) - entry.start, 1));
+  middleLength = durations.length ? [...durations].sort((a, b) => a - b)[durations.length >> 1] : 1;
   currentIndex = s.frames.findIndex((entry) => entry.frame === s.frame);
   list.replaceChildren();
   shown = new Map();
