@@ -103,7 +103,9 @@ function render() {
   list.append(after);
 }
 
+// Each rebuild leaves a performance entry (tumbo-timeline) for the figures.
 function rebuild(s) {
+  const started = performance.now();
   shownFrames = s.frames;
   durations = s.frames.map((entry, i) => Math.max((i + 1 < s.frames.length ? s.frames[i + 1].start : s.length) - entry.start, 1));
   middleLength = durations.length ? [...durations].sort((a, b) => a - b)[durations.length >> 1] : 1;
@@ -112,6 +114,7 @@ function rebuild(s) {
   shown = new Map();
   measure();
   render();
+  performance.measure('tumbo-timeline', { start: started, detail: s.frames.length });
 }
 
 // Zooms by a factor, the point of the strip at x (from its left edge)
