@@ -286,5 +286,6 @@ export function initStage() {
     scrubber.disabled = !loaded;
     scrubber.max = String(s.length);
     if (scrubTo === null) scrubber.value = String(s.time);
+    scrubber.setAttribute('aria-valuetext', clockText);
   });
 }
