@@ -9,6 +9,8 @@ import { frameField, setFrameField } from './editor.js';
 import { drawStage, stageCanvas, windowPoint } from './stage.js';
 import { POSE_COUNT, poseCanvas } from './poses.js';
 
+const WALKING_TITLE = 'He can be dragged once he stands';
+
 let dragging = null;  // { frame, from: {x, y}, box, at: [x, y], moved: {x, y} }
 let palette = null;
 
@@ -90,8 +92,12 @@ function startDrag(event) {
 function moveDrag(event) {
   const canvas = stageCanvas();
   if (!dragging) {
-    const frame = state.status === 'playing' ? -1 : engine.standing();
-    canvas.classList.toggle('draggable', frame >= 0 && inside(windowPoint(event), engine.character()));
+    // paused over him, he is had as he stands; as he walks, he says when
+    const over = state.status !== 'playing' && inside(windowPoint(event), engine.character());
+    const standing = over && engine.standing() >= 0;
+    canvas.classList.toggle('draggable', standing);
+    canvas.classList.toggle('walking', over && !standing);
+    canvas.title = over && !standing ? WALKING_TITLE : '';
     return;
   }
   const point = windowPoint(event);

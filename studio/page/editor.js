@@ -6,6 +6,7 @@
 import { basicSetup } from 'codemirror';
 import { EditorView, hoverTooltip } from '@codemirror/view';
 import { EditorState } from '@codemirror/state';
+import { undo, redo } from '@codemirror/commands';
 import { StreamLanguage } from '@codemirror/language';
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
 import { snippet } from '@codemirror/autocomplete';
@@ -129,6 +130,15 @@ export function createEditor(parent, script, onChange) {
     }),
   });
   return view;
+}
+
+// The editor's undo and redo, for the keys pressed outside it.
+export function undoEdit() {
+  return undo(view);
+}
+
+export function redoEdit() {
+  return redo(view);
 }
 
 // Puts the cursor at the start of a line (1-based) and shows it.

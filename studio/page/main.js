@@ -4,8 +4,8 @@
 import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
-import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword } from './editor.js';
-import { initStage, showToon, togglePlay, seekTo } from './stage.js';
+import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword, undoEdit, redoEdit } from './editor.js';
+import { initStage, showToon, togglePlay, seekTo, stepTime, stepFrame } from './stage.js';
 import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './address.js';
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
@@ -210,18 +210,50 @@ function bindCharacters() {
   });
 }
 
+// A tick of the arrow keys, in milliseconds of the play.
+const ARROW_TICK = 100;
+
+// The inputs that take no typing: the page's keys work in them.
+const UNTYPED = new Set(['button', 'checkbox', 'radio', 'range', 'color', 'file', 'reset', 'submit', 'image']);
+
+function typingIn(target) {
+  if (!target.closest) return false;
+  if (target.closest('.cm-editor, textarea, select, [contenteditable=true]')) return true;
+  return target.tagName === 'INPUT' && !UNTYPED.has(target.type);
+}
+
+// The page's keys work wherever the focus is but in the editor's text and
+// the fields a person types in: Space plays and pauses (a button with the
+// focus is pressed with Enter), the arrows step the play (a tick, or with
+// Shift or Ctrl a frame; among radio buttons they choose), and undo and redo
+// go to the editor's history.
 function bindKeys() {
   document.addEventListener('keydown', (event) => {
-    if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's') {
+    const command = event.ctrlKey || event.metaKey;
+    const key = event.key.toLowerCase();
+    if (command && key === 's') {
       event.preventDefault();
       saveScript(scriptText());
       return;
     }
-    const inField = event.target.closest && event.target.closest('.cm-editor, input, textarea, select, button, label');
-    if (event.key === ' ' && !inField) {
+    if (typingIn(event.target) || event.altKey) return;
+    if (command && (key === 'z' || key === 'y')) {
       event.preventDefault();
-      togglePlay();
+      if (key === 'y' || event.shiftKey) redoEdit();
+      else undoEdit();
+    } else if (event.key === ' ' && !command) {
+      event.preventDefault();
+      if (!event.repeat) togglePlay();
+    } else if ((event.key === 'ArrowLeft' || event.key === 'ArrowRight') && event.target.type !== 'radio') {
+      event.preventDefault();
+      const direction = event.key === 'ArrowRight' ? 1 : -1;
+      if (event.shiftKey || command) stepFrame(direction);
+      else stepTime(direction * ARROW_TICK);
     }
+  });
+  // a button with the focus would be pressed as Space comes up
+  document.addEventListener('keyup', (event) => {
+    if (event.key === ' ' && !typingIn(event.target)) event.preventDefault();
   });
 }
 

@@ -1,7 +1,9 @@
 // stage.js - the stage: the window's pixels on the canvas at the toon's
-// design size, the play run in real time on the virtual clock, and the
-// buttons that start, pause and stop it. The canvas carries the play's state
-// in data-state; the first frame drawn and each seek leave performance
+// design size, shown at a whole number of screen pixels to each of them
+// (smoothed only below one), the play run in real time on the virtual clock,
+// the buttons that start, pause and stop it and the scrubber that seeks in
+// it. The canvas carries the play's state in data-state and the zoom shown
+// in data-zoom; the first frame drawn and each seek leave performance
 // entries (tumbo-first-frame, tumbo-seek) for the figures.
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
@@ -10,7 +12,15 @@ import { state, changeState, watchState } from './state.js';
 // while goes on from where it was.
 const LONGEST_STEP = 250;
 
+// The most a fitted stage is enlarged.
+const MOST_ZOOM = 8;
+
+// The page pixels a fitted stage leaves free to be moved on to a device
+// pixel: four are enough for the ratios of 1.25 and 1.75.
+const SHIFT_ROOM = 4;
+
 let canvas = null;
+let stageFrame = null;
 let context = null;
 let image = null;
 let image32 = null;
@@ -28,6 +38,7 @@ export function drawStage(whole) {
     image = context.createImageData(view.width, view.height);
     image32 = new Uint32Array(image.data.buffer);
     whole = true;
+    layoutStage();
   }
   const [left, top, right, bottom] = whole ? [0, 0, view.width, view.height] : view.changed;
   if (right <= left || bottom <= top) return;
@@ -102,6 +113,24 @@ export function showToon(bytes, startAt = null) {
   return true;
 }
 
+// The instant a frame shows him with his bubble up: he stands there and
+// talks, or only stands when the frame has no text.
+export function talkTime(entry) {
+  return entry.talk ?? entry.stand;
+}
+
+// Moves the play on or back by some milliseconds, paused.
+export function stepTime(milliseconds) {
+  seekTo(Math.min(Math.max(state.time + milliseconds, 0), state.length), 'paused');
+}
+
+// Goes to the next frame's talk (direction 1) or the one before (-1), paused.
+export function stepFrame(direction) {
+  const times = state.frames.map(talkTime);
+  const to = direction > 0 ? times.find((t) => t > state.time) : times.findLast((t) => t < state.time);
+  if (to !== undefined) seekTo(to, 'paused');
+}
+
 export function play() {
   if (state.status === 'paused') return carryOn();
   seekTo(0, 'playing');
@@ -131,6 +160,55 @@ export function togglePlay() {
   else if (state.status === 'stopped' || state.status === 'ready') play();
 }
 
+// A stage pixel is a whole number of screen pixels: the canvas's size on
+// the page is that many of its own pixels over the device's pixel ratio,
+// and it starts on a device pixel. Fitted, it is the largest such that the
+// frame holds, or below one, as much as the frame holds, smoothed.
+function layoutStage() {
+  const ratio = window.devicePixelRatio || 1;
+  const { width, height } = canvas;
+  let scale = state.zoom;
+  if (!(scale >= 1)) {
+    const room = Math.min((stageFrame.clientWidth - SHIFT_ROOM) * ratio / width,
+      (stageFrame.clientHeight - SHIFT_ROOM) * ratio / height);
+    scale = room >= 1 ? Math.min(Math.floor(room), MOST_ZOOM) : Math.max(Math.floor(room * width) / width, 0.05);
+  }
+  const smoothed = scale < 1;
+  canvas.style.width = `${width * scale / ratio}px`;
+  canvas.style.height = `${height * scale / ratio}px`;
+  canvas.classList.toggle('smoothed', smoothed);
+  canvas.dataset.zoom = String(scale);
+  document.getElementById('zoom-shown').textContent = smoothed ? `${scale.toFixed(2)}\u00D7 (smoothed)` : `${scale}\u00D7`;
+  placeOnDevicePixel();
+}
+
+// The browser draws a canvas from a whole page pixel: moved on to the first
+// that is a whole device pixel too.
+function placeOnDevicePixel() {
+  const ratio = window.devicePixelRatio || 1;
+  canvas.style.left = '0px';
+  canvas.style.top = '0px';
+  const box = canvas.getBoundingClientRect();
+  const onPixel = (at) => {
+    const first = Math.ceil(at - 0.01);
+    for (let to = first; to < first + SHIFT_ROOM; to++) {
+      if (Math.abs(to * ratio - Math.round(to * ratio)) < 0.01) return to - at;
+    }
+    return first - at;
+  };
+  canvas.style.left = `${onPixel(box.left)}px`;
+  canvas.style.top = `${onPixel(box.top)}px`;
+}
+
+// The device's pixel ratio changes with the browser's zoom and with the
+// screen the window is on.
+function followPixelRatio() {
+  matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+    layoutStage();
+    followPixelRatio();
+  }, { once: true });
+}
+
 // Where a point of the canvas's box lies in the window's pixels.
 export function windowPoint(event) {
   const box = canvas.getBoundingClientRect();
@@ -146,7 +224,14 @@ export function stageCanvas() {
 
 export function initStage() {
   canvas = document.getElementById('stage');
+  stageFrame = document.getElementById('stage-frame');
   context = canvas.getContext('2d', { willReadFrequently: true });
+  new ResizeObserver(layoutStage).observe(stageFrame);
+  followPixelRatio();
+  document.getElementById('result').addEventListener('scroll', placeOnDevicePixel);
+  for (const input of document.querySelectorAll('input[name=zoom]')) {
+    input.addEventListener('change', () => changeState({ zoom: Number(input.value) }));
+  }
   const buttons = {
     play: document.getElementById('play'),
     pause: document.getElementById('pause'),
@@ -162,12 +247,32 @@ export function initStage() {
   for (const input of document.querySelectorAll('input[name=speed]')) {
     input.addEventListener('change', () => changeState({ speed: Number(input.value) }));
   }
+  // a drag seeks once a screen frame, to where it has got to, and leaves
+  // the play paused there
+  const scrubber = document.getElementById('scrubber');
+  let scrubTo = null;
+  scrubber.addEventListener('input', () => {
+    if (scrubTo === null) {
+      requestAnimationFrame(() => {
+        const to = scrubTo;
+        scrubTo = null;
+        seekTo(to, 'paused');
+      });
+    }
+    scrubTo = Number(scrubber.value);
+  });
   const clock = document.getElementById('clock');
   let shown = '';
+  let shownZoom = state.zoom;
   watchState((s) => {
+    if (s.zoom !== shownZoom) {
+      shownZoom = s.zoom;
+      for (const input of document.querySelectorAll('input[name=zoom]')) input.checked = Number(input.value) === s.zoom;
+      layoutStage();
+    }
     // only what changes is touched: the play changes the state every frame
     const clockText = `${(s.time / 1000).toFixed(1)} s`;
-    const key = `${s.status} ${!!s.toon} ${clockText}`;
+    const key = `${s.status} ${!!s.toon} ${clockText} ${s.length}`;
     if (key === shown) return;
     shown = key;
     canvas.dataset.state = s.status;
@@ -178,5 +283,9 @@ export function initStage() {
     buttons.stop.disabled = s.status !== 'playing' && s.status !== 'paused';
     buttons.restart.disabled = !loaded;
     clock.textContent = clockText;
+    scrubber.disabled = !loaded;
+    scrubber.max = String(s.length);
+    if (scrubTo === null) scrubber.value = String(s.time);
+    scrubber.setAttribute('aria-valuetext', clockText);
   });
 }

@@ -14,6 +14,8 @@ export const state = {
   time: 0,             // the play's virtual time, milliseconds
   frame: -1,
   holdFrame: null,     // a frame just directed, to stand at again (direct.js)
+  // the stage's zoom (stage.js)
+  zoom: 0,             // 0: the largest whole multiple that fits, smoothed below 1; n: n screen pixels a stage pixel
 };
 
 const listeners = [];

@@ -31,10 +31,12 @@ export function tnf(...args) {
   return execFileSync(TNF, args, { stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
-export async function openStudio() {
+// options go to the browser's context: a viewport, a deviceScaleFactor.
+export async function openStudio(options = {}) {
   const server = await serveFolder(PAGE_DIR, 0);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'studio-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
+    ...options,
     executablePath: '/usr/bin/chromium',
     headless: true,
     acceptDownloads: true,
@@ -75,9 +77,11 @@ export async function stagePixels(page) {
   return { width, height, rgba: Buffer.from(data, 'base64') };
 }
 
-// An 8-bit RGB PNG, as tnf writes its stills, as RGBA bytes.
+// An 8-bit RGB PNG, as tnf writes its stills, or RGBA, as the browser
+// takes a screenshot, as RGBA bytes (a file or its bytes).
 export function readPng(file) {
-  const bytes = fs.readFileSync(file);
+  const bytes = Buffer.isBuffer(file) ? file : fs.readFileSync(file);
+  let channels = 3;
   let at = 8;
   let width = 0, height = 0;
   const data = [];
@@ -88,22 +92,23 @@ export function readPng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(`${file}: not 8-bit RGB`);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('not 8-bit RGB or RGBA');
+      channels = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * 3;
+  const stride = width * channels;
   const rows = Buffer.alloc(stride * height);
   for (let y = 0; y < height; y++) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; x++) {
-      const a = x >= 3 ? rows[y * stride + x - 3] : 0;
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
       const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y > 0 ? rows[(y - 1) * stride + x - 3] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
       const p = a + b - c;
       const nearest = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
         : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
@@ -113,9 +118,9 @@ export function readPng(file) {
   }
   const rgba = Buffer.alloc(width * height * 4);
   for (let i = 0; i < width * height; i++) {
-    rgba[i * 4] = rows[i * 3];
-    rgba[i * 4 + 1] = rows[i * 3 + 1];
-    rgba[i * 4 + 2] = rows[i * 3 + 2];
+    rgba[i * 4] = rows[i * channels];
+    rgba[i * 4 + 1] = rows[i * channels + 1];
+    rgba[i * 4 + 2] = rows[i * channels + 2];
     rgba[i * 4 + 3] = 255;
   }
   return { width, height, rgba };

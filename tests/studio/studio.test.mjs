@@ -25,10 +25,12 @@ async function newPage() {
   return page;
 }
 
-// The frames of the play on the page's time line: [{ frame, start, stand }].
+// The frames of the play on the page's time line, those in view:
+// [{ frame, start, stand, talk }].
 async function timeline(page) {
   return page.$$eval('#timeline li', (items) => items.map((item) => ({
     frame: Number(item.dataset.frame), start: Number(item.dataset.start), stand: Number(item.dataset.stand),
+    talk: Number(item.dataset.talk),
   })));
 }
 
@@ -220,7 +222,7 @@ test('characters beyond Windows-1252 from every part of the bubble\'s font are t
   await page.close();
 });
 
-test('Space pauses real-time play where --at stands; a frame clicked seeks to where he stands; the buttons', async () => {
+test('Space pauses real-time play where --at stands; a frame clicked seeks to where he talks; the buttons', async () => {
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
   await waitForState(page, 'playing');
@@ -238,7 +240,7 @@ test('Space pauses real-time play where --at stands; a frame clicked seeks to wh
   await page.click('#timeline li[data-frame="4"] button');
   await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '4');
   assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'paused');
-  assertSamePixels(await stagePixels(page), previewStill(introFile, fifth.stand / 1000), 'frame 4');
+  assertSamePixels(await stagePixels(page), previewStill(introFile, fifth.talk / 1000), 'frame 4');
 
   // the buttons, each from the state the one before left
   for (const [button, state] of [['continue', 'playing'], ['pause', 'paused'], ['stop', 'stopped'],
@@ -252,7 +254,7 @@ test('Space pauses real-time play where --at stands; a frame clicked seeks to wh
   // a frame clicked while stopped stands paused there, its time in the link
   await page.click('#timeline li[data-frame="4"] button');
   await waitForState(page, 'paused');
-  await page.waitForFunction((t) => new URLSearchParams(location.hash.slice(1)).get('t') === String(t), fifth.stand / 1000);
+  await page.waitForFunction((t) => new URLSearchParams(location.hash.slice(1)).get('t') === String(t), fifth.talk / 1000);
 
   // in the editor Space types a space; Ctrl+S saves the script once, there or not
   const firstLine = () => page.textContent('.cm-line:nth-child(1)');
@@ -415,7 +417,6 @@ test('a reload keeps the script; a link of it shows what the typed script shows'
   await typeScript(page, script);
   await page.waitForFunction(() => document.getElementById('stage').width === 400);
   await page.click('#timeline li[data-frame="1"] button');
-  await page.click('#pause').catch(() => {});
   await waitForState(page, 'paused');
   await page.waitForFunction(() => /[&#]t=/.test(location.hash));
   const typed = await stagePixels(page);
