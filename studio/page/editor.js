@@ -6,6 +6,7 @@ import { EditorView } from '@codemirror/view';
 import { EditorState } from '@codemirror/state';
 import { StreamLanguage } from '@codemirror/language';
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
+import { textCounts } from './textcount.js';
 
 const KEYWORDS = new Set([
   'magic', 'version', 'title', 'design', 'frames', 'speed', 'reserved', 'trailing',
@@ -54,6 +55,7 @@ export function createEditor(parent, script, onChange) {
         basicSetup,
         toonScript,
         lintGutter(),
+        textCounts(),
         EditorView.lineWrapping,
         EditorView.updateListener.of((update) => {
           if (update.docChanged) onChange(update.state.doc.toString());
@@ -89,28 +91,13 @@ export function frameLines() {
   return lines;
 }
 
-// The line of the header statement a check's finding names ("header: speed
-// 9 is outside 1..5"), or 0.
-function headerLine(message) {
-  const named = /^header: (\w+)/.exec(message);
-  if (!named) return 0;
-  const doc = view.state.doc;
-  const pattern = new RegExp(`^\\s*${named[1]}\\b`);
-  for (let n = 1; n <= doc.lines; n++) if (pattern.test(doc.line(n).text)) return n;
-  return 0;
-}
-
-// Shows the compiler's and the check's findings at their lines: a finding
-// about a frame at the frame's statement, one about a header field at its
-// statement, any other at the first line.
+// Shows the compiler's and the check's findings at their lines, as the
+// module gives them: the field at fault, else its frame; one of the whole
+// toon at the first line.
 export function showDiagnostics(diagnostics) {
   const doc = view.state.doc;
-  const frames = frameLines();
   const marks = diagnostics.map((d) => {
-    let line = d.line;
-    if (!line && d.frame >= 0) line = frames[d.frame] || 1;
-    if (!line) line = headerLine(d.message);
-    const at = doc.line(Math.min(Math.max(line || 1, 1), doc.lines));
+    const at = doc.line(Math.min(Math.max(d.line || 1, 1), doc.lines));
     return { from: at.from, to: at.to, severity: d.severity, message: d.message };
   });
   view.dispatch(setDiagnostics(view.state, marks));

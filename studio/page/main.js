@@ -10,10 +10,12 @@ import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './address.js';
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
 import { initDirect, redrawPalette } from './direct.js';
+import { showTextCounts } from './textcount.js';
 
 const COMPILE_DELAY = 150;
 
 let compileTimer = 0;
+let editorView = null;
 const statusLine = () => document.getElementById('status');
 
 function sameBytes(a, b) {
@@ -41,6 +43,7 @@ function compileScript(script, startAt = null) {
   if (!engine.isReady()) return false;  // the editor's text is compiled as it starts
   const result = engine.compile(script);
   listProblems(showDiagnostics(result.diagnostics));
+  showTextCounts(editorView, result.texts);
   changeState({ script, diagnostics: result.diagnostics, compiled: result.ok });
   if (!result.ok) {
     if (!state.toon) changeState({ status: 'error' });
@@ -95,6 +98,12 @@ function edited(script) {
 function bindFiles() {
   document.getElementById('save').addEventListener('click', () => saveScript(scriptText()));
   document.getElementById('download-tnf').addEventListener('click', downloadToon);
+  document.getElementById('renumber').addEventListener('click', async () => {
+    await engine.ready;
+    const script = scriptText();
+    const renumbered = engine.renumber(script);
+    if (renumbered !== script) setScript(renumbered);
+  });
   document.getElementById('open').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
@@ -223,7 +232,7 @@ async function main() {
   initTimeline();
   const address = await readAddress();
   const script = address.script ?? storedScript() ?? introScript;
-  createEditor(document.getElementById('editor'), script, edited);
+  editorView = createEditor(document.getElementById('editor'), script, edited);
   bindFiles();
   bindBackgrounds();
   bindCharacters();

@@ -418,6 +418,9 @@ TEST(Tnf, CompileRefusesWhatWindows1252CannotHold)
          "line 7: the script is not UTF-8 here (byte 0xE9); save it as UTF-8, or write a byte as \\xHH"},
         {head + " text \"\xC3\xA9\xC3\"\n",
          "line 7: the script is not UTF-8 here (byte 0xC3); save it as UTF-8, or write a byte as \\xHH"},
+        // not even in a comment: the script would not be kept as it is
+        {"# caf\xE9\n" + head,
+         "line 1: the script is not UTF-8 here (byte 0xE9); save it as UTF-8, or write a byte as \\xHH"},
         {"title \"\xC0\xA9\"\n",  // an overlong form
          "line 1: the script is not UTF-8 here (byte 0xC0); save it as UTF-8, or write a byte as \\xHH"
          "\nline 1: the script ends, but the header has no 'design WIDTH HEIGHT' and no 'speed' (1 slow .. 5 fast)"},

@@ -316,6 +316,18 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
                  "zero byte of a string as \\0";
         return false;
     }
+    // the whole line, comments too: an editor could not keep the script as it is
+    for (size_t at = 0; at < n;) {
+        uint32_t c = 0;
+        if ((unsigned char)line[at] < 0x80) {
+            at++;
+        } else if (!NextUtf8(line, &at, &c)) {
+            *error = Format("the script is not UTF-8 here (byte 0x%02X); save it as UTF-8, or write "
+                            "a byte as \\xHH",
+                            (unsigned char)line[at]);
+            return false;
+        }
+    }
     while (i < n) {
         char c = line[i];
         if (c == ' ' || c == '\t') {
