@@ -4,6 +4,7 @@
 import { basicSetup } from 'codemirror';
 import { EditorView } from '@codemirror/view';
 import { EditorState } from '@codemirror/state';
+import { isolateHistory } from '@codemirror/commands';
 import { StreamLanguage } from '@codemirror/language';
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
 import { textCounts } from './textcount.js';
@@ -77,9 +78,13 @@ export function scriptText() {
   return view.state.doc.toString();
 }
 
-// Replaces the whole script, as one step of the editor's undo.
+// Replaces the whole script, as one step of the editor's undo, never joined
+// to the typing just before it.
 export function setScript(text) {
-  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+  view.dispatch({
+    changes: { from: 0, to: view.state.doc.length, insert: text },
+    annotations: isolateHistory.of('full'),
+  });
 }
 
 // The line (1-based) of each frame statement, in order.
