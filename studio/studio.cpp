@@ -30,7 +30,7 @@ static const char SHIPPED_CHARACTER[] = "RIVET";  // the CHARACTER resource ship
 static const char SHOWN_NAME[] = "the toon";
 static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them by default
 static const int LARGEST_SIZE = 4096;
-static const int64_t LONGEST_SURVEY = 60 * 60 * 1000;      // milliseconds of play
+static const int64_t LONGEST_SURVEY = TOON_TIME_LINE_LONGEST;  // milliseconds of play
 static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;  // a window the bubble fits in
 // Static data placed below 64 KiB would read as integer resource names.
 static const uintptr_t LOWEST_DATA = 65536;

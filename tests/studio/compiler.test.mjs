@@ -121,10 +121,11 @@ test('every error shows at once, each at the line of its field; check findings a
   assert.equal(await page.locator('.cm-lint-marker-error').count(), 4);
 
   // what the check finds lands at the field it names
-  await typeScript(page, 'design 320 200\nspeed 9\nframe\n  at 100 120\n  seconds 1\n  pose 8\n');
+  await typeScript(page, 'design 5000 200\nspeed 9\nframe\n  at 100 120\n  seconds 1\n  pose 8\n');
   await page.locator('#problems li', { hasText: 'pose 8' }).waitFor();
   assert.deepEqual(await page.$$eval('#problems li', (items) => items.map((item) => [item.dataset.line, item.textContent])), [
     ['6', 'line 6: error: pose 8 is outside 0..7'],
+    ['1', 'line 1: warning: header: design size 5000 x 200; the preview and the studio show at most 4096 x 4096'],
     ['2', 'line 2: warning: header: speed 9 is outside 1..5; a player walks at 5'],
   ]);
   await page.close();

@@ -1253,6 +1253,8 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout, G
         warningCount++;
     }
 
+    int64_t talked = 0;  // the least the play takes to reach a frame: its talk alone
+    bool pastTimeLine = false;
     for (size_t k = 0; k < filePlays; k++) {
         unsigned char f[FRAME_SIZE] = {0};
         size_t at = HEADER_SIZE + FRAME_SIZE * k;
@@ -1269,6 +1271,16 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout, G
                                (unsigned)k, (int)seconds);
             problemCount++;
         }
+        if (!pastTimeLine && talked >= TOON_TIME_LINE_LONGEST) {
+            pastTimeLine = true;
+            warnings += Format("warning: frame %u: the frames before it talk for %lld s, so it "
+                               "comes after the first hour of the play, past what the studio's "
+                               "time line shows\n",
+                               (unsigned)k, (long long)(talked / 1000));
+            warningCount++;
+        }
+        if (seconds > 0)
+            talked += (int64_t)seconds * 1000;
         if (memchr(f + TEXT_AT, 0, TEXT_SIZE) == NULL) {
             // one place more than a text holds, and no end: what a player says
             // is cut at the limit
