@@ -177,6 +177,7 @@ TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
         {"design -1 1\n", "line 1: the design width -1 is outside 0..65535" + noSpeed},
         {"design 1 1\nspeed fast\n", "line 2: the speed must be a number, not 'fast'"},
         {"design 1 1\nspeed \"3\"\n", "line 2: the speed must be a number, not \"3\""},
+        {"design 1 1\nspeed \"3\\r\\n\"\n", "line 2: the speed must be a number, not \"3\\r\\n\""},
         {"design 1 1\nspeed 3000000000\n", "line 2: the speed 3000000000 does not fit a 32-bit signed number"},
         {"version -1\n", "line 1: the version -1 is outside 0..0xFFFFFFFF" + noHeader},
         {"title Tumbo\n", "line 1: the title must be in double quotes, as in title \"...\"" + noHeader},

@@ -517,10 +517,13 @@ bool Compiler::Count(const std::vector<Token> &tokens, size_t count, const char 
 bool Compiler::Number(const Token &token, NumberKind kind, const char *what, int64_t *value)
 {
     bool hex = false;
-    if (token.quoted || !ParseNumber(token.text, value, &hex))
-        return Fail(Format("%s must be a number, not %s%s%s", what, token.quoted ? "\"" : "'",
-                           (token.quoted ? token.string.utf8 : token.text).c_str(),
-                           token.quoted ? "\"" : "'"));
+    // a string as the script writes it, its escapes kept: each error keeps to its line
+    if (token.quoted)
+        return Fail(Format("%s must be a number, not ", what) +
+                    QuoteField((const unsigned char *)token.string.utf8.data(),
+                               token.string.utf8.size(), true, true));
+    if (!ParseNumber(token.text, value, &hex))
+        return Fail(Format("%s must be a number, not '%s'", what, token.text.c_str()));
     switch (kind) {
     case KIND_I32:
         // Hex gives the bit pattern, so every value a dump writes comes back.
