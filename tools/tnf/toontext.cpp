@@ -898,14 +898,19 @@ int ToonFindingLine(const ToonScriptLines &lines, const std::string &finding)
         {"the word", 0, &ToonScriptLines::Frame::text},
         {"none of", 0, &ToonScriptLines::Frame::text},
     };
-    unsigned frame = 0;
-    int used = 0;
+    size_t frame = 0, used = 8;
     bool header = finding.compare(0, 8, "header: ") == 0;
-    if (!header && !(sscanf(finding.c_str(), "frame %u: %n", &frame, &used) == 1 && used > 0))
-        return 0;
-    if (!header && frame >= lines.frameLines.size())
-        return 0;
-    std::string rest = finding.substr(header ? 8 : (size_t)used);
+    if (!header) {
+        if (finding.compare(0, 6, "frame ") != 0)
+            return 0;
+        for (used = 6; used < finding.size() && finding[used] >= '0' && finding[used] <= '9';
+             used++)
+            frame = frame < lines.frameLines.size() ? frame * 10 + (finding[used] - '0') : frame;
+        if (used == 6 || finding.compare(used, 2, ": ") != 0 || frame >= lines.frameLines.size())
+            return 0;
+        used += 2;
+    }
+    std::string rest = finding.substr(used);
     for (const Named &named : NAMED) {
         if (rest.compare(0, strlen(named.start), named.start) != 0)
             continue;
