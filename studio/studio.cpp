@@ -30,7 +30,7 @@ static const char SHIPPED_CHARACTER[] = "RIVET";  // the CHARACTER resource ship
 static const char SHOWN_NAME[] = "the toon";
 static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them by default
 static const int LARGEST_SIZE = 4096;
-static const int64_t LONGEST_SURVEY = 60 * 60 * 1000;      // milliseconds of play
+static const int64_t LONGEST_SURVEY = TOON_TIME_LINE_LONGEST;  // milliseconds of play
 static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;  // a window the bubble fits in
 // Static data placed below 64 KiB would read as integer resource names.
 static const uintptr_t LOWEST_DATA = 65536;
@@ -45,6 +45,7 @@ struct FrameStart {
 struct Studio {
     bool started;
     std::string diagnostics;  // JSON
+    std::string textsJson;
     std::string text;         // a dumped script
     std::string framesJson;
     ToonBytes toon;     // the last toon that compiled
@@ -92,9 +93,22 @@ static std::string Diagnostic(const char *severity, int line, int frame, const s
            ",\"frame\":" + std::to_string(frame) + ",\"message\":" + Quote(message) + "}";
 }
 
+// A message of the tool's as the page says it: the page's reference in
+// place of the tool's help.
+static std::string ForThePage(const std::string &message)
+{
+    static const char TOOL_HELP[] = "see tnf --help";
+    std::string said = message;
+    size_t at = said.find(TOOL_HELP);
+    if (at != std::string::npos)
+        said.replace(at, sizeof TOOL_HELP - 1, "see the reference");
+    return said;
+}
+
 // The check's report as diagnostics: its problems and warnings, each with
-// the frame it names.
-static void AddCheckReport(const std::string &report, std::vector<std::string> *found)
+// the frame it names, at the line of the field it names.
+static void AddCheckReport(const std::string &report, const ToonScriptLines &lines,
+                           std::vector<std::string> *found)
 {
     size_t at = 0;
     while (at < report.size()) {
@@ -111,6 +125,7 @@ static void AddCheckReport(const std::string &report, std::vector<std::string> *
         if (!severity)
             continue;
         std::string rest = line.substr(9);
+        int at = ToonFindingLine(lines, rest);
         int frame = -1;
         unsigned number = 0;
         int used = 0;
@@ -118,7 +133,7 @@ static void AddCheckReport(const std::string &report, std::vector<std::string> *
             frame = (int)number;
             rest = rest.substr((size_t)used);
         }
-        found->push_back(Diagnostic(severity, 0, frame, rest));
+        found->push_back(Diagnostic(severity, at, frame, ForThePage(rest)));
     }
 }
 
@@ -255,23 +270,56 @@ int StudioStart(void)
     return studio.started;
 }
 
-// Compiles a script (UTF-8, zero-terminated) and checks the toon. Returns 1
-// when it compiled: the toon is then the one StudioPlay plays. The
-// diagnostics are left for StudioDiagnostics either way.
-int StudioCompile(const char *script)
+// Each text of the script as the count beside its line shows it: its
+// characters, the places they take of the text's limit, and whether the
+// bubble holds it, as the check's report of the bubble's layout says (null
+// where there is none: a UTF-8 text is said over as many bubbles as it
+// needs, and a script that does not compile leaves the stage to the play).
+static std::string TextsJson(const ToonScriptReport &compiled, const std::string *report)
+{
+    std::vector<bool> cut(compiled.lines.frameLines.size(), false);
+    for (size_t at = 0; report && at < report->size();) {
+        size_t end = report->find('\n', at);
+        if (end == std::string::npos)
+            end = report->size();
+        unsigned frame = 0;
+        int used = 0;
+        const char *line = report->c_str() + at;
+        if (sscanf(line, "warning: frame %u: %n", &frame, &used) == 1 && used > 0 &&
+            frame < cut.size() &&
+            (strncmp(line + used, "the text needs", 14) == 0 ||
+             strncmp(line + used, "the word ", 9) == 0))
+            cut[frame] = true;
+        at = end + 1;
+    }
+    std::string json = "[";
+    for (size_t i = 0; i < compiled.texts.size(); i++) {
+        const ToonScriptText &t = compiled.texts[i];
+        const char *fits = !report || compiled.utf8 ? "null" : cut[t.frame] ? "false" : "true";
+        json += (i ? "," : "") + std::string("{\"line\":") + std::to_string(t.line) +
+                ",\"frame\":" + std::to_string(t.frame) +
+                ",\"characters\":" + std::to_string(t.characters) +
+                ",\"places\":" + std::to_string(t.places) +
+                ",\"limit\":" + std::to_string(TOON_TEXT_LIMIT) + ",\"fits\":" + fits + "}";
+    }
+    return json + "]";
+}
+
+// Compiles length bytes of a script (UTF-8; a zero byte among them is the
+// script's, as tnf compile reads it) and checks the toon. Returns 1 when it
+// compiled: the toon is then the one StudioPlay plays. The diagnostics and
+// the texts are left for StudioDiagnostics and StudioTexts either way.
+int StudioCompile(const char *script, int length)
 {
     std::vector<std::string> found;
     ToonBytes toon;
-    std::string error;
-    bool compiled = CompileToonText(script ? script : "", &toon, &error);
-    if (!compiled) {
-        int line = 0;
-        int used = 0;
-        std::string message = error;
-        if (sscanf(error.c_str(), "line %d: %n", &line, &used) == 1 && used > 0)
-            message = error.substr((size_t)used);
-        found.push_back(Diagnostic("error", line, -1, message));
-    } else {
+    ToonScriptReport compiled;
+    std::string text = script && length > 0 ? std::string(script, (size_t)length) : std::string();
+    bool ok = CompileToonScript(text, &toon, &compiled);
+    for (const ToonScriptError &error : compiled.errors)
+        found.push_back(Diagnostic("error", error.line, -1, ForThePage(error.message)));
+    bool laidOut = false;
+    if (ok) {
         // the bubble's layout needs a stage to itself: the play starts again
         // afterwards. The stage is opened here, not by the layout, which
         // would leave it open to the end of the program.
@@ -279,18 +327,36 @@ int StudioCompile(const char *script)
         std::string report, refused;
         if (OpenStage(LAYOUT_WIDTH, LAYOUT_HEIGHT, StageBackground(), &refused)) {
             CheckToon(toon, &report, StageBubbleLayout);
+            studio.textsJson = TextsJson(compiled, &report);
+            laidOut = true;
             CloseStage();
         } else {
             CheckToon(toon, &report);
         }
-        AddCheckReport(report, &found);
+        AddCheckReport(report, compiled.lines, &found);
         studio.toon = toon;
     }
+    if (!laidOut)
+        studio.textsJson = TextsJson(compiled, NULL);
     studio.diagnostics = "[";
     for (size_t i = 0; i < found.size(); i++)
         studio.diagnostics += (i ? "," : "") + found[i];
     studio.diagnostics += "]";
-    return compiled;
+    return ok;
+}
+
+// [{"line":N,"frame":K,"characters":C,"places":P,"limit":71,"fits":true|false|null}, ...]
+const char *StudioTexts(void)
+{
+    return studio.textsJson.c_str();
+}
+
+// The script of length bytes with its frames numbered in order, for
+// StudioText.
+void StudioRenumber(const char *script, int length)
+{
+    studio.text = RenumberToonScript(script && length > 0 ? std::string(script, (size_t)length)
+                                                          : std::string());
 }
 
 // [{"severity":"error"|"warning","line":N,"frame":K,"message":...}, ...]
@@ -330,6 +396,12 @@ int StudioDump(const unsigned char *bytes, int size)
 const char *StudioText(void)
 {
     return studio.text.c_str();
+}
+
+// The bytes of StudioText's text, a zero among them included.
+int StudioTextSize(void)
+{
+    return (int)studio.text.size();
 }
 
 // The background of the plays that start from now: 0 the sample program's

@@ -6,12 +6,12 @@
 import { basicSetup } from 'codemirror';
 import { EditorView, hoverTooltip } from '@codemirror/view';
 import { EditorState } from '@codemirror/state';
-import { undo, redo } from '@codemirror/commands';
+import { undo, redo, isolateHistory } from '@codemirror/commands';
 import { StreamLanguage } from '@codemirror/language';
 import { setDiagnostics, lintGutter } from '@codemirror/lint';
 import { snippet } from '@codemirror/autocomplete';
-import { isolateHistory } from '@codemirror/commands';
 import { KEYWORDS, keywordEntry, linkReference } from './reference.js';
+import { textCounts } from './textcount.js';
 
 const FRAME_LINE = /^\s*frame\b/;
 
@@ -122,6 +122,7 @@ export function createEditor(parent, script, onChange) {
         toonScript,
         keywordHover,
         lintGutter(),
+        textCounts(),
         EditorView.lineWrapping,
         EditorView.updateListener.of((update) => {
           if (update.docChanged) onChange(update.state.doc.toString());
@@ -179,28 +180,13 @@ export function frameLines() {
   return lines;
 }
 
-// The line of the header statement a check's finding names ("header: speed
-// 9 is outside 1..5"), or 0.
-function headerLine(message) {
-  const named = /^header: (\w+)/.exec(message);
-  if (!named) return 0;
-  const doc = view.state.doc;
-  const pattern = new RegExp(`^\\s*${named[1]}\\b`);
-  for (let n = 1; n <= doc.lines; n++) if (pattern.test(doc.line(n).text)) return n;
-  return 0;
-}
-
-// Shows the compiler's and the check's findings at their lines: a finding
-// about a frame at the frame's statement, one about a header field at its
-// statement, any other at the first line.
+// Shows the compiler's and the check's findings at their lines, as the
+// module gives them: the field at fault, else its frame; one of the whole
+// toon at the first line.
 export function showDiagnostics(diagnostics) {
   const doc = view.state.doc;
-  const frames = frameLines();
   const marks = diagnostics.map((d) => {
-    let line = d.line;
-    if (!line && d.frame >= 0) line = frames[d.frame] || 1;
-    if (!line) line = headerLine(d.message);
-    const at = doc.line(Math.min(Math.max(line || 1, 1), doc.lines));
+    const at = doc.line(Math.min(Math.max(d.line || 1, 1), doc.lines));
     // the keywords it names lead to the reference, in the editor's tooltip too
     const renderMessage = () => {
       const message = document.createElement('span');

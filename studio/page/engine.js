@@ -41,14 +41,15 @@ export async function loadEngine() {
 
 // A string goes in as the browser's own UTF-8, which writes U+FFFD for half
 // of a surrogate pair; the module's own conversion would join the half to
-// the unit after it, swallowing a closing quote.
+// the unit after it, swallowing a closing quote. use(at, length) has its
+// bytes, zero-terminated besides for a call that takes no length.
 function withString(text, use) {
   const bytes = new TextEncoder().encode(text);
   const at = module._malloc(bytes.length + 1);
   module.HEAPU8.set(bytes, at);
   module.HEAPU8[at + bytes.length] = 0;
   try {
-    return use(at);
+    return use(at, bytes.length);
   } finally {
     module._free(at);
   }
@@ -64,10 +65,24 @@ function withBytes(bytes, use) {
   }
 }
 
-// Compiles a script: { ok, diagnostics: [{ severity, line, frame, message }] }.
+// Compiles a script, every character of it (a NUL too, as tnf compile
+// reads it): { ok, diagnostics: [{ severity, line, frame, message }],
+// texts: [{ line, frame, characters, places, limit, fits }] }, fits null
+// where the bubble's layout does not tell.
 export function compile(script) {
-  const ok = withString(script, (at) => module._StudioCompile(at)) !== 0;
-  return { ok, diagnostics: JSON.parse(module.UTF8ToString(module._StudioDiagnostics())) };
+  const ok = withString(script, (at, length) => module._StudioCompile(at, length)) !== 0;
+  return {
+    ok,
+    diagnostics: JSON.parse(module.UTF8ToString(module._StudioDiagnostics())),
+    texts: JSON.parse(module.UTF8ToString(module._StudioTexts())),
+  };
+}
+
+// The script with its frames numbered in order, nothing else of it changed.
+export function renumber(script) {
+  withString(script, (at, length) => module._StudioRenumber(at, length));
+  const at = module._StudioText();
+  return new TextDecoder().decode(module.HEAPU8.subarray(at, at + module._StudioTextSize()));
 }
 
 // The last toon that compiled, as tnf compile writes it.

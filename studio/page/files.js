@@ -36,12 +36,38 @@ export async function readScriptFile(file) {
     const dumped = engine.dumpToon(bytes);
     return dumped.script !== null ? { script: dumped.script } : { reason: `${file.name}: ${dumped.reason}` };
   }
-  try {
-    return { script: new TextDecoder('utf-8', { fatal: true }).decode(bytes) };
-  } catch {
-    // as tnf compile refuses it: a byte replaced here would be lost on saving
-    return { reason: `${file.name}: the script is not UTF-8; save it as UTF-8, or write a byte as \\xHH` };
+  const bad = firstNotUtf8(bytes);
+  if (bad) {
+    // refused as the compiler refuses it: a byte replaced here would be lost on saving
+    const byte = bytes[bad.at].toString(16).toUpperCase().padStart(2, '0');
+    return { reason: `${file.name}: line ${bad.line}: the script is not UTF-8 here (byte 0x${byte}); save it as UTF-8, or write a byte as \\xHH` };
   }
+  return { script: new TextDecoder('utf-8').decode(bytes) };
+}
+
+// The first byte that is no well-formed UTF-8 (overlong forms and surrogates
+// included) and its line, lines ending as the compiler ends them; null for none.
+function firstNotUtf8(bytes) {
+  let line = 1;
+  for (let i = 0; i < bytes.length;) {
+    const first = bytes[i];
+    if (first < 0x80) {
+      if (first === 0x0A || (first === 0x0D && bytes[i + 1] !== 0x0A)) line++;
+      i++;
+      continue;
+    }
+    const more = first >= 0xC2 && first < 0xE0 ? 1 : first >= 0xE0 && first < 0xF0 ? 2 : first >= 0xF0 && first < 0xF5 ? 3 : -1;
+    let value = first & (0x3F >> more);
+    let whole = more > 0 && i + more < bytes.length;
+    for (let k = 1; whole && k <= more; k++) {
+      whole = (bytes[i + k] & 0xC0) === 0x80;
+      value = value << 6 | (bytes[i + k] & 0x3F);
+    }
+    if (!whole || value < [0, 0x80, 0x800, 0x10000][more] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+      return { at: i, line };
+    i += more + 1;
+  }
+  return null;
 }
 
 // A picture file as BMP bytes the stage reads: a BMP as it is, anything the

@@ -11,10 +11,12 @@ import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
 import { initDirect, redrawPalette } from './direct.js';
 import { EXAMPLE_TOON, initReference, linkReference, redrawReferencePoses } from './reference.js';
+import { showTextCounts } from './textcount.js';
 
 const COMPILE_DELAY = 150;
 
 let compileTimer = 0;
+let editorView = null;
 const statusLine = () => document.getElementById('status');
 
 function sameBytes(a, b) {
@@ -42,6 +44,7 @@ function compileScript(script, startAt = null) {
   if (!engine.isReady()) return false;  // the editor's text is compiled as it starts
   const result = engine.compile(script);
   listProblems(showDiagnostics(result.diagnostics));
+  showTextCounts(editorView, result.texts);
   changeState({ script, diagnostics: result.diagnostics, compiled: result.ok });
   if (!result.ok) {
     if (!state.toon) changeState({ status: 'error' });
@@ -97,6 +100,12 @@ function bindFiles() {
   document.getElementById('new').addEventListener('click', () => setScript(EXAMPLE_TOON));
   document.getElementById('save').addEventListener('click', () => saveScript(scriptText()));
   document.getElementById('download-tnf').addEventListener('click', downloadToon);
+  document.getElementById('renumber').addEventListener('click', async () => {
+    await engine.ready;
+    const script = scriptText();
+    const renumbered = engine.renumber(script);
+    if (renumbered !== script) setScript(renumbered);
+  });
   document.getElementById('open').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
@@ -262,7 +271,7 @@ async function main() {
   initTimeline();
   const address = await readAddress();
   const script = address.script ?? storedScript() ?? introScript;
-  createEditor(document.getElementById('editor'), script, edited);
+  editorView = createEditor(document.getElementById('editor'), script, edited);
   initReference();
   bindFiles();
   bindBackgrounds();

@@ -534,7 +534,8 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
          f + "short.tnf: not a toon: 10 bytes hold no toon header (104 bytes); a player refuses it"},
         {"old.tnf", oldVersion, 0, 0, "", "out.gif", f + "old.tnf: Invalid ToonFile Version " + f + "old.tnf."},
         {"typo.txt", "design 1 1\nsped 3\n", 0, 0, "", "out.gif",
-         f + "typo.txt: line 2: unknown keyword 'sped' (see tnf --help)"},
+         f + "typo.txt: line 2: unknown keyword 'sped' (see tnf --help)\n" + f +
+             "typo.txt: line 2: the script ends, but the header has no 'speed' (1 slow .. 5 fast)"},
         {"nodesign.tnf", noDesign, 0, 0, "", "out.gif",
          f + "nodesign.tnf: the toon's design size is 0 x 200; give a window size with --size WxH"},
         {"good.tnf", good, 0, 5, "", "out.gif", "the size 0x5 is outside 1..4096 each"},

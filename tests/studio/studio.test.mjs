@@ -57,14 +57,14 @@ test('a script with an error shows it at its line and keeps the last play; fixin
   assert.equal((await timeline(page)).length, 1);
   assert.equal(await page.$eval('#stage', (c) => c.dataset.state), 'playing');
 
-  // tnf check's warning for a word wider than the bubble, at its frame
+  // tnf check's warning for a word wider than the bubble, at its text
   await page.click('.cm-line:nth-child(7)');
   await page.keyboard.press('End');
   await page.keyboard.press('ArrowLeft');
   await page.keyboard.type(', Supercalifragilisticexpialidocious!');
   const warning = page.locator('#problems li.warning');
   await warning.waitFor();
-  assert.equal(await warning.getAttribute('data-line'), '3');
+  assert.equal(await warning.getAttribute('data-line'), '7');
   const fixed = path.join(scratch, 'fixed.txt');
   fs.writeFileSync(fixed, broken.replace('at 100', 'at 100 120').replace('"Hi"', '"Hi, Supercalifragilisticexpialidocious!"'));
   tnf('compile', fixed, `${fixed}.tnf`);
@@ -77,7 +77,7 @@ test('a script with an error shows it at its line and keeps the last play; fixin
   })();
   const word = checked.split('\n').find((line) => line.startsWith('warning: frame 0: the word'));
   assert.ok(word, checked);
-  assert.equal(await warning.textContent(), `line 3: ${word.replace(/^warning: frame 0: /, 'warning: ')}`);
+  assert.equal(await warning.textContent(), `line 7: ${word.replace(/^warning: frame 0: /, 'warning: ')}`);
 
   // a header field's warning at its statement
   await page.click('.cm-line:nth-child(2)');

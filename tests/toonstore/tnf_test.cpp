@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,36 +162,41 @@ TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
 {
     const std::string head = "design 750 500\nspeed 3\n";
     const std::string frame = "frame\n at 1 2\n pose 3\n seconds 4\n";
+    // what a script then lacks is an error of its own, at its end
+    const std::string noHeader =
+        "\nline 1: the script ends, but the header has no 'design WIDTH HEIGHT' and no 'speed' (1 slow .. 5 fast)";
+    const std::string noSpeed = "\nline 1: the script ends, but the header has no 'speed' (1 slow .. 5 fast)";
     struct Case {
         std::string script;
-        const char *error;
+        std::string error;
     } cases[] = {
-        {"titel \"x\"\n", "line 1: unknown keyword 'titel' (see tnf --help)"},
-        {"design 750\n", "line 1: 'design' needs two numbers: width and height"},
-        {"design 1 2 3\n", "line 1: 'design' takes only two numbers: width and height; remove what follows"},
-        {"design 70000 1\n", "line 1: the design width 70000 is outside 0..65535"},
-        {"design -1 1\n", "line 1: the design width -1 is outside 0..65535"},
+        {"titel \"x\"\n", "line 1: unknown keyword 'titel' (see tnf --help)" + noHeader},
+        {"design 750\n", "line 1: 'design' needs two numbers: width and height" + noSpeed},
+        {"design 1 2 3\n", "line 1: 'design' takes only two numbers: width and height; remove what follows" + noSpeed},
+        {"design 70000 1\n", "line 1: the design width 70000 is outside 0..65535" + noSpeed},
+        {"design -1 1\n", "line 1: the design width -1 is outside 0..65535" + noSpeed},
         {"design 1 1\nspeed fast\n", "line 2: the speed must be a number, not 'fast'"},
         {"design 1 1\nspeed \"3\"\n", "line 2: the speed must be a number, not \"3\""},
+        {"design 1 1\nspeed \"3\\r\\n\"\n", "line 2: the speed must be a number, not \"3\\r\\n\""},
         {"design 1 1\nspeed 3000000000\n", "line 2: the speed 3000000000 does not fit a 32-bit signed number"},
-        {"version -1\n", "line 1: the version -1 is outside 0..0xFFFFFFFF"},
-        {"title Tumbo\n", "line 1: the title must be in double quotes, as in title \"...\""},
-        {"title \"" + std::string(53, 't') + "\"\n", "line 1: the title is 53 bytes long; it holds at most 52"},
-        {"magic \"" + std::string(33, 'm') + "\"\n", "line 1: the magic is 33 bytes long; it holds at most 32"},
-        {"title \"open\n", "line 1: string has no closing quote"},
-        {"title \"a\\qb\"\n", "line 1: unknown escape \\q (use \\\\ \\\" \\r \\n \\t \\0 or \\xHH)"},
-        {"title \"\\x4\"\n", "line 1: \\x needs two hex digits, as in \\x0D"},
-        {"\"title\"\n", "line 1: a line starts with a keyword, not with a string"},
+        {"version -1\n", "line 1: the version -1 is outside 0..0xFFFFFFFF" + noHeader},
+        {"title Tumbo\n", "line 1: the title must be in double quotes, as in title \"...\"" + noHeader},
+        {"title \"" + std::string(53, 't') + "\"\n", "line 1: the title is 53 characters long; it holds at most 52" + noHeader},
+        {"magic \"" + std::string(33, 'm') + "\"\n", "line 1: the magic is 33 characters long; it holds at most 32" + noHeader},
+        {"title \"open\n", "line 1: string has no closing quote" + noHeader},
+        {"title \"a\\qb\"\n", "line 1: unknown escape \\q (use \\\\ \\\" \\r \\n \\t \\0 or \\xHH)" + noHeader},
+        {"title \"\\x4\"\n", "line 1: \\x needs two hex digits, as in \\x0D" + noHeader},
+        {"\"title\"\n", "line 1: a line starts with a keyword, not with a string" + noHeader},
         // a zero byte: a script saved as UTF-16, with its byte order mark or without
         {std::string("\xFF\xFEt\0i\0t\0l\0e\0", 12),
          "line 1: the script has a zero byte here; save it as UTF-8 (not UTF-16), and write a zero byte of a "
-         "string as \\0"},
+         "string as \\0" + noHeader},
         {std::string("design 1 1\n\0s\0p\0e\0e\0d\0", 22),
          "line 2: the script has a zero byte here; save it as UTF-8 (not UTF-16), and write a zero byte of a "
-         "string as \\0"},
+         "string as \\0\nline 2: the script ends, but the header has no 'speed' (1 slow .. 5 fast)"},
         {std::string("title \"a\0b\"\n", 12),
          "line 1: the script has a zero byte here; save it as UTF-8 (not UTF-16), and write a zero byte of a "
-         "string as \\0"},
+         "string as \\0" + noHeader},
         {head + "speed 4\n", "line 3: 'speed' is given twice in the header (first on line 2)"},
         {head + "at 1 2\n", "line 3: 'at' belongs to a frame; start one with 'frame'"},
         {head + frame + "title \"late\"\n", "line 7: 'title' belongs to the header, before the first frame"},
@@ -203,15 +209,17 @@ TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
          "line 7: the text is 73 characters long; a text holds at most 71"},
         {head + frame + " text \"" + std::string(70, 'x') + "\\x78x\"\n",
          "line 7: the text is 72 characters long; a text holds at most 71"},
-        {head + frame + "frame 2\n", "line 7: this is frame 1 (frames count from 0, in order), not frame 2"},
+        {head + frame + "frame 2\n at 1 2\n pose 0\n seconds 1\n",
+         "line 7: this is frame 1 (frames count from 0, in order), not frame 2; the number may be left out"},
         {head + frame + "frame\n at 1 2\n pose 0\n", "line 7: frame 1 has no 'seconds'"},
         {head + "\nframe\n pose 1\n seconds 1\n", "line 4: frame 0 has no 'at X Y'"},
-        {"speed 3\n\n# header ends\nframe\n", "line 4: the first frame starts, but the header has no 'design WIDTH HEIGHT'"},
+        {"speed 3\n\n# header ends\nframe\n at 1 2\n pose 3\n seconds 4\n",
+         "line 4: the first frame starts, but the header has no 'design WIDTH HEIGHT'"},
         {"design 1 1\n", "line 1: the script ends, but the header has no 'speed' (1 slow .. 5 fast)"},
-        {"", "line 1: the script ends, but the header has no 'design WIDTH HEIGHT'"},
+        {"", noHeader.substr(1)},
         {head + "trailing \"ab\"\n" + frame, "line 4: nothing may follow 'trailing' (line 3); it ends the toon"},
         {head + "trailing \"" + std::string(92, 'z') + "\"\n",
-         "line 3: trailing is 92 bytes long; it holds at most 91; 92 bytes or more make a whole frame: write a "
+         "line 3: trailing is 92 characters long; it holds at most 91; 92 or more make a whole frame: write a "
          "frame block instead"},
     };
     for (const Case &c : cases) {
@@ -221,6 +229,129 @@ TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
         EXPECT_EQ(error, c.error) << c.script;
         EXPECT_TRUE(toon.empty()) << c.script;
     }
+}
+
+// The compiler goes on after an error: every fault of the script is told at
+// once, each at the line of the field at fault, and none follows from
+// another (a field in error is still given).
+TEST(Tnf, CompileTellsEveryErrorAtItsOwnLine)
+{
+    const std::string script = "title \"ok\"\n"           // 1
+                               "design 750 500 1\n"       // 2
+                               "speed 3\n"                // 3
+                               "frame\n"                  // 4
+                               "  at 1 2\n"               // 5
+                               "  pose three\n"           // 6
+                               "  seconds 4\n"            // 7
+                               "  text \"" + std::string(75, 'x') + "\"\n"  // 8
+                               "frame 5\n"                // 9
+                               "  at 1\n"                 // 10
+                               "  pose 2\n"               // 11
+                               "  colour 3\n"             // 12
+                               "frame\n"                  // 13
+                               "  pose 1\n";              // 14
+    ToonBytes toon;
+    ToonScriptReport report;
+    EXPECT_FALSE(CompileToonScript(script, &toon, &report));
+    EXPECT_TRUE(toon.empty());
+    const std::vector<std::pair<int, std::string>> expected = {
+        {2, "'design' takes only two numbers: width and height; remove what follows"},
+        {6, "pose must be a number, not 'three'"},
+        {8, "the text is 75 characters long; a text holds at most 71"},
+        {9, "this is frame 1 (frames count from 0, in order), not frame 5; the number may be left out"},
+        {9, "frame 1 has no 'seconds'"},
+        {10, "'at' needs two numbers: x and y"},
+        {12, "unknown keyword 'colour' (see tnf --help)"},
+        {13, "frame 2 has no 'at X Y' or 'seconds'"},
+    };
+    ASSERT_EQ(report.errors.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+        EXPECT_EQ(report.errors[i].line, expected[i].first) << report.errors[i].message;
+        EXPECT_EQ(report.errors[i].message, expected[i].second);
+    }
+    // the fields are where the script gives them, whatever their faults
+    EXPECT_EQ(report.lines.design, 2);
+    ASSERT_EQ(report.lines.frameLines.size(), 3u);
+    EXPECT_EQ(report.lines.frameLines[0].pose, 6);
+    EXPECT_EQ(report.lines.frameLines[1].frame, 9);
+    EXPECT_EQ(report.lines.frameLines[2].at, 0);
+    // the same errors, a line each, from the command line's call
+    std::string error;
+    EXPECT_FALSE(CompileToonText(script, &toon, &error));
+    EXPECT_EQ(error.substr(0, error.find('\n')),
+              "line 2: 'design' takes only two numbers: width and height; remove what follows");
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), (long)expected.size() - 1);
+}
+
+// A check's finding lands at the line of the field it names, or of the
+// frame when it names none of the frame's fields.
+TEST(Tnf, CheckFindingsHaveTheLinesOfTheirFields)
+{
+    const std::string script = "design 5000 500\n"  // 1
+                               "speed 9\n"          // 2
+                               "frames 4\n"         // 3
+                               "frame\n"            // 4
+                               " at 1 2\n"          // 5
+                               " pose 8\n"          // 6
+                               " seconds 0\n"       // 7
+                               "frame\n"            // 8
+                               " seconds 1\n"       // 9
+                               " pose 1\n"          // 10
+                               " at 6000 2\n"       // 11
+                               " text \"" + std::string(71, 'u') + "\\x75\"\n";  // 12
+    ToonBytes toon;
+    ToonScriptReport compiled;
+    ASSERT_TRUE(CompileToonScript(script, &toon, &compiled));
+    std::string report;
+    CheckToon(toon, &report);
+    struct Case {
+        const char *starts;
+        int line;
+    } cases[] = {
+        {"header: frames is 4", 3},
+        {"header: design size 5000 x 500", 1},
+        {"header: speed 9", 2},
+        {"frame 0: pose 8", 6},
+        {"frame 0: seconds is 0", 7},
+        {"frame 1: the text is 72", 12},
+        {"frame 1: point (6000, 2)", 11},
+    };
+    for (const Case &c : cases) {
+        size_t at = report.find(c.starts);
+        ASSERT_NE(at, std::string::npos) << c.starts << " in\n" << report;
+        std::string finding = report.substr(at, report.find('\n', at) - at);
+        EXPECT_EQ(ToonFindingLine(compiled.lines, finding), c.line) << finding;
+    }
+    EXPECT_EQ(ToonFindingLine(compiled.lines, "frame 1: one byte short"), 8);
+    EXPECT_EQ(ToonFindingLine(compiled.lines, "frame 7: pose 9 is outside 0..7"), 0);
+    EXPECT_EQ(ToonFindingLine(compiled.lines, "10 bytes after the last frame are not played"), 0);
+}
+
+// Renumbering writes each frame's number in order and changes nothing else;
+// the script compiles to the same toon as before.
+TEST(Tnf, RenumberNumbersTheFramesAndKeepsTheRest)
+{
+    const std::string head = "design 1 1\nspeed 3\n";
+    const std::string body = " at 1 1\n pose 1\n seconds 1\n";
+    struct Case {
+        std::string script, renumbered;
+    } cases[] = {
+        {head + "frame\n" + body + "frame\n" + body, head + "frame 0\n" + body + "frame 1\n" + body},
+        {head + "  frame 3  # the first\n" + body + "\tframe\t# the second\n" + body,
+         head + "  frame 0  # the first\n" + body + "\tframe 1\t# the second\n" + body},
+        {head + "frame 0\r\n" + body + "frame 7\r" + body + "frame# end\n" + body,
+         head + "frame 0\r\n" + body + "frame 1\r" + body + "frame 2# end\n" + body},
+        // what only looks like a frame stays
+        {"# frame 4\n" + head + "frames 2\nframe 9\n" + body + " text \"frame 2\"\nframeless 1\n",
+         "# frame 4\n" + head + "frames 2\nframe 0\n" + body + " text \"frame 2\"\nframeless 1\n"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RenumberToonScript(c.script), c.renumbered) << c.script;
+        EXPECT_EQ(RenumberToonScript(c.renumbered), c.renumbered) << c.renumbered;
+    }
+    const std::string unnumbered = head + "frame\n" + body + "frame\n" + body + "frame\n" + body;
+    EXPECT_TRUE(Compile(RenumberToonScript(unnumbered)) == Compile(unnumbered));
 }
 
 // Scripts are UTF-8 and toon strings Windows-1252: each character becomes its
@@ -288,10 +419,15 @@ TEST(Tnf, CompileRefusesWhatWindows1252CannotHold)
          "line 7: the script is not UTF-8 here (byte 0xE9); save it as UTF-8, or write a byte as \\xHH"},
         {head + " text \"\xC3\xA9\xC3\"\n",
          "line 7: the script is not UTF-8 here (byte 0xC3); save it as UTF-8, or write a byte as \\xHH"},
+        // not even in a comment: the script would not be kept as it is
+        {"# caf\xE9\n" + head,
+         "line 1: the script is not UTF-8 here (byte 0xE9); save it as UTF-8, or write a byte as \\xHH"},
         {"title \"\xC0\xA9\"\n",  // an overlong form
-         "line 1: the script is not UTF-8 here (byte 0xC0); save it as UTF-8, or write a byte as \\xHH"},
+         "line 1: the script is not UTF-8 here (byte 0xC0); save it as UTF-8, or write a byte as \\xHH"
+         "\nline 1: the script ends, but the header has no 'design WIDTH HEIGHT' and no 'speed' (1 slow .. 5 fast)"},
         {"title \"\xED\xA0\x80\"\n",  // a surrogate
-         "line 1: the script is not UTF-8 here (byte 0xED); save it as UTF-8, or write a byte as \\xHH"},
+         "line 1: the script is not UTF-8 here (byte 0xED); save it as UTF-8, or write a byte as \\xHH"
+         "\nline 1: the script ends, but the header has no 'design WIDTH HEIGHT' and no 'speed' (1 slow .. 5 fast)"},
     };
     for (const Case &c : cases) {
         ToonBytes toon;
@@ -395,8 +531,8 @@ TEST(Tnf, DumpWritesUtf8TextsAsCharacters)
     }
 }
 
-// The limits in UTF-8 count bytes and tell how many characters fit; no
-// character is ever cut.
+// The limits of a toon of UTF-8 strings count a character beyond ASCII as
+// its bytes and tell how many characters fit; no character is ever cut.
 TEST(Tnf, CompileMeasuresUtf8StringsInBytes)
 {
     const std::string head = "design 1 1\nspeed 3\nframe\n at 1 1\n pose 1\n seconds 1\n";
@@ -408,30 +544,31 @@ TEST(Tnf, CompileMeasuresUtf8StringsInBytes)
         const char *error;
     } cases[] = {
         {head + " text \"" + kana + "\"\n",
-         "line 7: the text is 72 bytes long in UTF-8; a text holds at most 71 bytes, here its first 23 of 24 "
-         "characters"},
+         "line 7: the text is 24 characters long, counting 72; a text holds at most 71, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings (its "
+         "first 23 characters fit)"},
         {head + " text \"a" + kana + "\"\n",
-         "line 7: the text is 73 bytes long in UTF-8; a text holds at most 71 bytes, here its first 24 of 25 "
-         "characters"},
+         "line 7: the text is 25 characters long, counting 73; a text holds at most 71, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings (its "
+         "first 24 characters fit)"},
         {head + " text \"" + kana.substr(0, 69) + "\\x41\\x42\\x43\\x44\"\n",
-         "line 7: the text is 73 bytes long in UTF-8; a text holds at most 71 bytes, here its first 25 of 27 "
-         "characters"},
+         "line 7: the text is 27 characters long, counting 73; a text holds at most 71, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings (its "
+         "first 25 characters fit)"},
         {"title \"" + kana.substr(0, 54) + "\"\n" + head,
-         "line 1: the title is 54 bytes long in UTF-8; it holds at most 52"},
+         "line 1: the title is 18 characters long, counting 54; it holds at most 52, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings"},
         {"magic \"" + kana.substr(0, 33) + "\"\ntitle \"" + kana.substr(0, 54) + "\"\n" + head,
-         "line 1: the magic is 33 bytes long in UTF-8; it holds at most 32"},
+         "line 1: the magic is 11 characters long, counting 33; it holds at most 32, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings\n"
+         "line 2: the title is 18 characters long, counting 54; it holds at most 52, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings"},
         // Windows-1252 strings too long only as UTF-8 name the line that made them so
         {"title \"\xE6\x97\xA5\"\n" + head + " text \"caf\xC3\xA9" + std::string(67, 'x') + "\"\n",
-         "line 8: the text is 72 bytes long in UTF-8; a text holds at most 71 bytes, here its first 70 of 71 "
-         "characters; the toon's strings are UTF-8 for '\xE6\x97\xA5' (U+65E5) on line 1"},
+         "line 8: the text is 71 characters long, counting 72; a text holds at most 71, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings (its "
+         "first 70 characters fit); the toon's strings are UTF-8 for '\xE6\x97\xA5' (U+65E5) on line 1"},
         {"title \"\xC3\xA9" + std::string(51, 't') + "\"\n" + head + " text \"\xE3\x81\x82\"\n",
-         "line 1: the title is 53 bytes long in UTF-8; it holds at most 52; the toon's strings are UTF-8 for "
-         "'\xE3\x81\x82' (U+3042) on line 8"},
+         "line 1: the title is 52 characters long, counting 53; it holds at most 52, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings; the "
+         "toon's strings are UTF-8 for '\xE3\x81\x82' (U+3042) on line 8"},
         {"version 0x00020002\ntitle \"\xC3\xA9" + std::string(51, 't') + "\"\n" + head,
-         "line 2: the title is 53 bytes long in UTF-8; it holds at most 52"},
+         "line 2: the title is 52 characters long, counting 53; it holds at most 52, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings"},
         {head + "trailing \"" + kana + kana.substr(0, 21) + "\"\n",
-         "line 7: trailing is 93 bytes long in UTF-8; it holds at most 91; 92 bytes or more make a whole frame: "
-         "write a frame block instead"},
+         "line 7: trailing is 31 characters long, counting 93; it holds at most 91, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings; 92 or "
+         "more make a whole frame: write a frame block instead"},
     };
     for (const Case &c : cases) {
         ToonBytes toon;
@@ -507,8 +644,8 @@ TEST(Tnf, CheckReportsWhatAPlayerMeets)
         {head + a + Frame(1, 1, 8, 1, "\"\"") + Frame(1, 1, -1, 0, unterminated), 0, TOON_CHECK_PROBLEMS,
          {"problem: frame 1: pose 8 is outside 0..7", "problem: frame 2: pose -1 is outside 0..7",
           "problem: frame 2: seconds is 0; he talks for at least 1",
-          "problem: frame 2: the text has no terminator within its 72 bytes (over 71 characters); a player "
-          "says only the first 71",
+          "problem: frame 2: the text is 72 characters long without an end; a text holds at most 71, and a "
+          "player says only the first 71",
           "4 problems, 0 warnings; frames played: 3 from a file, 3 from a resource"}},
         {head + a + Frame(800, 20, 1, 1, "\"\"") + Frame(5, -1, 1, 1, "\"\""), 0, TOON_CHECK_CLEAN,
          {"warning: frame 1: point (800, 20) is outside the design area 750 x 500; he stands outside the window",
@@ -517,6 +654,15 @@ TEST(Tnf, CheckReportsWhatAPlayerMeets)
         {"design 0 500\nspeed 9\n" + Frame(9000, 20, 1, 1, "\"\""), 0, TOON_CHECK_CLEAN,
          {"warning: header: design size 0 x 500; the x axis is not scaled to the window",
           "warning: header: speed 9 is outside 1..5; a player walks at 5"}},
+        // what the preview and the studio cannot show
+        {"design 5000 4096\nspeed 3\n" + a, 0, TOON_CHECK_CLEAN,
+         {"warning: header: design size 5000 x 4096; the preview and the studio show at most 4096 x 4096"}},
+        {head + Frame(1, 1, 0, 3599, "\"\"") + Frame(1, 1, 0, 0, "\"\"") + Frame(1, 1, 0, 1, "\"\"") +
+             Frame(1, 1, 0, 1, "\"\"") + Frame(1, 1, 0, 1, "\"\""),
+         0, TOON_CHECK_PROBLEMS,
+         {"warning: frame 3: the frames before it talk for 3600 s, so it comes after the first hour of the play, "
+          "past what the studio's time line shows",
+          "1 problem, 1 warning; frames played: 5 from a file, 5 from a resource"}},
         {"design 0 0\nspeed 0\n" + a, 0, TOON_CHECK_CLEAN,
          {"warning: header: design size 0 x 0; frame points are not scaled to the window",
           "warning: header: speed 0 is outside 1..5; a player walks at 1"}},
@@ -606,7 +752,8 @@ TEST(Tnf, CheckReadsUtf8Texts)
          1},
         // the 72nd byte is never said: the last character is cut there
         {head + Frame(1, 1, 0, 1, "\"" + std::string(69, 'a') + "\\xE3\\x82\\xA2\""), FewFaces, TOON_CHECK_PROBLEMS,
-         {"problem: frame 0: the text has no terminator within its 72 bytes; a player says only the first 71 bytes",
+         {"problem: frame 0: the text counts 72 without an end; a text holds at most 71, each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings, and a "
+          "player says what fits in 71",
           "warning: frame 0: the text is not UTF-8 at byte 69 (0xE3); a player shows U+FFFD '\xEF\xBF\xBD' there"},
          1},
         {head + Frame(1, 1, 0, 1, "\"\xE0\xBC\x80 \xF0\x9F\x99\x82 \xE0\xBC\x80\"") + Frame(1, 1, 0, 1, "\"\xF0\x9F\x99\x82\""),

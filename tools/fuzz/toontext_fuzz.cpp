@@ -1,6 +1,7 @@
 // toontext_fuzz - the text form of toons, of Windows-1252 texts and of UTF-8
 // texts: any bytes dump to a script that compiles back to the same bytes, any
-// script either compiles or names its line, and the check never fails to
+// script either compiles or names the line of each error, renumbering a
+// script that compiles gives the same toon, and the check never fails to
 // answer, asking a stand-in for the faces about the characters of UTF-8 texts.
 #include <stddef.h>
 #include <stdint.h>
@@ -52,8 +53,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::string dumped;
         if (!DumpToonText(toon, &dumped, &error))
             Fail("a compiled toon did not dump", error);
-    } else if (error.compare(0, 5, "line ") != 0) {
-        Fail("an error names no line", error);
+    } else {
+        // every error, a line each, names its line
+        for (size_t at = 0; at < error.size(); at = error.find('\n', at) + 1) {
+            if (error.compare(at, 5, "line ") != 0)
+                Fail("an error names no line", error);
+            if (error.find('\n', at) == std::string::npos)
+                break;
+        }
     }
+
+    // renumbering changes only the numbers: once is enough, and it compiles
+    // whenever the script did
+    std::string renumbered = RenumberToonScript(script);
+    if (RenumberToonScript(renumbered) != renumbered)
+        Fail("renumbering twice changed the script", script);
+    ToonBytes again;
+    if (!toon.empty() && !CompileToonText(renumbered, &again, &error))
+        Fail("a renumbered script did not compile", error + "\n" + renumbered);
+    if (!toon.empty() && again != toon)
+        Fail("a renumbered script compiled to other bytes", renumbered);
     return 0;
 }

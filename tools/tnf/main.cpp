@@ -27,6 +27,7 @@ static int Usage(void)
 {
     fputs(
         "usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf\n"
+        "       tnf renumber SCRIPT\n"
         "       tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
         "                   [--character PACK.tch]\n"
         "       tnf preview TOON OUT.png --at SECONDS [same options]\n"
@@ -58,7 +59,8 @@ int main(int argc, char **argv)
     bool compile = strcmp(command, "compile") == 0;
     if (compile ? argc != 4 : argc != 3)
         return Usage();
-    if (!compile && strcmp(command, "dump") != 0 && strcmp(command, "check") != 0)
+    bool renumber = strcmp(command, "renumber") == 0;
+    if (!compile && !renumber && strcmp(command, "dump") != 0 && strcmp(command, "check") != 0)
         return Usage();
 
     std::string bytes;
@@ -67,11 +69,17 @@ int main(int argc, char **argv)
         return EXIT_UNUSABLE;
     }
 
+    if (renumber) {
+        std::string script = RenumberToonScript(bytes);
+        fwrite(script.data(), 1, script.size(), stdout);
+        return 0;
+    }
     if (compile) {
         ToonBytes toon;
-        std::string error;
-        if (!CompileToonText(bytes, &toon, &error)) {
-            fprintf(stderr, "%s: %s\n", input, error.c_str());
+        ToonScriptReport report;
+        if (!CompileToonScript(bytes, &toon, &report)) {
+            for (const ToonScriptError &error : report.errors)
+                fprintf(stderr, "%s: line %d: %s\n", input, error.line, error.message.c_str());
             return 1;
         }
         if (!WriteWholeFile(argv[3], toon)) {

@@ -78,9 +78,13 @@ static bool ToonOf(const std::string &input, ToonBytes *toon, std::string *error
         }
         return true;
     }
-    std::string what;
-    if (!CompileToonText(bytes, toon, &what)) {
-        *error = input + ": " + what;
+    ToonScriptReport report;
+    if (!CompileToonScript(bytes, toon, &report)) {
+        // a line for each error, as tnf compile writes them
+        error->clear();
+        for (const ToonScriptError &e : report.errors)
+            *error += (error->empty() ? "" : "\n") + input + ": line " + std::to_string(e.line) +
+                      ": " + e.message;
         return false;
     }
     return true;

@@ -18,6 +18,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,6 +39,7 @@ const size_t X_AT = 0, Y_AT = 4, POSE_AT = 8, SECONDS_AT = 12, BLINK_AT = 16;
 const size_t TEXT_AT = 20, TEXT_SIZE = 72;
 const size_t TEXT_SAID = TEXT_SIZE - 1;  // a player says no more of a text
 const size_t MAX_TRAILING = FRAME_SIZE - 1;
+const int STAGE_LARGEST = 4096;  // the preview's and the studio's window, each way
 
 // ---- little-endian fields ----
 
@@ -314,6 +316,18 @@ bool SplitLine(const std::string &line, std::vector<Token> *tokens, std::string 
                  "zero byte of a string as \\0";
         return false;
     }
+    // the whole line, comments too: an editor could not keep the script as it is
+    for (size_t at = 0; at < n;) {
+        uint32_t c = 0;
+        if ((unsigned char)line[at] < 0x80) {
+            at++;
+        } else if (!NextUtf8(line, &at, &c)) {
+            *error = Format("the script is not UTF-8 here (byte 0x%02X); save it as UTF-8, or write "
+                            "a byte as \\xHH",
+                            (unsigned char)line[at]);
+            return false;
+        }
+    }
     while (i < n) {
         char c = line[i];
         if (c == ' ' || c == '\t') {
@@ -440,18 +454,22 @@ struct Script {
     std::vector<FrameBlock> frameBlocks;
 };
 
+// Each error is kept and the compiler goes on at the next line: a statement
+// in error still counts as given, so that no error follows from another.
 class Compiler {
 public:
-    Compiler(std::string *error) : error_(error), line_(0), foreignLine_(0) {}
+    Compiler(ToonScriptReport *report) : report_(report), line_(0), foreignLine_(0) {}
 
     bool Run(const std::string &script, ToonBytes *toon);
 
 private:
     bool Fail(const std::string &what)
     {
-        *error_ = Format("line %d: ", line_) + what;
+        report_->errors.push_back(ToonScriptError{line_, what});
         return false;
     }
+    // adds to the last error's message
+    void Explain(const std::string &more) { report_->errors.back().message += more; }
     bool Statement(const std::vector<Token> &tokens);
     bool Once(Field *field, const char *keyword);
     bool Count(const std::vector<Token> &tokens, size_t count, const char *what);
@@ -462,12 +480,14 @@ private:
     bool TextFits(const ScriptString &text, const Field &field, bool utf8);
     std::string WhyUtf8(const ScriptString &string) const;
     bool Finish(ToonBytes *toon);
+    void KeepLines(bool utf8);
 
-    std::string *error_;
+    ToonScriptReport *report_;
     int line_;
     Script script_ = Script();
     int foreignLine_;  // of the first string with a character Windows-1252 lacks
     ScriptString foreign_;
+    bool afterTrailing_ = false;
 };
 
 bool Compiler::Once(Field *field, const char *keyword)
@@ -497,10 +517,13 @@ bool Compiler::Count(const std::vector<Token> &tokens, size_t count, const char 
 bool Compiler::Number(const Token &token, NumberKind kind, const char *what, int64_t *value)
 {
     bool hex = false;
-    if (token.quoted || !ParseNumber(token.text, value, &hex))
-        return Fail(Format("%s must be a number, not %s%s%s", what, token.quoted ? "\"" : "'",
-                           (token.quoted ? token.string.utf8 : token.text).c_str(),
-                           token.quoted ? "\"" : "'"));
+    // a string as the script writes it, its escapes kept: each error keeps to its line
+    if (token.quoted)
+        return Fail(Format("%s must be a number, not ", what) +
+                    QuoteField((const unsigned char *)token.string.utf8.data(),
+                               token.string.utf8.size(), true, true));
+    if (!ParseNumber(token.text, value, &hex))
+        return Fail(Format("%s must be a number, not '%s'", what, token.text.c_str()));
     switch (kind) {
     case KIND_I32:
         // Hex gives the bit pattern, so every value a dump writes comes back.
@@ -539,6 +562,10 @@ bool Compiler::String(const std::vector<Token> &tokens, const char *what, Script
     return true;
 }
 
+// How a string of a toon of UTF-8 strings is counted against its limit.
+const char UTF8_COUNTING[] =
+    "each character beyond ASCII counting 2 to 4 in a toon of UTF-8 strings";
+
 // A string of Windows-1252 characters alone is too long only because another
 // string made the toon's strings UTF-8: the error names that string's line.
 std::string Compiler::WhyUtf8(const ScriptString &string) const
@@ -556,12 +583,16 @@ bool Compiler::Fits(const ScriptString &string, const Field &field, size_t limit
     if (!field.given || size <= limit)
         return true;
     line_ = field.line;
-    return Fail(Format("%s is %u bytes long%s; it holds at most %u", what, (unsigned)size,
-                       utf8 ? " in UTF-8" : "", (unsigned)limit) +
-                (utf8 ? WhyUtf8(string) : std::string()));
+    unsigned characters = (unsigned)string.sizes.size();
+    if (!utf8 || size == characters)
+        return Fail(Format("%s is %u characters long; it holds at most %u", what, characters,
+                           (unsigned)limit));
+    return Fail(Format("%s is %u characters long, counting %u; it holds at most %u, ", what,
+                       characters, (unsigned)size, (unsigned)limit) +
+                UTF8_COUNTING + WhyUtf8(string));
 }
 
-// A text holds what a player says, 71 bytes, and one more only as an escape:
+// A text holds what a player says, 71 places, and one more only as an escape:
 // the last byte of a field without a terminator, as a dump writes it.
 bool Compiler::TextFits(const ScriptString &text, const Field &field, bool utf8)
 {
@@ -569,16 +600,16 @@ bool Compiler::TextFits(const ScriptString &text, const Field &field, bool utf8)
     if (!field.given || size <= TEXT_SAID || (size == TEXT_SIZE && text.endsInEscape))
         return true;
     line_ = field.line;
-    if (!utf8)
-        return Fail(Format("the text is %u characters long; a text holds at most %u",
-                           (unsigned)size, (unsigned)TEXT_SAID));
+    unsigned characters = (unsigned)text.sizes.size();
+    if (!utf8 || size == characters)
+        return Fail(Format("the text is %u characters long; a text holds at most %u", characters,
+                           (unsigned)TEXT_SAID));
     size_t fit = 0, bytes = 0;
     while (fit < text.sizes.size() && bytes + text.sizes[fit] <= TEXT_SAID)
         bytes += text.sizes[fit++];
-    return Fail(Format("the text is %u bytes long in UTF-8; a text holds at most %u bytes, here "
-                       "its first %u of %u characters",
-                       (unsigned)size, (unsigned)TEXT_SAID, (unsigned)fit,
-                       (unsigned)text.sizes.size()) +
+    return Fail(Format("the text is %u characters long, counting %u; a text holds at most %u, ",
+                       characters, (unsigned)size, (unsigned)TEXT_SAID) +
+                UTF8_COUNTING + Format(" (its first %u characters fit)", (unsigned)fit) +
                 WhyUtf8(text));
 }
 
@@ -588,9 +619,14 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
     const std::string &k = head.text;
     if (head.quoted)
         return Fail("a line starts with a keyword, not with a string");
-    if (script_.trailing.given)
+    if (script_.trailing.given) {
+        // said once: what follows is most likely one thing out of place
+        if (afterTrailing_)
+            return false;
+        afterTrailing_ = true;
         return Fail(Format("nothing may follow 'trailing' (line %d); it ends the toon",
                            script_.trailing.line));
+    }
 
     bool header = k == "magic" || k == "version" || k == "title" || k == "design" ||
                   k == "frames" || k == "speed" || k == "reserved";
@@ -631,19 +667,22 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
          : k == "speed" ? script_.speedValue
                         : script_.reservedValue) = (int32_t)a;
     } else if (k == "frame") {
+        // the block is there whatever its number says, so that its fields
+        // belong to it
         int expected = (int)script_.frameBlocks.size();
+        FrameBlock block = FrameBlock();
+        block.line = line_;
+        script_.frameBlocks.push_back(block);
         if (tokens.size() > 2)
             return Fail("'frame' takes at most its number");
         if (tokens.size() == 2) {
             if (!Number(tokens[1], KIND_I32, "the frame number", &a))
                 return false;
             if (a != expected)
-                return Fail(Format("this is frame %d (frames count from 0, in order), not frame %s",
+                return Fail(Format("this is frame %d (frames count from 0, in order), not frame "
+                                   "%s; the number may be left out",
                                    expected, tokens[1].text.c_str()));
         }
-        FrameBlock block = FrameBlock();
-        block.line = line_;
-        script_.frameBlocks.push_back(block);
     } else if (frameField) {
         FrameBlock &f = script_.frameBlocks.back();
         if (k == "at") {
@@ -677,50 +716,57 @@ bool Compiler::Finish(ToonBytes *toon)
     Script &s = script_;
     bool utf8 = s.version.given ? s.versionValue == VERSION_UTF8 : foreignLine_ != 0;
     uint32_t version = s.version.given ? s.versionValue : utf8 ? VERSION_UTF8 : VERSION_ANSI;
+    KeepLines(utf8);
+    int lastLine = line_ > 0 ? line_ : 1;
     if (!utf8 && foreignLine_) {
         line_ = foreignLine_;
-        return Fail(Format("'%s' (U+%04X) is not in Windows-1252, the code page of texts in a toon "
-                           "of version 0x%08X (given on line %d); write another character or a "
-                           "byte as \\xHH, or leave out the version for UTF-8 texts",
-                           foreign_.foreignText.c_str(), (unsigned)foreign_.foreign,
-                           (unsigned)version, s.version.line));
+        Fail(Format("'%s' (U+%04X) is not in Windows-1252, the code page of texts in a toon "
+                    "of version 0x%08X (given on line %d); write another character or a "
+                    "byte as \\xHH, or leave out the version for UTF-8 texts",
+                    foreign_.foreignText.c_str(), (unsigned)foreign_.foreign, (unsigned)version,
+                    s.version.line));
     }
-    // the strings measured in the order they were given
-    bool magicFirst = s.magic.given && (!s.title.given || s.magic.line < s.title.line);
-    if (magicFirst && !Fits(s.magicString, s.magic, MAGIC_SIZE, "the magic", utf8))
-        return false;
-    if (!Fits(s.titleString, s.title, TITLE_SIZE, "the title", utf8) ||
-        !Fits(s.magicString, s.magic, MAGIC_SIZE, "the magic", utf8))
-        return false;
+    Fits(s.magicString, s.magic, MAGIC_SIZE, "the magic", utf8);
+    Fits(s.titleString, s.title, TITLE_SIZE, "the title", utf8);
     for (const FrameBlock &f : s.frameBlocks)
-        if (!TextFits(f.textString, f.text, utf8))
-            return false;
-    if (!Fits(s.trailingString, s.trailing, MAX_TRAILING, "trailing", utf8)) {
-        *error_ += "; 92 bytes or more make a whole frame: write a frame block instead";
-        return false;
-    }
+        TextFits(f.textString, f.text, utf8);
+    if (!Fits(s.trailingString, s.trailing, MAX_TRAILING, "trailing", utf8))
+        Explain("; 92 or more make a whole frame: write a frame block instead");
 
     if (!s.design.given || !s.speed.given) {
-        if (!s.frameBlocks.empty())
-            line_ = s.frameBlocks[0].line;
-        if (line_ == 0)
-            line_ = 1;
+        line_ = s.frameBlocks.empty() ? lastLine : s.frameBlocks[0].line;
         const char *where = s.frameBlocks.empty() ? "the script ends" : "the first frame starts";
-        if (!s.design.given)
-            return Fail(Format("%s, but the header has no 'design WIDTH HEIGHT'", where));
-        return Fail(Format("%s, but the header has no 'speed' (1 slow .. 5 fast)", where));
+        const char *design = "'design WIDTH HEIGHT'", *speed = "'speed' (1 slow .. 5 fast)";
+        if (!s.design.given && !s.speed.given)
+            Fail(Format("%s, but the header has no %s and no %s", where, design, speed));
+        else
+            Fail(Format("%s, but the header has no %s", where, s.design.given ? speed : design));
     }
     for (size_t i = 0; i < s.frameBlocks.size(); i++) {
         const FrameBlock &f = s.frameBlocks[i];
-        const char *missing = !f.at.given        ? "'at X Y'"
-                              : !f.pose.given    ? "'pose'"
-                              : !f.seconds.given ? "'seconds'"
-                                                 : 0;
-        if (missing) {
-            line_ = f.line;
-            return Fail(Format("frame %u has no %s", (unsigned)i, missing));
-        }
+        const char *missing[3];
+        int count = 0;
+        if (!f.at.given)
+            missing[count++] = "'at X Y'";
+        if (!f.pose.given)
+            missing[count++] = "'pose'";
+        if (!f.seconds.given)
+            missing[count++] = "'seconds'";
+        if (count == 0)
+            continue;
+        std::string named = missing[0];
+        for (int m = 1; m < count; m++)
+            named += std::string(m + 1 < count ? ", " : " or ") + missing[m];
+        line_ = f.line;
+        Fail(Format("frame %u has no ", (unsigned)i) + named);
     }
+    std::vector<ToonScriptError> &errors = report_->errors;
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const ToonScriptError &a, const ToonScriptError &b) {
+                         return a.line < b.line;
+                     });
+    if (!errors.empty())
+        return false;
 
     auto bytesOf = [utf8](const ScriptString &string) -> const std::string & {
         return utf8 ? string.utf8 : string.ansi;
@@ -755,6 +801,41 @@ bool Compiler::Finish(ToonBytes *toon)
     return true;
 }
 
+void Compiler::KeepLines(bool utf8)
+{
+    const Script &s = script_;
+    ToonScriptLines &lines = report_->lines;
+    lines.magic = s.magic.line;
+    lines.version = s.version.line;
+    lines.title = s.title.line;
+    lines.design = s.design.line;
+    lines.frames = s.frames.line;
+    lines.speed = s.speed.line;
+    lines.reserved = s.reserved.line;
+    lines.trailing = s.trailing.line;
+    report_->utf8 = utf8;
+    for (size_t i = 0; i < s.frameBlocks.size(); i++) {
+        const FrameBlock &f = s.frameBlocks[i];
+        ToonScriptLines::Frame frame;
+        frame.frame = f.line;
+        frame.at = f.at.line;
+        frame.pose = f.pose.line;
+        frame.seconds = f.seconds.line;
+        frame.blink = f.blink.line;
+        frame.text = f.text.line;
+        lines.frameLines.push_back(frame);
+        if (!f.text.given)
+            continue;
+        ToonScriptText text;
+        text.frame = (int)i;
+        text.line = f.text.line;
+        text.characters = (int)f.textString.sizes.size();
+        text.bytes = utf8 ? f.textString.utf8 : f.textString.ansi;
+        text.places = (int)text.bytes.size();
+        report_->texts.push_back(text);
+    }
+}
+
 bool Compiler::Run(const std::string &script, ToonBytes *toon)
 {
     // the byte order mark some editors put first; a line ends at LF, CR LF
@@ -769,9 +850,9 @@ bool Compiler::Run(const std::string &script, ToonBytes *toon)
         std::vector<Token> tokens;
         std::string what;
         if (!SplitLine(script.substr(start, end - start), &tokens, &what))
-            return Fail(what);
-        if (!tokens.empty() && !Statement(tokens))
-            return false;
+            Fail(what);
+        else if (!tokens.empty())
+            Statement(tokens);
         start = next;
     }
     return Finish(toon);
@@ -779,12 +860,114 @@ bool Compiler::Run(const std::string &script, ToonBytes *toon)
 
 }  // namespace
 
-bool CompileToonText(const std::string &script, ToonBytes *toon, std::string *error)
+bool CompileToonScript(const std::string &script, ToonBytes *toon, ToonScriptReport *report)
 {
     toon->clear();
-    error->clear();
-    Compiler compiler(error);
+    *report = ToonScriptReport();
+    Compiler compiler(report);
     return compiler.Run(script, toon);
+}
+
+bool CompileToonText(const std::string &script, ToonBytes *toon, std::string *error)
+{
+    ToonScriptReport report;
+    bool compiled = CompileToonScript(script, toon, &report);
+    error->clear();
+    for (const ToonScriptError &e : report.errors)
+        *error += (error->empty() ? "" : "\n") + Format("line %d: ", e.line) + e.message;
+    return compiled;
+}
+
+int ToonFindingLine(const ToonScriptLines &lines, const std::string &finding)
+{
+    // the field a finding names by the words it starts with
+    struct Named {
+        const char *start;
+        int ToonScriptLines::*header;
+        int ToonScriptLines::Frame::*frame;
+    };
+    static const Named NAMED[] = {
+        {"version", &ToonScriptLines::version, 0},
+        {"frames is", &ToonScriptLines::frames, 0},
+        {"design size", &ToonScriptLines::design, 0},
+        {"speed", &ToonScriptLines::speed, 0},
+        {"pose", 0, &ToonScriptLines::Frame::pose},
+        {"seconds", 0, &ToonScriptLines::Frame::seconds},
+        {"point", 0, &ToonScriptLines::Frame::at},
+        {"the text", 0, &ToonScriptLines::Frame::text},
+        {"the word", 0, &ToonScriptLines::Frame::text},
+        {"none of", 0, &ToonScriptLines::Frame::text},
+    };
+    size_t frame = 0, used = 8;
+    bool header = finding.compare(0, 8, "header: ") == 0;
+    if (!header) {
+        if (finding.compare(0, 6, "frame ") != 0)
+            return 0;
+        for (used = 6; used < finding.size() && finding[used] >= '0' && finding[used] <= '9';
+             used++)
+            frame = frame < lines.frameLines.size() ? frame * 10 + (finding[used] - '0') : frame;
+        if (used == 6 || finding.compare(used, 2, ": ") != 0 || frame >= lines.frameLines.size())
+            return 0;
+        used += 2;
+    }
+    std::string rest = finding.substr(used);
+    for (const Named &named : NAMED) {
+        if (rest.compare(0, strlen(named.start), named.start) != 0)
+            continue;
+        int line = header ? (named.header ? lines.*named.header : 0)
+                          : (named.frame ? lines.frameLines[frame].*named.frame : 0);
+        if (line)
+            return line;
+    }
+    if (header)
+        return 0;
+    return lines.frameLines[frame].frame;
+}
+
+std::string RenumberToonScript(const std::string &script)
+{
+    std::string out;
+    int number = 0;
+    size_t start = 0;
+    while (start < script.size()) {
+        size_t end = script.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = script.size();
+        size_t next = end + (script.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (next > script.size())
+            next = script.size();
+        const std::string line = script.substr(start, end - start);
+        // a 'frame' statement: the word first, then its number or nothing
+        size_t word = line.find_first_not_of(" \t");
+        if (start == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            word = line.find_first_not_of(" \t", 3);
+        size_t after = word == std::string::npos ? word : word + 5;
+        bool frame = after != std::string::npos && line.compare(word, 5, "frame") == 0 &&
+                     (after == line.size() || line[after] == ' ' || line[after] == '\t' ||
+                      line[after] == '#');
+        if (!frame) {
+            out.append(script, start, next - start);
+            start = next;
+            continue;
+        }
+        size_t from = line.find_first_not_of(" \t", after);
+        size_t to = from;
+        while (to != std::string::npos && to < line.size() && line[to] != ' ' &&
+               line[to] != '\t' && line[to] != '#' && line[to] != '"')
+            to++;
+        std::string numbered = line.substr(0, after);
+        if (from == std::string::npos || from == to) {
+            // no number yet: it follows the word, the rest of the line as it was
+            numbered += Format(" %d", number) + line.substr(after);
+        } else {
+            numbered += line.substr(after, from - after) + Format("%d", number) + line.substr(to);
+        }
+        number++;
+        out += numbered;
+        out.append(script, end, next - end);
+        start = next;
+    }
+    return out;
 }
 
 bool ReadWholeFile(const char *path, std::string *bytes)
@@ -1066,12 +1249,20 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout, G
                    width, height, width == 0 ? "x axis" : "y axis");
         warningCount++;
     }
+    if (width > STAGE_LARGEST || height > STAGE_LARGEST) {
+        warnings += Format("warning: header: design size %u x %u; the preview and the studio "
+                           "show at most %d x %d\n",
+                           width, height, STAGE_LARGEST, STAGE_LARGEST);
+        warningCount++;
+    }
     if (speed < 1 || speed > 5) {
         warnings += Format("warning: header: speed %d is outside 1..5; a player walks at %d\n",
                            (int)speed, speed < 1 ? 1 : 5);
         warningCount++;
     }
 
+    int64_t talked = 0;  // the least the play takes to reach a frame: its talk alone
+    bool pastTimeLine = false;
     for (size_t k = 0; k < filePlays; k++) {
         unsigned char f[FRAME_SIZE] = {0};
         size_t at = HEADER_SIZE + FRAME_SIZE * k;
@@ -1088,14 +1279,27 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout, G
                                (unsigned)k, (int)seconds);
             problemCount++;
         }
+        if (!pastTimeLine && talked >= TOON_TIME_LINE_LONGEST) {
+            pastTimeLine = true;
+            warnings += Format("warning: frame %u: the frames before it talk for %lld s, so it "
+                               "comes after the first hour of the play, past what the studio's "
+                               "time line shows\n",
+                               (unsigned)k, (long long)(talked / 1000));
+            warningCount++;
+        }
+        if (seconds > 0)
+            talked += (int64_t)seconds * 1000;
         if (memchr(f + TEXT_AT, 0, TEXT_SIZE) == NULL) {
-            problems += Format(
-                utf8
-                    ? "problem: frame %u: the text has no terminator within its 72 bytes; a player "
-                      "says only the first 71 bytes\n"
-                    : "problem: frame %u: the text has no terminator within its 72 bytes (over 71 "
-                      "characters); a player says only the first 71\n",
-                (unsigned)k);
+            // one place more than a text holds, and no end: what a player says
+            // is cut at the limit
+            problems +=
+                Format(utf8 ? "problem: frame %u: the text counts 72 without an end; a text holds "
+                              "at most 71, "
+                            : "problem: frame %u: the text is 72 characters long without an end; a "
+                              "text holds at most 71, ",
+                       (unsigned)k) +
+                (utf8 ? std::string(UTF8_COUNTING) + ", and a player says what fits in 71\n"
+                      : std::string("and a player says only the first 71\n"));
             problemCount++;
         }
         bool outsideX = width != 0 && (x < 0 || x > (int32_t)width);
@@ -1147,11 +1351,14 @@ const char *ToonTextHelp(void)
     return "tnf - write, read and check Tumbo toons (.tnf)\n"
            "\n"
            "usage:\n"
-           "  tnf compile SCRIPT OUT.tnf   turn a toon script into a toon\n"
+           "  tnf compile SCRIPT OUT.tnf   turn a toon script into a toon, or tell\n"
+           "                               every error it has, each at its line\n"
            "  tnf dump FILE.tnf            print a toon as a script (compiling it gives\n"
            "                               back the same bytes)\n"
            "  tnf check FILE.tnf           report what a player would meet; exit status\n"
            "                               0 clean, 1 problems found, 2 not a toon\n"
+           "  tnf renumber SCRIPT          print the script with its frames numbered\n"
+           "                               in order; nothing else of it changes\n"
            "  tnf preview TOON OUT.gif     play a toon (or a script) through the engine\n"
            "                               and record the window as an animated GIF\n"
            "      --size WxH               the window, 1..4096 each (default: the\n"
@@ -1167,13 +1374,14 @@ const char *ToonTextHelp(void)
            "A script has one statement a line; '#' starts a comment, indentation is\n"
            "free. The header comes first:\n"
            "\n"
-           "  title \"TEXT\"        up to 52 bytes (optional)\n"
+           "  title \"TEXT\"        up to 52 characters (optional)\n"
            "  design W H          the canvas the toon was made on, 0..65535 each;\n"
-           "                      frame points are scaled from it to the window\n"
+           "                      frame points are scaled from it to the window;\n"
+           "                      the preview and the studio show up to 4096 each\n"
            "  speed N             walking speed, 1 slow .. 5 fast\n"
            "  frames N            optional: the count a resource plays; by default\n"
            "                      the number of frame blocks (a file plays them all)\n"
-           "  magic \"TEXT\"        optional, up to 32 bytes; default\n"
+           "  magic \"TEXT\"        optional, up to 32 characters; default\n"
            "                      \"Tumbo Toon Frame File\"\n"
            "  version N           optional; by default 0x00020001 (Windows-1252\n"
            "                      texts) or 0x00020002 (UTF-8 texts), see below\n"
@@ -1181,15 +1389,16 @@ const char *ToonTextHelp(void)
            "\n"
            "Then one block per frame, numbered from 0 in order:\n"
            "\n"
-           "  frame K             starts frame K (the number may be left out)\n"
+           "  frame K             starts frame K; the number may be left out, and\n"
+           "                      frames are numbered as they come\n"
            "  at X Y              where he stands: the centre of his picture, in\n"
            "                      design coordinates\n"
            "  pose P              the pose he strikes there, 0..7\n"
            "  seconds S           how long he talks\n"
            "  blink B             optional: nonzero, he blinks first; default 0\n"
-           "  text \"TEXT\"         optional: what he says, at most 71 bytes in the\n"
-           "                      toon: 71 characters of Windows-1252, fewer in\n"
-           "                      UTF-8, where a character takes 1 to 4 bytes.\n"
+           "  text \"TEXT\"         optional: what he says, at most 71 characters;\n"
+           "                      in a toon of UTF-8 strings each character beyond\n"
+           "                      ASCII counts 2 to 4 of them.\n"
            "                      check warns when the bubble cuts off lines of a\n"
            "                      Windows-1252 text, or a word wider than its\n"
            "                      line; a UTF-8 text is said over as many bubbles\n"
@@ -1199,7 +1408,8 @@ const char *ToonTextHelp(void)
            "\n"
            "At the very end, optionally:\n"
            "\n"
-           "  trailing \"BYTES\"    up to 91 bytes after the last frame, kept exactly\n"
+           "  trailing \"BYTES\"    up to 91 characters after the last frame, kept\n"
+           "                      exactly\n"
            "\n"
            "Numbers are decimal, or hex as 0x1F (a hex value gives the bit pattern).\n"
            "Strings are in double quotes with escapes \\r \\n \\t \\\\ \\\" \\0 and \\xHH\n"
@@ -1207,12 +1417,12 @@ const char *ToonTextHelp(void)
            "and the rest is zero; bytes after a \\0 are kept, so a dump shows them.\n"
            "Scripts are UTF-8. When every character of the script's strings is in\n"
            "Windows-1252, the toon is of version 0x00020001 and stores each one as\n"
-           "its Windows-1252 byte (\"caf\xC3\xA9\" is 4 bytes): every player plays it.\n"
+           "its Windows-1252 byte (\"caf\xC3\xA9\" counts 4): every player plays it.\n"
            "Otherwise the toon is of version 0x00020002 and stores every string as\n"
-           "UTF-8 (\"caf\xC3\xA9\" is 5 bytes, \"\xE4\xB8\x96\xE7\x95\x8C\" 6): a player that "
-           "knows only\n"
+           "UTF-8 (\"caf\xC3\xA9\" counts 5, \"\xE4\xB8\x96\xE7\x95\x8C\" 6): a player that knows "
+           "only\n"
            "0x00020001 refuses it. 'version' chooses either; a character outside\n"
-           "Windows-1252 is refused in a toon of 0x00020001. The 72nd byte of a\n"
+           "Windows-1252 is refused in a toon of 0x00020001. The 72nd place of a\n"
            "text, which no player says, is written only as an escape. A dump writes\n"
            "printable characters as themselves and other bytes as escapes.\n"
            "\n"
