@@ -1,0 +1,315 @@
+// recent.js - the work kept in the browser: each tab keeps its own work
+// (its script and its look: the character, the background, the zoom) under
+// an id of its own, and every work a tab left behind (a link opened over it,
+// a recent script restored, a closed tab) stays listed as a recent script.
+//
+// The tab's id lives in sessionStorage, which a reload keeps and every tab
+// has its own of; the works live in localStorage, which outlasts the
+// browser. A live tab holds a lock named after its id: a duplicated tab,
+// which starts with its origin's sessionStorage, finds the id held and takes
+// a new one with a copy of the work, so the two never share one slot.
+// Without locks (a page not served over a secure origin) a duplicated tab
+// is not told apart.
+import { state } from './state.js';
+
+const TAB_KEY = 'tumbo-studio-tab';
+const WORK_KEY = 'tumbo-studio-work:';
+const PACK_KEY = 'tumbo-studio-pack:';
+const PICTURE_KEY = 'tumbo-studio-picture:';
+const LOCK_NAME = 'tumbo-studio-work:';
+
+// The recent scripts kept beside the live tabs' own: older ones go, and of
+// works with the same script only the newest stays.
+const KEPT_WORKS = 12;
+
+let tabId = null;
+let releaseClaim = null;
+// the pack and the picture this tab has written ({ value, kept }), not to
+// write them again
+let keptPack = null, keptPicture = null;
+
+function newId() {
+  return crypto.randomUUID ? crypto.randomUUID() : `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+}
+
+// The browser's storage, or null when it refuses to give it.
+function storage() {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+// Holds the id's lock for the life of the page. True when it was free.
+function claim(id) {
+  if (!navigator.locks) return Promise.resolve(true);
+  return new Promise((answer) => {
+    navigator.locks.request(LOCK_NAME + id, { ifAvailable: true }, (lock) => {
+      answer(lock !== null);
+      if (lock) return new Promise((release) => { releaseClaim = release; });
+      return null;
+    }).catch(() => answer(true));
+  });
+}
+
+function rememberTab(id) {
+  tabId = id;
+  try {
+    sessionStorage.setItem(TAB_KEY, id);
+  } catch {
+    // the id lives only as long as the page
+  }
+}
+
+function toBase64(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+}
+
+function fromBase64(code) {
+  const text = atob(code);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+function readJson(store, key) {
+  try {
+    return JSON.parse(store.getItem(key));
+  } catch {
+    return null;
+  }
+}
+
+// The title field's text, or null when the script has none.
+export function titleField(script) {
+  const found = /^[ \t]*title[ \t]+"((?:[^"\\\n]|\\.)*)"/m.exec(script);
+  if (!found) return null;
+  return found[1].replace(/\\x([0-9a-fA-F]{2})|\\(.)/g, (escape, hex, c) =>
+    hex ? String.fromCharCode(parseInt(hex, 16)) : ({ n: ' ', r: ' ', t: ' ', 0: '' })[c] ?? c);
+}
+
+// What a work is listed as: its title, else its first line, else "untitled".
+export function scriptTitle(script) {
+  const title = titleField(script)?.trim();
+  if (title) return title;
+  const first = script.split('\n').map((line) => line.trim()).find((line) => line);
+  return first ? first.slice(0, 60) : 'untitled';
+}
+
+// Every work kept, newest first: [{ id, script, title, saved, look }].
+export function keptWorks() {
+  const store = storage();
+  if (!store) return [];
+  const works = [];
+  for (let i = 0; i < store.length; i++) {
+    const key = store.key(i);
+    if (!key?.startsWith(WORK_KEY)) continue;
+    const work = readJson(store, key);
+    if (typeof work?.script !== 'string') continue;
+    works.push({ ...work, id: key.slice(WORK_KEY.length) });
+  }
+  return works.sort((a, b) => b.saved - a.saved);
+}
+
+// A work's look, with its pack and picture read back when they were kept.
+export function lookOf(work) {
+  const store = storage();
+  const look = { ...work.look };
+  if (!store) return look;
+  if (look.pack) {
+    const pack = readJson(store, PACK_KEY + work.id);
+    look.pack = pack ? { name: pack.name, bytes: fromBase64(pack.bytes) } : null;
+  }
+  if (!look.pack) delete look.pack;
+  if (look.character === 'pack' && !look.pack) delete look.character;
+  if (look.picture) {
+    const picture = store.getItem(PICTURE_KEY + work.id);
+    look.picture = picture ? fromBase64(picture) : null;
+  }
+  if (!look.picture) delete look.picture;
+  if (look.background === 'picture' && !look.picture) delete look.background;
+  return look;
+}
+
+// Takes this tab's id (a new one in a new tab or a duplicated one) and
+// gives its work, or null when the tab has kept none.
+export async function openTab() {
+  let id = null;
+  try {
+    id = sessionStorage.getItem(TAB_KEY);
+  } catch {
+    id = null;
+  }
+  if (id && await claim(id)) {
+    tabId = id;
+    const store = storage();
+    const work = store && readJson(store, WORK_KEY + id);
+    return typeof work?.script === 'string' ? { ...work, id } : null;
+  }
+  const origin = id ? keptWorks().find((w) => w.id === id) ?? null : null;
+  const fresh = newId();
+  rememberTab(fresh);
+  await claim(fresh);
+  if (!origin) return null;
+  // a duplicated tab: the same work, in a slot of its own
+  const store = storage();
+  for (const key of [PACK_KEY, PICTURE_KEY]) {
+    const kept = store.getItem(key + origin.id);
+    try {
+      if (kept !== null) store.setItem(key + fresh, kept);
+    } catch {
+      // kept only while the page is open
+    }
+  }
+  const work = { script: origin.script, title: origin.title, saved: Date.now(), look: origin.look };
+  try {
+    store.setItem(WORK_KEY + fresh, JSON.stringify(work));
+  } catch {
+    // the next edit tries again
+  }
+  return { ...work, id: fresh };
+}
+
+// Leaves the tab's work where it is, a recent script now, and gives the tab
+// a new slot for the work it takes up next.
+export async function startWork() {
+  releaseClaim?.();
+  releaseClaim = null;
+  keptPack = keptPicture = null;
+  const fresh = newId();
+  rememberTab(fresh);
+  await claim(fresh);
+}
+
+export function isCurrentWork(id) {
+  return id === tabId;
+}
+
+function isFull(error) {
+  return error?.name === 'QuotaExceededError' || error?.code === 22 || error?.code === 1014;
+}
+
+// Keeps the script and the look as this tab's work: 'kept'; 'full' when
+// the browser's storage has no room for it (the work kept before stays);
+// 'refused' when the browser keeps nothing for the page. A pack or a
+// picture that does not fit is left out: noted as { ..., without }.
+export function keepWork(script) {
+  const store = storage();
+  if (!store || !tabId) return { kept: 'refused' };
+  const without = [];
+  const look = { character: state.character, background: state.background, colour: state.colour, zoom: state.zoom };
+  // a pack or a picture is written once, when it is taken
+  const keepBytes = (key, value, last, encode) => {
+    if (!value || last?.value === value) return last;
+    try {
+      store.setItem(key + tabId, encode(value));
+      return { value, kept: true };
+    } catch {
+      store.removeItem(key + tabId);
+      return { value, kept: false };
+    }
+  };
+  keptPack = keepBytes(PACK_KEY, state.pack, keptPack, (p) => JSON.stringify({ name: p.name, bytes: toBase64(p.bytes) }));
+  if (keptPack?.kept) look.pack = true;
+  else if (keptPack) without.push('pack');
+  keptPicture = keepBytes(PICTURE_KEY, state.picture, keptPicture, toBase64);
+  if (keptPicture?.kept) look.picture = true;
+  else if (keptPicture) without.push('picture');
+  try {
+    store.setItem(WORK_KEY + tabId, JSON.stringify({ script, title: scriptTitle(script), saved: Date.now(), look }));
+    return { kept: 'kept', without };
+  } catch (error) {
+    return { kept: isFull(error) ? 'full' : 'refused', without };
+  }
+}
+
+// Whether the browser keeps anything for the page at all.
+export function storageRefused() {
+  const store = storage();
+  if (!store) return true;
+  try {
+    store.setItem(`${WORK_KEY}probe`, '');
+    store.removeItem(`${WORK_KEY}probe`);
+    return false;
+  } catch (error) {
+    return !isFull(error);
+  }
+}
+
+// The works no live tab holds go past the newest few, and any with the
+// script of a newer one; this tab's own and a live tab's always stay. Run
+// as a tab opens and never while one takes a work up: a restored script
+// copied into the tab's slot may yet be undone, and its first copy is then
+// the only one.
+export async function pruneWorks() {
+  const store = storage();
+  if (!store) return;
+  let live = new Set();
+  if (navigator.locks?.query) {
+    try {
+      const held = (await navigator.locks.query()).held ?? [];
+      live = new Set(held.map((lock) => lock.name).filter((n) => n?.startsWith(LOCK_NAME)).map((n) => n.slice(LOCK_NAME.length)));
+    } catch {
+      live = new Set();
+    }
+  }
+  const scripts = new Set();
+  let kept = 0;
+  for (const work of keptWorks()) {
+    const stays = work.id === tabId || live.has(work.id);
+    const repeated = scripts.has(work.script);
+    scripts.add(work.script);
+    if (stays) continue;
+    if (!repeated && kept < KEPT_WORKS) {
+      kept++;
+      continue;
+    }
+    for (const key of [WORK_KEY, PACK_KEY, PICTURE_KEY]) store.removeItem(key + work.id);
+  }
+}
+
+// The recent scripts on the page: the list under the Recent control, drawn
+// each time it opens. restore(work) takes one up.
+export function bindRecent(restore) {
+  const control = document.getElementById('recent');
+  const list = document.getElementById('recent-list');
+  const draw = () => {
+    const shown = new Set([state.script]);
+    const items = [];
+    for (const work of keptWorks()) {
+      if (work.id === tabId || shown.has(work.script)) continue;
+      shown.add(work.script);
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.id = work.id;
+      const title = document.createElement('span');
+      title.className = 'title';
+      title.textContent = work.title || scriptTitle(work.script);
+      const time = document.createElement('time');
+      const saved = new Date(work.saved);
+      time.dateTime = saved.toISOString();
+      time.textContent = saved.toLocaleString(undefined, { dateStyle: 'short', timeStyle: 'short' });
+      button.append(title, ' ', time);
+      button.addEventListener('click', () => {
+        control.open = false;
+        restore(work);
+      });
+      item.append(button);
+      items.push(item);
+    }
+    if (!items.length) {
+      const empty = document.createElement('li');
+      empty.className = 'empty';
+      empty.textContent = 'No other scripts are kept in this browser.';
+      items.push(empty);
+    }
+    list.replaceChildren(...items);
+  };
+  control.addEventListener('toggle', () => {
+    if (control.open) draw();
+  });
+}
