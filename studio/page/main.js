@@ -103,8 +103,13 @@ function keepTabWork(script) {
 // { character, pack, background, colour, picture, zoom }, each left as it
 // is when missing. One the stage refuses leaves the one before.
 async function restoreLook(look) {
+  const valueOf = (kind, colour, picture) => (kind === 'colour' ? colour : kind === 'picture' ? picture : undefined);
+  const shown = { background: state.background, value: valueOf(state.background, state.colour, state.picture) };
   if (look.zoom !== undefined) changeState({ zoom: look.zoom });
-  if (look.colour !== undefined) document.getElementById('background-colour').value = `#${look.colour.toString(16).padStart(6, '0')}`;
+  if (look.colour !== undefined) {
+    changeState({ colour: look.colour });
+    document.getElementById('background-colour').value = `#${look.colour.toString(16).padStart(6, '0')}`;
+  }
   if (look.picture) {
     chosenPicture = look.picture;
     backgroundChoice('picture').disabled = false;
@@ -114,10 +119,8 @@ async function restoreLook(look) {
     characterChoice('pack').disabled = false;
     document.getElementById('pack-name').textContent = look.pack.name;
   }
-  const valueOf = (kind, colour, picture) => (kind === 'colour' ? colour : kind === 'picture' ? picture : undefined);
-  const value = valueOf(look.background, look.colour ?? state.colour, look.picture);
-  if (look.background && (look.background !== state.background || value !== valueOf(state.background, state.colour, state.picture)))
-    await showBackground(look.background, value);
+  const value = valueOf(look.background, state.colour, look.picture);
+  if (look.background && (look.background !== shown.background || value !== shown.value)) await showBackground(look.background, value);
   if (look.character && (look.character !== state.character || look.character === 'pack'))
     await showCharacter(look.character, look.character === 'pack' ? look.pack : null);
 }
