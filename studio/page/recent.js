@@ -309,7 +309,8 @@ export function bindRecent(restore) {
     }
     list.replaceChildren(...items);
   };
-  control.addEventListener('toggle', () => {
-    if (control.open) draw();
+  // drawn as it opens (a click or a key on its summary), not a moment after
+  control.querySelector('summary').addEventListener('click', () => {
+    if (!control.open) draw();
   });
 }
