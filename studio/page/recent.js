@@ -16,6 +16,7 @@ const TAB_KEY = 'tumbo-studio-tab';
 const WORK_KEY = 'tumbo-studio-work:';
 const PACK_KEY = 'tumbo-studio-pack:';
 const PICTURE_KEY = 'tumbo-studio-picture:';
+const PROBE_KEY = 'tumbo-studio-probe';
 const LOCK_NAME = 'tumbo-studio-work:';
 
 // The recent scripts kept beside the live tabs' own: older ones go, and of
@@ -195,12 +196,11 @@ function isFull(error) {
 // Keeps the script and the look as this tab's work: 'kept'; 'full' when
 // the browser's storage has no room for it (the work kept before stays);
 // 'refused' when the browser keeps nothing for the page. A pack or a
-// picture that does not fit is left out: noted as { ..., without }.
+// picture that does not fit is left out, noted in without; the script
+// comes first, so a pack or a picture kept before gives way to it.
 export function keepWork(script) {
   const store = storage();
-  if (!store || !tabId) return { kept: 'refused' };
-  const without = [];
-  const look = { character: state.character, background: state.background, colour: state.colour, zoom: state.zoom };
+  if (!store || !tabId) return { kept: 'refused', without: [] };
   // a pack or a picture is written once, when it is taken
   const keepBytes = (key, value, last, encode) => {
     if (!value || last?.value === value) return last;
@@ -213,16 +213,22 @@ export function keepWork(script) {
     }
   };
   keptPack = keepBytes(PACK_KEY, state.pack, keptPack, (p) => JSON.stringify({ name: p.name, bytes: toBase64(p.bytes) }));
-  if (keptPack?.kept) look.pack = true;
-  else if (keptPack) without.push('pack');
   keptPicture = keepBytes(PICTURE_KEY, state.picture, keptPicture, toBase64);
-  if (keptPicture?.kept) look.picture = true;
-  else if (keptPicture) without.push('picture');
-  try {
-    store.setItem(WORK_KEY + tabId, JSON.stringify({ script, title: scriptTitle(script), saved: Date.now(), look }));
-    return { kept: 'kept', without };
-  } catch (error) {
-    return { kept: isFull(error) ? 'full' : 'refused', without };
+  for (;;) {
+    const look = { character: state.character, background: state.background, colour: state.colour, zoom: state.zoom };
+    if (keptPack?.kept) look.pack = true;
+    if (keptPicture?.kept) look.picture = true;
+    const without = [...(keptPack && !keptPack.kept ? ['pack'] : []), ...(keptPicture && !keptPicture.kept ? ['picture'] : [])];
+    try {
+      store.setItem(WORK_KEY + tabId, JSON.stringify({ script, title: scriptTitle(script), saved: Date.now(), look }));
+      return { kept: 'kept', without };
+    } catch (error) {
+      if (!isFull(error)) return { kept: 'refused', without };
+      const giving = keptPicture?.kept ? [PICTURE_KEY, keptPicture] : keptPack?.kept ? [PACK_KEY, keptPack] : null;
+      if (!giving) return { kept: 'full', without };
+      store.removeItem(giving[0] + tabId);
+      giving[1].kept = false;
+    }
   }
 }
 
@@ -231,8 +237,8 @@ export function storageRefused() {
   const store = storage();
   if (!store) return true;
   try {
-    store.setItem(`${WORK_KEY}probe`, '');
-    store.removeItem(`${WORK_KEY}probe`);
+    store.setItem(PROBE_KEY, '');
+    store.removeItem(PROBE_KEY);
     return false;
   } catch (error) {
     return !isFull(error);
