@@ -7,7 +7,8 @@
 //   node --test tests/studio/storage.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStudio, stopStudio, waitForState, stagePixels, linkFor, typeScript, pictureFiles } from './browser.mjs';
+import path from 'node:path';
+import { ROOT, startStudio, stopStudio, waitForState, stagePixels, linkFor, typeScript, pictureFiles } from './browser.mjs';
 
 let studio;
 
@@ -233,23 +234,26 @@ test('the character, the background and the zoom go through a link, a reload and
   assert.deepEqual(await shownLook(page), { character: 'tumbo', background: 'colour', colour: '#ff8800' });
   assert.deepEqual(await addressLook(page), { c: 'tumbo', b: 'ff8800', z: '2' });
 
-  // a picture is kept by the tab, and said to be left out of a link
+  // a pack and a picture are kept by the tab, and said to be left out of a link
   const picture = pictureFiles('kept', 40, 30, () => 0x2288CC);
   await page.setInputFiles('#background-picture', picture.bmp);
   await page.waitForFunction(() => document.querySelector('input[name=background][value=picture]').checked);
+  await page.setInputFiles('#character-pack', path.join(ROOT, 'characters/rivet.tch'));
+  await page.waitForFunction(() => document.querySelector('input[name=character][value=pack]').checked);
   await page.click('#share');
   await page.waitForFunction(() => /holds no pack or picture/.test(document.getElementById('status').textContent));
   assert.deepEqual(await addressLook(page), { c: 'tumbo', b: 'texture', z: '2' });
   await page.reload();
   await waitForState(page, 'playing', 'paused', 'stopped');
-  assert.equal((await shownLook(page)).background, 'picture');
+  assert.deepEqual(await shownLook(page), { character: 'pack', background: 'picture', colour: '#ff8800' });
+  assert.equal(await page.textContent('#pack-name'), 'rivet.tch');
   assert.deepEqual(pixel(await stagePixels(page), 0, 0), [0x22, 0x88, 0xCC]);
   await page.close();
 
   const again = await newPage();
   await open(again, studio.address);
   await assertEditorShows(again, script, 'the bare address');
-  assert.deepEqual(await shownLook(again), { character: 'tumbo', background: 'picture', colour: '#ff8800' });
+  assert.deepEqual(await shownLook(again), { character: 'pack', background: 'picture', colour: '#ff8800' });
   assert.deepEqual(pixel(await stagePixels(again), 0, 0), [0x22, 0x88, 0xCC]);
   await again.waitForFunction(() => /[&#]z=2/.test(location.hash));
   await again.close();
