@@ -74,7 +74,9 @@ function readLook(fields) {
 // What the address holds: { script, at, unreadable, look } (at in seconds),
 // each null when missing or unreadable; unreadable is true when a script is
 // there but cannot be had from it. look has what the link gives of the
-// character, background and zoom ({ character, background, colour, zoom }).
+// character, background and zoom ({ character, background, colour, zoom });
+// a link without them (one made before they went in links) leaves the
+// page's as they are.
 export async function readAddress() {
   const fields = new URLSearchParams(location.hash.slice(1));
   let script = null;

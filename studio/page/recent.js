@@ -17,7 +17,7 @@ const WORK_KEY = 'tumbo-studio-work:';
 const PACK_KEY = 'tumbo-studio-pack:';
 const PICTURE_KEY = 'tumbo-studio-picture:';
 const PROBE_KEY = 'tumbo-studio-probe';
-const LOCK_NAME = 'tumbo-studio-work:';
+const LOCK_NAME = 'tumbo-studio-tab:';
 
 // The recent scripts kept beside the live tabs' own: older ones go, and of
 // works with the same script only the newest stays.
@@ -136,7 +136,8 @@ export function lookOf(work) {
 }
 
 // Takes this tab's id (a new one in a new tab or a duplicated one) and
-// gives its work, or null when the tab has kept none.
+// gives its work ({ id, script, title, saved, look }, id the slot it was
+// read from), or null when the tab has kept none.
 export async function openTab() {
   let id = null;
   try {
@@ -144,34 +145,18 @@ export async function openTab() {
   } catch {
     id = null;
   }
+  const store = storage();
+  const kept = id && store ? readJson(store, WORK_KEY + id) : null;
+  const work = typeof kept?.script === 'string' ? kept : null;
   if (id && await claim(id)) {
     tabId = id;
-    const store = storage();
-    const work = store && readJson(store, WORK_KEY + id);
-    return typeof work?.script === 'string' ? { ...work, id } : null;
+  } else {
+    // a new tab, or a duplicated one: a slot of its own, where a duplicated
+    // tab keeps its origin's work from its first change on
+    rememberTab(newId());
+    await claim(tabId);
   }
-  const origin = id ? keptWorks().find((w) => w.id === id) ?? null : null;
-  const fresh = newId();
-  rememberTab(fresh);
-  await claim(fresh);
-  if (!origin) return null;
-  // a duplicated tab: the same work, in a slot of its own
-  const store = storage();
-  for (const key of [PACK_KEY, PICTURE_KEY]) {
-    const kept = store.getItem(key + origin.id);
-    try {
-      if (kept !== null) store.setItem(key + fresh, kept);
-    } catch {
-      // kept only while the page is open
-    }
-  }
-  const work = { script: origin.script, title: origin.title, saved: Date.now(), look: origin.look };
-  try {
-    store.setItem(WORK_KEY + fresh, JSON.stringify(work));
-  } catch {
-    // the next edit tries again
-  }
-  return { ...work, id: fresh };
+  return work && { ...work, id };
 }
 
 // Leaves the tab's work where it is, a recent script now, and gives the tab
@@ -183,10 +168,6 @@ export async function startWork() {
   const fresh = newId();
   rememberTab(fresh);
   await claim(fresh);
-}
-
-export function isCurrentWork(id) {
-  return id === tabId;
 }
 
 function isFull(error) {
