@@ -65,7 +65,10 @@ function readLook(fields) {
   if (character === 'tumbo' || character === 'rivet') look.character = character;
   const background = fields.get('b');
   if (background === 'texture') look.background = 'texture';
-  else if (/^[0-9a-fA-F]{6}$/.test(background ?? '')) Object.assign(look, { background: 'colour', colour: parseInt(background, 16) });
+  else if (/^[0-9a-fA-F]{6}$/.test(background ?? '')) {
+    look.background = 'colour';
+    look.colour = parseInt(background, 16);
+  }
   const zoom = fields.get('z');
   if (/^\d{1,2}$/.test(zoom ?? '')) look.zoom = Number(zoom);
   return look;

@@ -71,12 +71,14 @@ function compileScript(script, startAt = null) {
 const UNREADABLE_LINK = 'The link holds no script this page can read.';
 
 const NOT_KEPT = {
-  full: 'This script is not kept in the browser: it is more than the browser keeps for this page. Save it as a file to keep it.',
-  refused: 'This browser keeps nothing for this page: the work is kept only in the address. Save it as a file to keep it.',
+  full: 'This script is not kept in the browser: it is more than the browser keeps for this page. '
+    + 'Save it as a file to keep it.',
+  refused: 'This browser keeps nothing for this page: the work is kept only in the address. '
+    + 'Save it as a file to keep it.',
 };
 const LEFT_OUT = {
-  pack: 'The pack is too big to keep in the browser: after a reload the stage has the character before it.',
-  picture: 'The picture is too big to keep in the browser: after a reload the stage has the background before it.',
+  pack: 'The pack is too big for the browser to keep: after a reload the stage has the built-in character.',
+  picture: 'The picture is too big for the browser to keep: after a reload the stage has the texture.',
 };
 let leftOut = '';
 
@@ -120,7 +122,8 @@ async function restoreLook(look) {
     document.getElementById('pack-name').textContent = look.pack.name;
   }
   const value = valueOf(look.background, state.colour, look.picture);
-  if (look.background && (look.background !== shown.background || value !== shown.value)) await showBackground(look.background, value);
+  if (look.background && (look.background !== shown.background || value !== shown.value))
+    await showBackground(look.background, value);
   if (look.character && (look.character !== state.character || look.character === 'pack'))
     await showCharacter(look.character, look.character === 'pack' ? look.pack : null);
 }
@@ -199,8 +202,9 @@ let chosenPicture = null;  // the last picture chosen, as BMP bytes
 async function showBackground(kind, value) {
   await engine.ready;
   if (engine.setBackground(kind, value) && (!state.toon || showToon(state.toon))) {
-    changeState(kind === 'colour' ? { background: kind, colour: value } : kind === 'picture' ? { background: kind, picture: value }
-      : { background: kind });
+    if (kind === 'colour') changeState({ background: kind, colour: value });
+    else if (kind === 'picture') changeState({ background: kind, picture: value });
+    else changeState({ background: kind });
     backgroundChoice(kind).checked = true;
     return true;
   }

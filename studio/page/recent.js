@@ -199,7 +199,9 @@ export function keepWork(script) {
     const look = { character: state.character, background: state.background, colour: state.colour, zoom: state.zoom };
     if (keptPack?.kept) look.pack = true;
     if (keptPicture?.kept) look.picture = true;
-    const without = [...(keptPack && !keptPack.kept ? ['pack'] : []), ...(keptPicture && !keptPicture.kept ? ['picture'] : [])];
+    const without = [];
+    if (keptPack && !keptPack.kept) without.push('pack');
+    if (keptPicture && !keptPicture.kept) without.push('picture');
     try {
       store.setItem(WORK_KEY + tabId, JSON.stringify({ script, title: scriptTitle(script), saved: Date.now(), look }));
       return { kept: 'kept', without };
@@ -238,7 +240,8 @@ export async function pruneWorks() {
   if (navigator.locks?.query) {
     try {
       const held = (await navigator.locks.query()).held ?? [];
-      live = new Set(held.map((lock) => lock.name).filter((n) => n?.startsWith(LOCK_NAME)).map((n) => n.slice(LOCK_NAME.length)));
+      const names = held.map((lock) => lock.name).filter((name) => name?.startsWith(LOCK_NAME));
+      live = new Set(names.map((name) => name.slice(LOCK_NAME.length)));
     } catch {
       live = new Set();
     }
