@@ -64,6 +64,41 @@ async function restoreRecent(page, title) {
   await page.locator('#recent-list button', { has: page.locator('.title', { hasText: title }) }).click();
 }
 
+// Fills the page's storage, as other pages of its site would, to within a
+// little of the quota.
+async function fillStorage(page) {
+  await page.evaluate(() => {
+    let n = 0;
+    for (let size = 1 << 20; size >= 256;) {
+      try {
+        localStorage.setItem(`others-${n++}`, 'x'.repeat(size));
+      } catch {
+        size >>= 1;
+      }
+    }
+  });
+}
+
+function pixel(shot, x, y) {
+  const at = (y * shot.width + x) * 4;
+  return [shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]];
+}
+
+function addressLook(page) {
+  return page.evaluate(() => {
+    const fields = new URLSearchParams(location.hash.slice(1));
+    return { c: fields.get('c'), b: fields.get('b'), z: fields.get('z') };
+  });
+}
+
+async function shownLook(page) {
+  return page.evaluate(() => ({
+    character: document.querySelector('input[name=character]:checked').value,
+    background: document.querySelector('input[name=background]:checked').value,
+    colour: document.getElementById('background-colour').value,
+  }));
+}
+
 test('two tabs and a link pasted into one lose nothing: the bare address opens the newest, Recent the rest', async () => {
   await forgetEverything();
   const first = toon('first', 'Typed in the first tab.');
@@ -154,17 +189,7 @@ test('a script the browser cannot keep is said at once and offered as a file; th
   await open(page, studio.address);
   const notice = page.locator('#storage-notice');
   assert.equal(await notice.isVisible(), false);
-  // the page's storage filled by others, to within a little of the quota
-  await page.evaluate(() => {
-    let n = 0;
-    for (let size = 1 << 20; size >= 256;) {
-      try {
-        localStorage.setItem(`others-${n++}`, 'x'.repeat(size));
-      } catch {
-        size >>= 1;
-      }
-    }
-  });
+  await fillStorage(page);
   const big = toon('big', 'A long one.') + '# a remark that makes the script long\n'.repeat(1000);
   await typeScript(page, big);
   await notice.waitFor();
@@ -196,25 +221,28 @@ test('a script the browser cannot keep is said at once and offered as a file; th
   await refusing.close();
 });
 
-function pixel(shot, x, y) {
-  const at = (y * shot.width + x) * 4;
-  return [shot.rgba[at], shot.rgba[at + 1], shot.rgba[at + 2]];
-}
+test('the script comes before the picture: one kept before gives way to a script that would not fit', async () => {
+  await forgetEverything();
+  const page = await newPage();
+  await open(page, studio.address + await linkFor(page, toon('pictured', 'Over a picture.'), null));
+  await page.setInputFiles('#background-picture', pictureFiles('large', 300, 200, (x, y) => x * 7 + y * 1031).bmp);
+  await page.waitForFunction(() => document.querySelector('input[name=background][value=picture]').checked);
+  await page.reload();
+  await waitForState(page, 'playing', 'paused', 'stopped');
+  assert.equal((await shownLook(page)).background, 'picture');
 
-function addressLook(page) {
-  return page.evaluate(() => {
-    const fields = new URLSearchParams(location.hash.slice(1));
-    return { c: fields.get('c'), b: fields.get('b'), z: fields.get('z') };
-  });
-}
-
-async function shownLook(page) {
-  return page.evaluate(() => ({
-    character: document.querySelector('input[name=character]:checked').value,
-    background: document.querySelector('input[name=background]:checked').value,
-    colour: document.getElementById('background-colour').value,
-  }));
-}
+  await fillStorage(page);
+  const longer = toon('longer', 'Kept before the picture.') + `# ${'a remark that makes the script longer '.repeat(12)}\n`.repeat(5);
+  await typeScript(page, longer);
+  await page.waitForFunction(() => /picture is too big/.test(document.getElementById('status').textContent));
+  assert.equal(await page.locator('#storage-notice').isVisible(), false);
+  await page.close();
+  const again = await newPage();
+  await open(again, studio.address);
+  await assertEditorShows(again, longer, 'the bare address');
+  assert.equal((await shownLook(again)).background, 'texture');
+  await again.close();
+});
 
 test('the character, the background and the zoom go through a link, a reload and the bare address', async () => {
   await forgetEverything();
