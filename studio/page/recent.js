@@ -17,6 +17,8 @@ const WORK_KEY = 'tumbo-studio-work:';
 const PACK_KEY = 'tumbo-studio-pack:';
 const PICTURE_KEY = 'tumbo-studio-picture:';
 const PROBE_KEY = 'tumbo-studio-probe';
+// where the page kept the one script of every tab before tabs kept their own
+const SHARED_KEY = 'tumbo-studio-script';
 const LOCK_NAME = 'tumbo-studio-tab:';
 
 // The recent scripts kept beside the live tabs' own: older ones go, and of
@@ -135,6 +137,19 @@ export function lookOf(work) {
   return look;
 }
 
+// The script kept in the one slot all tabs shared becomes a work of its own,
+// the most recent, as it was the one the bare address opened.
+function takeSharedScript(store) {
+  const script = store.getItem(SHARED_KEY);
+  if (script === null) return;
+  try {
+    store.setItem(WORK_KEY + newId(), JSON.stringify({ script, title: scriptTitle(script), saved: Date.now(), look: {} }));
+    store.removeItem(SHARED_KEY);
+  } catch {
+    // left where it is, for a later start with room to move it
+  }
+}
+
 // Takes this tab's id (a new one in a new tab or a duplicated one) and
 // gives its work ({ id, script, title, saved, look }, id the slot it was
 // read from), or null when the tab has kept none.
@@ -146,6 +161,7 @@ export async function openTab() {
     id = null;
   }
   const store = storage();
+  if (store) takeSharedScript(store);
   const kept = id && store ? readJson(store, WORK_KEY + id) : null;
   const work = typeof kept?.script === 'string' ? kept : null;
   if (id && await claim(id)) {

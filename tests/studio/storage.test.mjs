@@ -135,6 +135,20 @@ test('two tabs and a link pasted into one lose nothing: the bare address opens t
   await c.close();
 });
 
+test('the one script kept for every tab before tabs kept their own opens at the bare address, and stays among the recent', async () => {
+  await forgetEverything();
+  const before = toon('from before', 'Kept in the one slot of old.');
+  const page = await newPage();
+  await page.goto(`${studio.address}studio.css`);
+  await page.evaluate((script) => localStorage.setItem('tumbo-studio-script', script), before);
+  await open(page, studio.address);
+  await assertEditorShows(page, before, 'the bare address');
+  await page.evaluate(async (hash) => { location.hash = hash; }, await linkFor(page, toon('a link', 'Opened over it.'), null));
+  await page.waitForFunction(() => /Opened over it/.test(document.querySelector('.cm-content').innerText));
+  assert.deepEqual(await recentTitles(page), ['from before']);
+  await page.close();
+});
+
 test('a duplicated tab takes a slot of its own', async () => {
   await forgetEverything();
   const origin = toon('origin', 'The tab that was duplicated.');
