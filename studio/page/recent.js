@@ -8,8 +8,10 @@
 // browser. A live tab holds a lock named after its id: a duplicated tab,
 // which starts with its origin's sessionStorage, finds the id held and takes
 // a new one with a copy of the work, so the two never share one slot.
-// Without locks (a page not served over a secure origin) a duplicated tab
-// is not told apart.
+// Without locks (a page not served from a secure origin) it asks the other
+// tabs on a broadcast channel, and moves to a slot of its own when one
+// answers that it holds the id. Either way a live tab writes its slot again
+// at once when another tab takes it away or writes over it.
 import { state } from './state.js';
 
 const TAB_KEY = 'tumbo-studio-tab';
@@ -30,6 +32,10 @@ let releaseClaim = null;
 // the pack and the picture this tab has written ({ value, kept }), not to
 // write them again
 let keptPack = null, keptPicture = null;
+// what this tab last wrote under its slot's keys, and the script
+const written = new Map();
+let lastScript = null;
+let channel = null;
 
 function newId() {
   return crypto.randomUUID ? crypto.randomUUID() : `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
@@ -54,6 +60,17 @@ function claim(id) {
       return null;
     }).catch(() => answer(true));
   });
+}
+
+// Writes one of the tab's own keys, remembered to be written again.
+function writeOwn(store, key, value) {
+  store.setItem(key, value);
+  written.set(key, value);
+}
+
+function removeOwn(store, key) {
+  store.removeItem(key);
+  written.delete(key);
 }
 
 function rememberTab(id) {
@@ -172,6 +189,7 @@ export async function openTab() {
     rememberTab(newId());
     await claim(tabId);
   }
+  guardSlot();
   return work && { ...work, id };
 }
 
@@ -181,9 +199,42 @@ export async function startWork() {
   releaseClaim?.();
   releaseClaim = null;
   keptPack = keptPicture = null;
+  written.clear();
   const fresh = newId();
   rememberTab(fresh);
   await claim(fresh);
+}
+
+// The tab's slot kept as this tab wrote it, whatever another tab does to
+// it; and, without locks, the other tabs asked whether they hold this
+// tab's id, and told when they ask about the one this tab holds.
+function guardSlot() {
+  window.addEventListener('storage', (event) => {
+    const store = storage();
+    if (!store || event.storageArea !== store) return;
+    for (const [key, value] of written) {
+      if (event.key !== null && event.key !== key) continue;
+      try {
+        if (store.getItem(key) !== value) store.setItem(key, value);
+      } catch {
+        // the next keep says whether the work is kept
+      }
+    }
+  });
+  if (typeof BroadcastChannel === 'undefined') return;
+  channel = new BroadcastChannel(LOCK_NAME);
+  const asker = newId();
+  channel.addEventListener('message', ({ data }) => {
+    if (data?.asking && data.asking === tabId) channel.postMessage({ holds: tabId, to: data.from });
+    else if (data?.to === asker && data.holds === tabId) {
+      // a duplicated tab: its own slot, with the work as it stands
+      keptPack = keptPicture = null;
+      written.clear();
+      rememberTab(newId());
+      if (lastScript !== null) keepWork(lastScript);
+    }
+  });
+  if (!navigator.locks) channel.postMessage({ asking: tabId, from: asker });
 }
 
 function isFull(error) {
@@ -196,16 +247,17 @@ function isFull(error) {
 // picture that does not fit is left out, noted in without; the script
 // comes first, so a pack or a picture kept before gives way to it.
 export function keepWork(script) {
+  lastScript = script;
   const store = storage();
   if (!store || !tabId) return { kept: 'refused', without: [] };
   // a pack or a picture is written once, when it is taken
   const keepBytes = (key, value, last, encode) => {
     if (!value || last?.value === value) return last;
     try {
-      store.setItem(key + tabId, encode(value));
+      writeOwn(store, key + tabId, encode(value));
       return { value, kept: true };
     } catch {
-      store.removeItem(key + tabId);
+      removeOwn(store, key + tabId);
       return { value, kept: false };
     }
   };
@@ -219,13 +271,13 @@ export function keepWork(script) {
     if (keptPack && !keptPack.kept) without.push('pack');
     if (keptPicture && !keptPicture.kept) without.push('picture');
     try {
-      store.setItem(WORK_KEY + tabId, JSON.stringify({ script, title: scriptTitle(script), saved: Date.now(), look }));
+      writeOwn(store, WORK_KEY + tabId, JSON.stringify({ script, title: scriptTitle(script), saved: Date.now(), look }));
       return { kept: 'kept', without };
     } catch (error) {
       if (!isFull(error)) return { kept: 'refused', without };
       const giving = keptPicture?.kept ? [PICTURE_KEY, keptPicture] : keptPack?.kept ? [PACK_KEY, keptPack] : null;
       if (!giving) return { kept: 'full', without };
-      store.removeItem(giving[0] + tabId);
+      removeOwn(store, giving[0] + tabId);
       giving[1].kept = false;
     }
   }

@@ -149,31 +149,36 @@ test('the one script kept for every tab before tabs kept their own opens at the 
   await page.close();
 });
 
-test('a duplicated tab takes a slot of its own', async () => {
-  await forgetEverything();
-  const origin = toon('origin', 'The tab that was duplicated.');
-  const copy = toon('copy', 'Typed in the duplicate.');
-  const a = await newPage();
-  await open(a, studio.address);
-  await typeScript(a, origin);
-  await a.waitForFunction(() => /#s=/.test(location.hash));
-  // a duplicate starts with its origin's address and a copy of its sessionStorage
-  const tab = await a.evaluate(() => Object.entries(sessionStorage));
-  const d = await newPage();
-  await d.addInitScript((entries) => {
-    if (!sessionStorage.length) for (const [key, value] of entries) sessionStorage.setItem(key, value);
-  }, tab);
-  await open(d, a.url());
-  await assertEditorShows(d, origin, 'the duplicate');
-  await typeScript(d, copy);
-  await d.close();
-  await a.close();
+test('a duplicated tab takes a slot of its own, told by a lock or by the tab that holds its id', async () => {
+  for (const locks of [true, false]) {
+    await forgetEverything();
+    const origin = toon('origin', 'The tab that was duplicated.');
+    const copy = toon('copy', 'Typed in the duplicate.');
+    const withoutLocks = () => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+    const a = await newPage();
+    if (!locks) await a.addInitScript(withoutLocks);
+    await open(a, studio.address);
+    await typeScript(a, origin);
+    await a.waitForFunction(() => /#s=/.test(location.hash));
+    // a duplicate starts with its origin's address and a copy of its sessionStorage
+    const tab = await a.evaluate(() => Object.entries(sessionStorage));
+    const d = await newPage();
+    if (!locks) await d.addInitScript(withoutLocks);
+    await d.addInitScript((entries) => {
+      if (!sessionStorage.length) for (const [key, value] of entries) sessionStorage.setItem(key, value);
+    }, tab);
+    await open(d, a.url());
+    await assertEditorShows(d, origin, 'the duplicate');
+    await typeScript(d, copy);
+    await d.close();
+    await a.close();
 
-  const e = await newPage();
-  await open(e, studio.address);
-  await assertEditorShows(e, copy, 'the bare address');
-  assert.deepEqual(await recentTitles(e), ['origin']);
-  await e.close();
+    const e = await newPage();
+    await open(e, studio.address);
+    await assertEditorShows(e, copy, `the bare address, ${locks ? 'with' : 'without'} locks`);
+    assert.deepEqual(await recentTitles(e), ['origin'], `${locks ? 'with' : 'without'} locks`);
+    await e.close();
+  }
 });
 
 test('the recent scripts are the newest twelve, and a live tab\'s work however old', async () => {
