@@ -182,24 +182,35 @@ test('a duplicated tab takes a slot of its own, told by a lock or by the tab tha
 });
 
 test('the recent scripts are the newest twelve, and a live tab\'s work however old', async () => {
-  await forgetEverything();
-  const oldest = await newPage();
-  await open(oldest, studio.address + await linkFor(oldest, toon('open all along', 'The oldest.'), null));
-  await typeScript(oldest, toon('open all along', 'The oldest, touched.'));
-  const page = await newPage();
-  const titles = Array.from({ length: 15 }, (_, i) => `link ${i + 1}`);
-  await open(page, studio.address);
-  for (const title of titles) {
-    await page.evaluate(async (hash) => { location.hash = hash; }, await linkFor(page, toon(title, 'One of many.'), null));
-    await page.waitForFunction((t) => document.querySelector('.cm-content').innerText.includes(`"${t}"`), title);
+  // without locks a live tab's work counts among the twelve, and the tab
+  // writes it again once another tab has taken it away
+  for (const locks of [true, false]) {
+    await forgetEverything();
+    const pages = [];
+    const tab = async () => {
+      const page = await newPage();
+      if (!locks) await page.addInitScript(() => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined }));
+      pages.push(page);
+      return page;
+    };
+    const oldest = await tab();
+    await open(oldest, studio.address + await linkFor(oldest, toon('open all along', 'The oldest.'), null));
+    await typeScript(oldest, toon('open all along', 'The oldest, touched.'));
+    const page = await tab();
+    const titles = Array.from({ length: 15 }, (_, i) => `link ${i + 1}`);
+    await open(page, studio.address);
+    for (const title of titles) {
+      await page.evaluate(async (hash) => { location.hash = hash; }, await linkFor(page, toon(title, 'One of many.'), null));
+      await page.waitForFunction((t) => document.querySelector('.cm-content').innerText.includes(`"${t}"`), title);
+    }
+    const last = await tab();
+    await open(last, studio.address);
+    await assertEditorShows(last, toon('link 15', 'One of many.'), 'the bare address');
+    await last.waitForFunction(() => Object.values(localStorage).some((work) => work.includes('open all along')));
+    assert.deepEqual(await recentTitles(last), [...titles.slice(locks ? 2 : 3, 14).reverse(), 'open all along'],
+      `${locks ? 'with' : 'without'} locks`);
+    for (const open of pages) await open.close();
   }
-  const last = await newPage();
-  await open(last, studio.address);
-  await assertEditorShows(last, toon('link 15', 'One of many.'), 'the bare address');
-  assert.deepEqual(await recentTitles(last), [...titles.slice(2, 14).reverse(), 'open all along']);
-  await last.close();
-  await page.close();
-  await oldest.close();
 });
 
 test('a script the browser cannot keep is said at once and offered as a file; the notice goes once one is kept', async () => {
