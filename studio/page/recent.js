@@ -11,7 +11,7 @@
 // Without locks (a page not served from a secure origin) it asks the other
 // tabs on a broadcast channel, and moves to a slot of its own when one
 // answers that it holds the id. Either way a live tab writes its slot again
-// at once when another tab takes it away or writes over it.
+// at once when another tab takes it away.
 import { state } from './state.js';
 
 const TAB_KEY = 'tumbo-studio-tab';
@@ -205,9 +205,10 @@ export async function startWork() {
   await claim(fresh);
 }
 
-// The tab's slot kept as this tab wrote it, whatever another tab does to
-// it; and, without locks, the other tabs asked whether they hold this
-// tab's id, and told when they ask about the one this tab holds.
+// The tab's slot written again when another tab takes it away (its pruning
+// where no lock says the work is a live tab's, or a clearing); and, without
+// locks, the other tabs asked whether they hold this tab's id, and told
+// when they ask about the one this tab holds.
 function guardSlot() {
   window.addEventListener('storage', (event) => {
     const store = storage();
@@ -215,7 +216,7 @@ function guardSlot() {
     for (const [key, value] of written) {
       if (event.key !== null && event.key !== key) continue;
       try {
-        if (store.getItem(key) !== value) store.setItem(key, value);
+        if (store.getItem(key) === null) store.setItem(key, value);
       } catch {
         // the next keep says whether the work is kept
       }
