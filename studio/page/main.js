@@ -189,7 +189,7 @@ function bindFiles() {
     }
   });
   document.getElementById('storage-save').addEventListener('click', () => saveScript(scriptText()));
-  bindRecent(restoreWork);
+  bindRecent(restoreWork, scriptText);
 }
 
 const backgroundChoice = (value) => document.querySelector(`input[name=background][value=${value}]`);

@@ -129,7 +129,7 @@ export function keptWorks() {
     if (!key?.startsWith(WORK_KEY)) continue;
     const work = readJson(store, key);
     if (typeof work?.script !== 'string') continue;
-    works.push({ ...work, id: key.slice(WORK_KEY.length) });
+    works.push({ ...work, saved: Number(work.saved) || 0, id: key.slice(WORK_KEY.length) });
   }
   return works.sort((a, b) => b.saved - a.saved);
 }
@@ -331,12 +331,13 @@ export async function pruneWorks() {
 }
 
 // The recent scripts on the page: the list under the Recent control, drawn
-// each time it opens. restore(work) takes one up.
-export function bindRecent(restore) {
+// each time it opens, without the editor's script (current() gives it).
+// restore(work) takes one up.
+export function bindRecent(restore, current) {
   const control = document.getElementById('recent');
   const list = document.getElementById('recent-list');
   const draw = () => {
-    const shown = new Set([state.script]);
+    const shown = new Set([current()]);
     const items = [];
     for (const work of keptWorks()) {
       if (work.id === tabId || shown.has(work.script)) continue;
@@ -371,5 +372,8 @@ export function bindRecent(restore) {
   // drawn as it opens (a click or a key on its summary), not a moment after
   control.querySelector('summary').addEventListener('click', () => {
     if (!control.open) draw();
+  });
+  document.addEventListener('click', (event) => {
+    if (control.open && !control.contains(event.target)) control.open = false;
   });
 }
