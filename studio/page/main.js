@@ -333,7 +333,9 @@ async function main() {
   bindBackgrounds();
   bindCharacters();
   bindKeys();
-  if (storageRefused()) keepTabWork(script);
+  // a link is the tab's work as it opens, as one opened in the tab is; a
+  // browser that keeps nothing is said at once
+  if (address.script !== null || storageRefused()) keepTabWork(script);
   // the address holds the time while the play stands paused, and only then;
   // the tab keeps its look as it changes
   let addressTime = null;
