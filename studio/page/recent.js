@@ -115,8 +115,8 @@ export function titleField(script) {
 export function scriptTitle(script) {
   const title = titleField(script)?.trim();
   if (title) return title;
-  const first = script.split('\n').map((line) => line.trim()).find((line) => line);
-  return first ? first.slice(0, 60) : 'untitled';
+  const first = /^[ \t]*(\S[^\n]*)/m.exec(script);
+  return first ? first[1].trim().slice(0, 60) : 'untitled';
 }
 
 // Every work kept, newest first: [{ id, script, title, saved, look }].
