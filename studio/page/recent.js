@@ -88,8 +88,14 @@ function toBase64(bytes) {
   return btoa(text);
 }
 
+// The bytes of a base64 text, or null when it is none.
 function fromBase64(code) {
-  const text = atob(code);
+  let text;
+  try {
+    text = atob(code);
+  } catch {
+    return null;
+  }
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
   return bytes;
@@ -107,7 +113,7 @@ function readJson(store, key) {
 export function titleField(script) {
   const found = /^[ \t]*title[ \t]+"((?:[^"\\\n]|\\.)*)"/m.exec(script);
   if (!found) return null;
-  return found[1].replace(/\\x([0-9a-fA-F]{2})|\\(.)/g, (escape, hex, c) =>
+  return found[1].replace(/\\x([0-9a-fA-F]{2})|\\(.)/g, (_, hex, c) =>
     hex ? String.fromCharCode(parseInt(hex, 16)) : ({ n: ' ', r: ' ', t: ' ', 0: '' })[c] ?? c);
 }
 
@@ -134,19 +140,31 @@ export function keptWorks() {
   return works.sort((a, b) => b.saved - a.saved);
 }
 
+// The look as a work keeps it, with only the values the page can show.
+function readLook(kept) {
+  const look = {};
+  if (['tumbo', 'rivet', 'pack'].includes(kept?.character)) look.character = kept.character;
+  if (['texture', 'colour', 'picture'].includes(kept?.background)) look.background = kept.background;
+  if (Number.isInteger(kept?.colour) && kept.colour >= 0 && kept.colour <= 0xFFFFFF) look.colour = kept.colour;
+  if (Number.isInteger(kept?.zoom) && kept.zoom >= 0 && kept.zoom <= 99) look.zoom = kept.zoom;
+  if (kept?.pack === true) look.pack = true;
+  if (kept?.picture === true) look.picture = true;
+  return look;
+}
+
 // A work's look, with its pack and picture read back when they were kept.
 export function lookOf(work) {
   const store = storage();
-  const look = { ...work.look };
-  if (!store) return look;
+  const look = readLook(work.look);
   if (look.pack) {
-    const pack = readJson(store, PACK_KEY + work.id);
-    look.pack = pack ? { name: pack.name, bytes: fromBase64(pack.bytes) } : null;
+    const pack = store && readJson(store, PACK_KEY + work.id);
+    const bytes = typeof pack?.bytes === 'string' ? fromBase64(pack.bytes) : null;
+    look.pack = bytes ? { name: String(pack.name), bytes } : null;
   }
   if (!look.pack) delete look.pack;
   if (look.character === 'pack' && !look.pack) delete look.character;
   if (look.picture) {
-    const picture = store.getItem(PICTURE_KEY + work.id);
+    const picture = store?.getItem(PICTURE_KEY + work.id);
     look.picture = picture ? fromBase64(picture) : null;
   }
   if (!look.picture) delete look.picture;
