@@ -1,8 +1,10 @@
-// address.js - the work kept: the script in the address as #s= and the
-// base64url of its raw-deflated UTF-8 text, with &t= the seconds a paused
-// play stands at, so a link reproduces a toon exactly; and every edit in
-// the browser's storage, so a reload brings the work back.
-const STORAGE_KEY = 'tumbo-studio-script';
+// address.js - the work in a link: the script in the address as #s= and
+// the base64url of its raw-deflated UTF-8 text, with &t= the seconds a
+// paused play stands at, &c= the character, &b= the background and &z= the
+// zoom, so a link reproduces a toon exactly. A pack and a picture cannot
+// go in a link: it holds the built-in character and the texture instead.
+// (What the browser keeps of the work is recent.js's.)
+import { state } from './state.js';
 
 function toBase64Url(bytes) {
   let text = '';
@@ -57,9 +59,27 @@ export async function decodeScript(code) {
 // The play is run there as the page opens; a later time is taken as this.
 const LATEST_TIME = 86400;
 
-// What the address holds: { script, at, unreadable } (at in seconds), each
-// null when missing or unreadable; unreadable is true when a script is
-// there but cannot be had from it.
+function readLook(fields) {
+  const look = {};
+  const character = fields.get('c');
+  if (character === 'tumbo' || character === 'rivet') look.character = character;
+  const background = fields.get('b');
+  if (background === 'texture') look.background = 'texture';
+  else if (/^[0-9a-fA-F]{6}$/.test(background ?? '')) {
+    look.background = 'colour';
+    look.colour = parseInt(background, 16);
+  }
+  const zoom = fields.get('z');
+  if (/^\d{1,2}$/.test(zoom ?? '')) look.zoom = Number(zoom);
+  return look;
+}
+
+// What the address holds: { script, at, unreadable, look } (at in seconds),
+// each null when missing or unreadable; unreadable is true when a script is
+// there but cannot be had from it. look has what the link gives of the
+// character, background and zoom ({ character, background, colour, zoom });
+// a link without them (one made before they went in links) leaves the
+// page's as they are.
 export async function readAddress() {
   const fields = new URLSearchParams(location.hash.slice(1));
   let script = null;
@@ -71,13 +91,36 @@ export async function readAddress() {
     }
   }
   const at = Number.parseFloat(fields.get('t'));
-  return { script, at: Number.isFinite(at) && at >= 0 ? Math.min(at, LATEST_TIME) : null, unreadable: !!fields.get('s') && script === null };
+  return {
+    script,
+    at: Number.isFinite(at) && at >= 0 ? Math.min(at, LATEST_TIME) : null,
+    unreadable: !!fields.get('s') && script === null,
+    look: readLook(fields),
+  };
 }
 
-// The link to a script, paused at the seconds given when they are.
+// The look as a link holds it: a pack goes as the built-in character, a
+// picture as the texture.
+function lookFields() {
+  const character = state.character === 'rivet' ? 'rivet' : 'tumbo';
+  const background = state.background === 'colour' ? state.colour.toString(16).padStart(6, '0') : 'texture';
+  return `&c=${character}&b=${background}&z=${state.zoom}`;
+}
+
+// What a link leaves out of the look on the stage, as a sentence, or ''.
+export function linkLeavesOut() {
+  const out = [];
+  if (state.character === 'pack') out.push('the built-in character instead of the pack');
+  if (state.background === 'picture') out.push('the texture instead of the picture');
+  return out.length ? `A link holds no pack or picture: it has ${out.join(' and ')}.` : '';
+}
+
+// The link to a script (with the look on the stage), paused at the seconds
+// given when they are.
 export async function linkTo(script, at = null) {
   let hash = `#s=${await encodeScript(script)}`;
   if (at !== null) hash += `&t=${Number(at.toFixed(3))}`;
+  hash += lookFields();
   return `${location.href.split('#')[0]}${hash}`;
 }
 
@@ -89,20 +132,4 @@ export function writeAddress(script, at = null) {
     history.replaceState(null, '', await linkTo(script, at));
   });
   return writing;
-}
-
-export function storedScript() {
-  try {
-    return localStorage.getItem(STORAGE_KEY);
-  } catch {
-    return null;
-  }
-}
-
-export function storeScript(script) {
-  try {
-    localStorage.setItem(STORAGE_KEY, script);
-  } catch {
-    // storage refused (a private window, file://): the address still holds it
-  }
 }

@@ -3,6 +3,7 @@
 // and pictures for the background.
 import * as engine from './engine.js';
 import { state } from './state.js';
+import { titleField } from './recent.js';
 
 export function download(name, bytes, type) {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
@@ -15,14 +16,34 @@ export function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-let baseName = 'toon';
+// The name of the file last opened, for a script without a title.
+let openedName = '';
 
-export function saveScript(script) {
-  download(`${baseName}.txt`, script, 'text/plain;charset=utf-8');
+const RESERVED_NAMES = /^(con|prn|aux|nul|com[0-9¹²³]|lpt[0-9¹²³])(\.|$)/i;
+
+// A title as a file name every system takes: no path or other characters
+// Windows refuses, no trailing dots or spaces, not a device name; '' when
+// nothing is left.
+export function safeFileName(title) {
+  let name = title.replace(/[\u0000-\u001f\u007f<>:"/\\|?*]+/g, ' ').replace(/\s+/g, ' ').trim();
+  name = name.slice(0, 100).replace(/[. ]+$/, '');
+  name = name.replace(RESERVED_NAMES, '$1_$2');
+  return name;
 }
 
+// The script's files are named after its title, else the file it came
+// from, else "toon".
+function baseName(script) {
+  return safeFileName(titleField(script) ?? '') || openedName || 'toon';
+}
+
+export function saveScript(script) {
+  download(`${baseName(script)}.txt`, script, 'text/plain;charset=utf-8');
+}
+
+// The toon as it compiled, named after the script it compiled from.
 export function downloadToon() {
-  if (state.toon) download(`${baseName}.tnf`, engine.toonBytes(), 'application/octet-stream');
+  if (state.toon) download(`${baseName(state.script)}.tnf`, engine.toonBytes(), 'application/octet-stream');
 }
 
 const TOON_MAGIC = 'Tumbo Toon Frame File';
@@ -30,7 +51,7 @@ const TOON_MAGIC = 'Tumbo Toon Frame File';
 // A file's script: its text, or a toon's dump. { script } or { reason }.
 export async function readScriptFile(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
-  baseName = file.name.replace(/\.[^.]*$/, '') || 'toon';
+  openedName = safeFileName(file.name.replace(/\.[^.]*$/, ''));
   const head = new TextDecoder('latin1').decode(bytes.subarray(0, TOON_MAGIC.length));
   if (/\.tnf$/i.test(file.name) || head === TOON_MAGIC) {
     const dumped = engine.dumpToon(bytes);

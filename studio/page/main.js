@@ -1,13 +1,15 @@
-// main.js - the page put together: the script from the address, the
-// browser's storage or the sample toon; each edit compiled as it is typed,
-// its findings shown, and the toon put on the stage when it compiles.
+// main.js - the page put together: the script from the address, the tab's
+// own work kept in the browser, the most recent work or the sample toon;
+// each edit compiled as it is typed, its findings shown, and the toon put on
+// the stage when it compiles.
 import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword, undoEdit, redoEdit } from './editor.js';
 import { initStage, showToon, togglePlay, seekTo, stepTime, stepFrame } from './stage.js';
 import { initTimeline } from './timeline.js';
-import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './address.js';
+import { readAddress, writeAddress, linkTo, linkLeavesOut } from './address.js';
+import { openTab, keptWorks, lookOf, startWork, keepWork, storageRefused, pruneWorks, bindRecent } from './recent.js';
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
 import { initDirect, redrawPalette } from './direct.js';
 import { EXAMPLE_TOON, initReference, linkReference, redrawReferencePoses } from './reference.js';
@@ -72,16 +74,87 @@ function compileScript(script, startAt = null) {
 
 const UNREADABLE_LINK = 'The link holds no script this page can read.';
 
+const NOT_KEPT = {
+  full: 'This script is not kept in the browser: it is more than the browser keeps for this page. '
+    + 'Save it as a file to keep it.',
+  refused: 'This browser keeps nothing for this page: the work is kept only in the address. '
+    + 'Save it as a file to keep it.',
+};
+const LEFT_OUT = {
+  pack: 'The pack is too big for the browser to keep: after a reload the stage has the built-in character.',
+  picture: 'The picture is too big for the browser to keep: after a reload the stage has the texture.',
+};
+let leftOut = '';
+
+// Keeps the script as the tab's work, with the look on the stage. A script
+// the browser does not keep is said at once, beside the editor, until one
+// is kept again.
+function keepTabWork(script) {
+  const result = keepWork(script);
+  const notice = document.getElementById('storage-notice');
+  const text = NOT_KEPT[result.kept] ?? '';
+  if (notice.dataset.kept !== result.kept) {
+    notice.dataset.kept = result.kept;
+    document.getElementById('storage-notice-text').textContent = text;
+    notice.hidden = !text;
+  }
+  const without = (result.without ?? []).map((what) => LEFT_OUT[what]).join(' ');
+  if (without !== leftOut) {
+    leftOut = without;
+    if (without) statusLine().textContent = without;
+  }
+}
+
+// The character, the background and the zoom a link or a kept work gives:
+// { character, pack, background, colour, picture, zoom }, each left as it
+// is when missing. One the stage refuses leaves the one before.
+async function restoreLook(look) {
+  const valueOf = (kind, colour, picture) => (kind === 'colour' ? colour : kind === 'picture' ? picture : undefined);
+  const shown = { background: state.background, value: valueOf(state.background, state.colour, state.picture) };
+  if (look.zoom !== undefined) changeState({ zoom: look.zoom });
+  if (look.colour !== undefined) {
+    changeState({ colour: look.colour });
+    document.getElementById('background-colour').value = `#${look.colour.toString(16).padStart(6, '0')}`;
+  }
+  if (look.picture) {
+    chosenPicture = look.picture;
+    backgroundChoice('picture').disabled = false;
+  }
+  if (look.pack) {
+    changeState({ pack: look.pack });
+    characterChoice('pack').disabled = false;
+    document.getElementById('pack-name').textContent = look.pack.name;
+  }
+  const value = valueOf(look.background, state.colour, look.picture);
+  if (look.background && (look.background !== shown.background || value !== shown.value))
+    await showBackground(look.background, value);
+  if (look.character && (look.character !== state.character || look.character === 'pack'))
+    await showCharacter(look.character, look.character === 'pack' ? look.pack : null);
+}
+
+// Takes up a recent script: its script replaces the editor's (one undo
+// step) in a slot of its own, so the work it replaces stays a recent one.
+async function restoreWork(work) {
+  await startWork();
+  setScript(work.script);
+  await restoreLook(lookOf(work));
+  keepTabWork(scriptText());
+}
+
 // A link opened in the page's own tab changes only the address: its script
 // replaces the editor's (one undo step) and plays from the start, or stands
-// paused at the link's time.
+// paused at the link's time. The work it replaces stays a recent script.
 async function openLink() {
   const address = await readAddress();
   if (address.script === null) {
     if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
     return;
   }
-  if (address.script !== scriptText()) setScript(address.script);
+  if (address.script !== scriptText()) {
+    await startWork();
+    setScript(address.script);
+  }
+  await restoreLook(address.look);
   clearTimeout(compileTimer);
   if (compileScript(address.script)) {
     if (address.at === null) seekTo(0, 'playing');
@@ -90,7 +163,7 @@ async function openLink() {
 }
 
 function edited(script) {
-  storeScript(script);
+  keepTabWork(script);
   writeAddress(script, state.status === 'paused' ? state.time / 1000 : null);
   clearTimeout(compileTimer);
   compileTimer = setTimeout(() => compileScript(script), COMPILE_DELAY);
@@ -118,104 +191,107 @@ function bindFiles() {
   document.getElementById('share').addEventListener('click', async () => {
     const link = await linkTo(scriptText(), state.status === 'paused' ? state.time / 1000 : null);
     history.replaceState(null, '', link);
+    const leaves = linkLeavesOut();
     try {
       await navigator.clipboard.writeText(link);
-      statusLine().textContent = 'The link is copied.';
+      statusLine().textContent = `The link is copied.${leaves ? ` ${leaves}` : ''}`;
     } catch {
-      statusLine().textContent = 'The link is in the address bar.';
+      statusLine().textContent = `The link is in the address bar.${leaves ? ` ${leaves}` : ''}`;
     }
   });
+  document.getElementById('storage-save').addEventListener('click', () => saveScript(scriptText()));
+  bindRecent(restoreWork, scriptText);
+}
+
+const backgroundChoice = (value) => document.querySelector(`input[name=background][value=${value}]`);
+const characterChoice = (value) => document.querySelector(`input[name=character][value=${value}]`);
+let chosenPicture = null;  // the last picture chosen, as BMP bytes
+
+// The play again over the new background, where it was. The stage reads
+// a picture as the play starts: one it cannot read or hold leaves the
+// play over the background before.
+async function showBackground(kind, value) {
+  await engine.ready;
+  const taken = engine.setBackground(kind, value);
+  if (taken && (!state.toon || showToon(state.toon))) {
+    if (kind === 'colour') changeState({ background: kind, colour: value });
+    else if (kind === 'picture') changeState({ background: kind, picture: value });
+    else changeState({ background: kind });
+    backgroundChoice(kind).checked = true;
+    return true;
+  }
+  const reason = taken ? 'The stage cannot show that picture.' : engine.backgroundRefusal();
+  engine.setBackground(state.background, state.background === 'colour' ? state.colour : state.picture);
+  if (state.toon) showToon(state.toon);
+  statusLine().textContent = reason;
+  backgroundChoice(state.background).checked = true;
+  return false;
 }
 
 function bindBackgrounds() {
   const colour = document.getElementById('background-colour');
-  let picture = null;  // the last picture chosen, as BMP bytes
-  let shown = ['texture'];  // the background the play is over
-  const refused = (reason = 'The stage cannot show that picture.') => {
-    statusLine().textContent = reason;
-    document.querySelector(`input[name=background][value=${shown[0]}]`).checked = true;
-  };
-  // The play again over the new background, where it was. The stage reads
-  // a picture as the play starts: one it cannot read or hold leaves the
-  // play over the background before.
-  const apply = async (kind, value) => {
-    await engine.ready;
-    const taken = engine.setBackground(kind, value);
-    if (taken && (!state.toon || showToon(state.toon))) {
-      shown = [kind, value];
-      return;
-    }
-    const reason = taken ? undefined : engine.backgroundRefusal();
-    engine.setBackground(...shown);
-    if (state.toon) showToon(state.toon);
-    refused(reason);
-  };
   for (const input of document.querySelectorAll('input[name=background]')) {
     input.addEventListener('change', () => {
-      if (input.value === 'colour') apply('colour', parseInt(colour.value.slice(1), 16));
-      else if (input.value === 'picture') apply('picture', picture);
-      else apply('texture');
+      if (input.value === 'colour') showBackground('colour', parseInt(colour.value.slice(1), 16));
+      else if (input.value === 'picture') showBackground('picture', chosenPicture);
+      else showBackground('texture');
     });
   }
   colour.addEventListener('input', () => {
-    document.querySelector('input[name=background][value=colour]').checked = true;
-    apply('colour', parseInt(colour.value.slice(1), 16));
+    backgroundChoice('colour').checked = true;
+    showBackground('colour', parseInt(colour.value.slice(1), 16));
   });
   document.getElementById('background-picture').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     if (!file) return;
     try {
-      picture = await pictureAsBmp(file);
+      chosenPicture = await pictureAsBmp(file);
     } catch {
-      refused('The stage cannot show that picture: it is no picture the browser reads.');
+      statusLine().textContent = 'The stage cannot show that picture: it is no picture the browser reads.';
+      backgroundChoice(state.background).checked = true;
       return;
     }
-    const choice = document.querySelector('input[name=background][value=picture]');
+    const choice = backgroundChoice('picture');
     choice.disabled = false;
     choice.checked = true;
-    apply('picture', picture);
+    showBackground('picture', chosenPicture);
   });
 }
 
+// The character loaded between plays, as the library takes none while a
+// play runs or is paused, and the play again where it was. One it refuses
+// leaves the character before, with the library's reason shown.
+async function showCharacter(kind, pack = null) {
+  await engine.ready;
+  const result = engine.setCharacter(kind, pack?.bytes, pack?.name);
+  statusLine().textContent = result.ok ? '' : result.reason;
+  if (result.ok) changeState(kind === 'pack' ? { character: kind, pack } : { character: kind });
+  characterChoice(state.character).checked = true;
+  if (state.toon) showToon(state.toon);
+  if (result.ok) {
+    redrawPalette();
+    redrawReferencePoses();
+  }
+  return result.ok;
+}
+
 function bindCharacters() {
-  let pack = null;  // the last pack taken: { bytes, name }
-  let shown = 'tumbo';  // the character on the stage
-  const choice = (value) => document.querySelector(`input[name=character][value=${value}]`);
-  // The character loaded between plays, as the library takes none while a
-  // play runs or is paused, and the play again where it was. One it refuses
-  // leaves the character before, with the library's reason shown.
-  const apply = async (kind, opened = null) => {
-    await engine.ready;
-    const result = engine.setCharacter(kind, opened?.bytes, opened?.name);
-    statusLine().textContent = result.ok ? '' : result.reason;
-    if (result.ok) shown = kind;
-    choice(shown).checked = true;
-    if (state.toon) showToon(state.toon);
-    if (result.ok) {
-      redrawPalette();
-      redrawReferencePoses();
-    }
-    return result.ok;
-  };
   for (const input of document.querySelectorAll('input[name=character]')) {
-    input.addEventListener('change', () => apply(input.value, input.value === 'pack' ? pack : null));
+    input.addEventListener('change', () => showCharacter(input.value, input.value === 'pack' ? state.pack : null));
   }
   document.getElementById('character-pack').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     if (!file) return;
     const opened = { bytes: new Uint8Array(await file.arrayBuffer()), name: file.name };
-    const before = pack;
-    pack = opened;
-    choice('pack').disabled = false;
-    if (await apply('pack', opened)) {
+    characterChoice('pack').disabled = false;
+    if (await showCharacter('pack', opened)) {
       document.getElementById('pack-name').textContent = file.name;
       return;
     }
-    pack = before;
-    choice('pack').disabled = !before;
-    choice(shown).checked = true;
+    characterChoice('pack').disabled = !state.pack;
+    characterChoice(state.character).checked = true;
   });
 }
 
@@ -266,24 +342,60 @@ function bindKeys() {
   });
 }
 
+// What of the look the tab keeps has changed when this has.
+const bytesSeen = new WeakMap();
+let bytesCount = 0;
+function lookKey(s) {
+  const id = (bytes) => {
+    if (!bytes) return 0;
+    if (!bytesSeen.has(bytes)) bytesSeen.set(bytes, ++bytesCount);
+    return bytesSeen.get(bytes);
+  };
+  return `${s.character} ${s.background} ${s.colour} ${s.zoom} ${id(s.pack)} ${id(s.picture)}`;
+}
+
 async function main() {
   initStage();
   initTimeline();
   const address = await readAddress();
-  const script = address.script ?? storedScript() ?? introScript;
+  // a link opens in a slot of its own unless it holds the tab's own work
+  // (a reload); the bare address opens the most recent work
+  const tab = await openTab();
+  let script = tab?.script ?? null;
+  let look = tab ? lookOf(tab) : {};
+  if (address.script !== null) {
+    if (tab && tab.script !== address.script) await startWork();
+    // a reload: the tab's look is the newer, and has what a link cannot hold
+    look = tab && tab.script === address.script ? { ...address.look, ...look } : address.look;
+    script = address.script;
+  } else if (script === null) {
+    const newest = keptWorks()[0];
+    script = newest?.script ?? introScript;
+    look = newest ? lookOf(newest) : {};
+  }
+  pruneWorks();
   editorView = createEditor(document.getElementById('editor'), script, edited);
   initReference();
+  const looked = restoreLook(look);
   bindFiles();
   bindBackgrounds();
   bindCharacters();
   bindKeys();
-  // the address holds the time while the play stands paused, and only then
+  // a link is the tab's work as it opens, as one opened in the tab is; a
+  // browser that keeps nothing is said at once
+  if (address.script !== null || storageRefused()) keepTabWork(script);
+  // the address holds the time while the play stands paused, and only then;
+  // the tab keeps its look as it changes
   let addressTime = null;
+  let lookShown = lookKey(state);
   watchState((s) => {
     const at = s.status === 'paused' ? s.time / 1000 : null;
-    if (at === addressTime) return;
+    const shown = lookKey(s);
+    if (at === addressTime && shown === lookShown) return;
     addressTime = at;
-    writeAddress(s.script, at);
+    if (shown !== lookShown) keepTabWork(scriptText());
+    lookShown = shown;
+    writeAddress(scriptText(), at);
   });
   try {
     await engine.loadEngine();
@@ -293,6 +405,7 @@ async function main() {
     return;
   }
   initDirect();
+  await looked;
   changeState({ status: 'ready' });
   // what was typed while the module loaded is what plays
   compileScript(scriptText(), address.at);

@@ -14,8 +14,13 @@ export const state = {
   time: 0,             // the play's virtual time, milliseconds
   frame: -1,
   holdFrame: null,     // a frame just directed, to stand at again (direct.js)
-  // the stage's zoom (stage.js)
-  zoom: 0,             // 0: the largest whole multiple that fits, smoothed below 1; n: n screen pixels a stage pixel
+  // the look on the stage (main.js's choices; kept by recent.js, in the link by address.js)
+  character: 'tumbo',  // tumbo, rivet, pack: the character plays use
+  pack: null,          // the last pack taken: { bytes, name }
+  background: 'texture',  // texture, colour, picture: the background plays are over
+  colour: 0x336699,    // the colour background, 0xRRGGBB
+  picture: null,       // the last picture shown, as BMP bytes
+  zoom: 0,             // 0: the largest whole multiple that fits, smoothed below 1; n: n screen pixels a stage pixel (stage.js)
 };
 
 const listeners = [];
