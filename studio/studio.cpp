@@ -39,6 +39,7 @@ struct FrameStart {
     int frame;
     int64_t start;  // the walk to it begins
     int64_t stand;  // he stands there: the walk has ended
+    int64_t talk;   // his bubble is first up there
 };
 
 // What the page reads after each call.
@@ -55,6 +56,7 @@ struct Studio {
     std::string refusal;        // why the last character chosen was refused
     bool stageOpen;
     bool going;
+    bool surveying;  // the play on the stage is the survey's
     StageView view;
     int changed[4];
     std::vector<FrameStart> frames;
@@ -143,6 +145,7 @@ static void CloseStudioStage(void)
         CloseStage();
     studio.stageOpen = false;
     studio.going = false;
+    studio.surveying = false;
 }
 
 // Opens the stage at the toon's design size and starts its play, the
@@ -201,37 +204,62 @@ static void Advance(int64_t milliseconds)
     studio.view = view;
 }
 
-// Plays the toon once through to find where each frame begins and how long
-// the play is, or the frames of its first hour when it is longer.
-static void FindFrames(void)
+// The survey: the toon played once through to find where each frame begins
+// and how long the play is, or the frames of its first hour when it is
+// longer. It goes a number of timers at a time, so that a caller can stop
+// between them; the last frame found is the survey's own.
+static int surveyLast = -1;
+
+static bool StartSurvey(void)
 {
     studio.frames.clear();
     studio.length = 0;
-    if (!StartPlay())
-        return;
-    int last = -1;
-    while (studio.going && studio.length < LONGEST_SURVEY) {
-        LONG due = PlatformNextTimerDue();
-        if (due < 0)
-            break;
-        StageView view;
-        studio.going = AdvanceStage(due, &view);
-        int frame = StageFrame();
-        if (frame != last && frame >= 0 && frame < engine.frameCount)
-            studio.frames.push_back(FrameStart{frame, view.time, -1});
-        last = frame;
-        if (!studio.frames.empty() && studio.frames.back().stand < 0 && !engine.walking)
-            studio.frames.back().stand = view.time;
-        studio.length = view.time;
-    }
+    studio.framesJson = "{\"length\":0,\"frames\":[]}";
+    surveyLast = -1;
+    studio.surveying = StartPlay();
+    return studio.surveying;
+}
+
+static void WriteFrames(void)
+{
     studio.framesJson = "{\"length\":" + std::to_string(studio.length) + ",\"frames\":[";
     for (size_t i = 0; i < studio.frames.size(); i++) {
         const FrameStart &f = studio.frames[i];
+        int64_t stand = f.stand < 0 ? f.start : f.stand;
         studio.framesJson += (i ? "," : "") + std::string("{\"frame\":") + std::to_string(f.frame) +
                              ",\"start\":" + std::to_string(f.start) +
-                             ",\"stand\":" + std::to_string(f.stand < 0 ? f.start : f.stand) + "}";
+                             ",\"stand\":" + std::to_string(stand) +
+                             ",\"talk\":" + std::to_string(f.talk < 0 ? stand : f.talk) + "}";
     }
     studio.framesJson += "]}";
+}
+
+// Fires up to timers of the survey's play. Returns whether more is to come;
+// once not, the frames are written for StudioFrames.
+static bool SurveySteps(int timers)
+{
+    for (int i = 0; i < timers || timers < 0; i++) {
+        LONG due = studio.going && studio.length < LONGEST_SURVEY ? PlatformNextTimerDue() : -1;
+        if (due < 0) {
+            WriteFrames();
+            return false;
+        }
+        StageView view;
+        studio.going = AdvanceStage(due, &view);
+        int frame = StageFrame();
+        if (frame != surveyLast && frame >= 0 && frame < engine.frameCount)
+            studio.frames.push_back(FrameStart{frame, view.time, -1, -1});
+        surveyLast = frame;
+        if (!studio.frames.empty()) {
+            FrameStart &at = studio.frames.back();
+            if (at.stand < 0 && !engine.walking)
+                at.stand = view.time;
+            if (at.stand >= 0 && at.talk < 0 && !engine.bubbleHidden)
+                at.talk = view.time;
+        }
+        studio.length = view.time;
+    }
+    return true;
 }
 
 static bool WriteBytes(const char *path, const unsigned char *bytes, size_t size)
@@ -422,16 +450,52 @@ const char *StudioRefusal(void)
     return studio.refusal.c_str();
 }
 
+// A toon compiled elsewhere (by the page's other instance of this module)
+// taken as the last toon that compiled.
+void StudioTakeToon(const unsigned char *bytes, int size)
+{
+    studio.toon.assign(bytes, bytes + (bytes && size > 0 ? size : 0));
+}
+
 // Puts the last toon that compiled on the stage and starts its play at time
-// 0, after playing it through once for StudioFrames. Returns 1, or 0 when it
-// cannot be played.
-int StudioPlay(void)
+// 0; when survey is not 0, after playing it through once for StudioFrames.
+// Returns 1, or 0 when it cannot be played.
+int StudioPlay(int survey)
 {
     if (studio.toon.empty() || !WriteBytes(TOON_PATH, studio.toon.data(), studio.toon.size()))
         return 0;
     studio.playing = studio.toon;
-    FindFrames();
+    if (survey && StartSurvey())
+        SurveySteps(-1);
     return StartPlay();
+}
+
+// The survey of the last toon that compiled, a number of timers at a time
+// (all of them when timers is negative): StudioSurvey starts it and fires
+// the first timers, StudioSurveyMore goes on. Each returns 1 while more is to
+// come and 0 once the frames are there for StudioFrames, the stage then
+// closed; -1 when the toon cannot be played, or another call took the stage
+// and so ended the survey.
+int StudioSurveyMore(int timers);
+
+int StudioSurvey(int timers)
+{
+    if (studio.toon.empty() || !WriteBytes(TOON_PATH, studio.toon.data(), studio.toon.size()))
+        return -1;
+    studio.playing = studio.toon;
+    if (!StartSurvey())
+        return -1;
+    return StudioSurveyMore(timers);
+}
+
+int StudioSurveyMore(int timers)
+{
+    if (!studio.surveying)
+        return -1;
+    if (SurveySteps(timers))
+        return 1;
+    CloseStudioStage();
+    return 0;
 }
 
 // Moves the play's virtual clock on. Returns 1 while the play goes on.
@@ -531,7 +595,7 @@ const int *StudioPictureSize(void)
     return studio.pictureSize;
 }
 
-// {"length":MS,"frames":[{"frame":K,"start":MS,"stand":MS}, ...]}
+// {"length":MS,"frames":[{"frame":K,"start":MS,"stand":MS,"talk":MS}, ...]}
 const char *StudioFrames(void)
 {
     return studio.framesJson.c_str();

@@ -35,25 +35,43 @@ function listProblems(marks) {
 }
 
 // Compiles the script; a toon that compiled, and differs from the one
-// playing, goes on the stage. One that does not leaves the play as it is.
-// Returns whether the stage plays the script's toon.
-function compileScript(script, startAt = null) {
+// playing, goes on the stage. One that does not leaves the play as it is,
+// marked as the last version that compiled. Settles with whether the stage
+// plays the script's toon; false too when a later script came first.
+async function compileScript(script, startAt = null) {
   if (!engine.isReady()) return false;  // the editor's text is compiled as it starts
-  const result = engine.compile(script);
+  const result = await engine.compile(script);
+  if (!result) return false;
+  try {
+    return await showCompiled(script, result, startAt);
+  } finally {
+    markShown();
+  }
+}
+
+async function showCompiled(script, result, startAt) {
+  const refusedBefore = !state.compiled;
   listProblems(showDiagnostics(result.diagnostics));
   changeState({ script, diagnostics: result.diagnostics, compiled: result.ok });
   if (!result.ok) {
     if (!state.toon) changeState({ status: 'error' });
     return false;
   }
-  const bytes = engine.toonBytes();
+  const bytes = result.toon;
   if (sameBytes(bytes, state.toon)) {
+    changeState({ shownScript: script });
     // the check's stage may have been taken for the layout: back where it was
-    seekTo(state.time);
+    if (!engine.hasWorker()) seekTo(state.time);
+    if (refusedBefore) playAgain();
     return true;
   }
-  if (showToon(bytes, startAt)) {
+  engine.takeToon(bytes);
+  // a frame just directed stands again where its walk ends: its frames first
+  const plan = state.holdFrame !== null ? (await result.plan) ?? result.plan : result.plan;
+  if (showToon(bytes, startAt, plan)) {
+    changeState({ shownScript: script });
     statusLine().textContent = '';
+    if (refusedBefore) playAgain();
     return true;
   }
   // the stage is the toon's design size: a toon without one has no stage;
@@ -64,6 +82,22 @@ function compileScript(script, startAt = null) {
     : 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
   if (!state.toon) changeState({ status: 'error' });
   return false;
+}
+
+// The canvas says whether the stage shows the editor's script as it stands
+// (data-script current) or a version before it (behind): one being compiled,
+// or the last that compiled while the script has an error.
+function markShown() {
+  const shows = state.compiled && state.shownScript === scriptText() && state.script === scriptText();
+  document.getElementById('stage').dataset.script = shows ? 'current' : 'behind';
+}
+
+// A script that compiles again after it did not: a play that stood stopped
+// meanwhile plays again, from where it was, or from the start when it was
+// at its end.
+function playAgain() {
+  if (state.status !== 'stopped') return;
+  seekTo(state.time < state.length ? state.time : 0, 'playing');
 }
 
 const UNREADABLE_LINK = 'The link holds no script this page can read.';
@@ -79,13 +113,14 @@ async function openLink() {
   }
   if (address.script !== scriptText()) setScript(address.script);
   clearTimeout(compileTimer);
-  if (compileScript(address.script)) {
+  if (await compileScript(address.script)) {
     if (address.at === null) seekTo(0, 'playing');
     else seekTo(address.at * 1000, 'paused');
   }
 }
 
 function edited(script) {
+  markShown();
   storeScript(script);
   writeAddress(script, state.status === 'paused' ? state.time / 1000 : null);
   clearTimeout(compileTimer);
@@ -246,7 +281,7 @@ async function main() {
   initDirect();
   changeState({ status: 'ready' });
   // what was typed while the module loaded is what plays
-  compileScript(scriptText(), address.at);
+  await compileScript(scriptText(), address.at);
   if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
   window.addEventListener('hashchange', openLink);
 }

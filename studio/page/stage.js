@@ -1,8 +1,10 @@
 // stage.js - the stage: the window's pixels on the canvas at the toon's
 // design size, the play run in real time on the virtual clock, and the
 // buttons that start, pause and stop it. The canvas carries the play's state
-// in data-state; the first frame drawn and each seek leave performance
-// entries (tumbo-first-frame, tumbo-seek) for the figures.
+// in data-state (and in data-frames whether the time line has its toon's
+// frames yet); the first frame drawn, each seek and each new toon shown
+// leave performance entries (tumbo-first-frame, tumbo-seek, tumbo-toon-shown)
+// for the figures.
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 
@@ -83,13 +85,25 @@ export function seekTo(milliseconds, status = state.status) {
 
 // Puts a toon that has just compiled on the stage. The play goes on from
 // the time it was at; a first toon starts playing, or stands paused at
-// startAt when that is given.
-export function showToon(bytes, startAt = null) {
-  const plan = engine.play();
-  if (!plan) return false;
+// startAt when that is given. Its frames are plan: given, a promise of them
+// that the time line takes when they come (the stage does not wait for
+// them), or null to survey them here. A toon drawn leaves the performance
+// entry tumbo-toon-shown.
+export function showToon(bytes, startAt = null, plan = null) {
+  if (!engine.play(plan === null)) return false;
   const first = !state.toon;
-  const held = plan.frames.find((f) => f.frame === state.holdFrame);
-  changeState({ toon: bytes, frames: plan.frames, length: plan.length, holdFrame: null });
+  const known = plan === null ? engine.frames() : plan.then ? null : plan;
+  const held = known?.frames.find((f) => f.frame === state.holdFrame);
+  changeState({ toon: bytes, holdFrame: null, ...(known ? { frames: known.frames, length: known.length } : {}) });
+  // the canvas says whether the time line has the frames of its toon yet
+  canvas.dataset.frames = known ? 'current' : 'coming';
+  if (!known) {
+    plan.then((later) => {
+      if (!later || state.toon !== bytes) return;
+      changeState({ frames: later.frames, length: later.length });
+      canvas.dataset.frames = 'current';
+    });
+  }
   if (held) {
     // a frame just directed: he stands there again
     seekTo(held.stand, 'paused');
@@ -97,8 +111,9 @@ export function showToon(bytes, startAt = null) {
     if (startAt !== null) seekTo(startAt * 1000, 'paused');
     else seekTo(0, 'playing');
   } else {
-    seekTo(state.time, state.status === 'ready' ? 'playing' : state.status);
+    seekTo(state.time, state.status === 'ready' || state.status === 'error' ? 'playing' : state.status);
   }
+  performance.mark('tumbo-toon-shown');
   return true;
 }
 

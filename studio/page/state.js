@@ -5,6 +5,7 @@ export const state = {
   script: '',
   diagnostics: [],
   compiled: false,     // the script as it stands compiled
+  shownScript: '',     // the script of the toon on the stage (main.js)
   // the play (stage.js)
   toon: null,          // the bytes of the last toon that compiled, playing on the stage
   frames: [],          // [{ frame, start, stand }]
