@@ -459,15 +459,24 @@ void StudioTakeToon(const unsigned char *bytes, int size)
 
 // Puts the last toon that compiled on the stage and starts its play at time
 // 0; when survey is not 0, after playing it through once for StudioFrames.
-// Returns 1, or 0 when it cannot be played.
+// Returns 1, or 0 when it cannot be played: the stage is then empty, and the
+// toon played before is the one StudioSeek plays again.
 int StudioPlay(int survey)
 {
     if (studio.toon.empty() || !WriteBytes(TOON_PATH, studio.toon.data(), studio.toon.size()))
         return 0;
+    ToonBytes before = studio.playing;
     studio.playing = studio.toon;
     if (survey && StartSurvey())
         SurveySteps(-1);
-    return StartPlay();
+    if (StartPlay())
+        return 1;
+    // a toon the stage cannot play leaves the one before as what a seek
+    // plays again
+    studio.playing = before;
+    if (!before.empty())
+        WriteBytes(TOON_PATH, before.data(), before.size());
+    return 0;
 }
 
 // The survey of the last toon that compiled, a number of timers at a time

@@ -50,16 +50,16 @@ async function compileScript(script, startAt = null) {
 }
 
 async function showCompiled(script, result, startAt) {
-  const refusedBefore = !state.compiled;
+  const refusedBefore = state.behind;
   listProblems(showDiagnostics(result.diagnostics));
-  changeState({ script, diagnostics: result.diagnostics, compiled: result.ok });
+  changeState({ script, diagnostics: result.diagnostics, compiled: result.ok, behind: !result.ok && state.toon !== null });
   if (!result.ok) {
     if (!state.toon) changeState({ status: 'error' });
     return false;
   }
   const bytes = result.toon;
   if (sameBytes(bytes, state.toon)) {
-    changeState({ shownScript: script });
+    changeState({ shownScript: script, behind: false });
     // the check's stage may have been taken for the layout: back where it was
     if (!engine.hasWorker()) seekTo(state.time);
     if (refusedBefore) playAgain();
@@ -69,7 +69,7 @@ async function showCompiled(script, result, startAt) {
   // a frame just directed stands again where its walk ends: its frames first
   const plan = state.holdFrame !== null ? (await result.plan) ?? result.plan : result.plan;
   if (showToon(bytes, startAt, plan)) {
-    changeState({ shownScript: script });
+    changeState({ shownScript: script, behind: false });
     statusLine().textContent = '';
     if (refusedBefore) playAgain();
     return true;
@@ -80,24 +80,34 @@ async function showCompiled(script, result, startAt) {
   const sized = width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
   statusLine().textContent = sized ? 'The stage cannot play this toon: a player refuses it, as the findings say.'
     : 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
-  if (!state.toon) changeState({ status: 'error' });
+  // the play before, again where it was
+  if (state.toon) {
+    changeState({ behind: true });
+    seekTo(state.time);
+  } else {
+    changeState({ status: 'error' });
+  }
   return false;
 }
 
 // The canvas says whether the stage shows the editor's script as it stands
 // (data-script current) or a version before it (behind): one being compiled,
-// or the last that compiled while the script has an error.
+// or the last that played while the script has an error or a toon the stage
+// cannot play, which the notice over the stage says.
 function markShown() {
-  const shows = state.compiled && state.shownScript === scriptText() && state.script === scriptText();
+  const shows = !state.behind && state.shownScript === scriptText() && state.script === scriptText();
   document.getElementById('stage').dataset.script = shows ? 'current' : 'behind';
+  const notice = document.getElementById('stage-notice');
+  notice.hidden = !state.behind;
+  notice.textContent = state.compiled ? 'The stage cannot play the script as it stands: it shows the last version it played.'
+    : 'The script has an error: the stage shows the last version that compiled.';
 }
 
-// A script that compiles again after it did not: a play that stood stopped
-// meanwhile plays again, from where it was, or from the start when it was
-// at its end.
+// A script that compiles again after it did not: the play runs again, from
+// where it was, or from the start when it stood at its end.
 function playAgain() {
-  if (state.status !== 'stopped') return;
-  seekTo(state.time < state.length ? state.time : 0, 'playing');
+  if (state.status === 'playing') return;
+  seekTo(state.status !== 'stopped' || state.time < state.length ? state.time : 0, 'playing');
 }
 
 const UNREADABLE_LINK = 'The link holds no script this page can read.';
