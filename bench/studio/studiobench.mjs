@@ -145,10 +145,11 @@ const waitShown = (where) => where.waitForFunction(shownSinceInput, null, { time
 const TYPED = 3;  // keystrokes timed at each size
 for (const entry of pages) {
   entry.keystroke = {};
-  for (const count of [4, 500, 1000]) {
+  // playing from the start, and at 1,000 frames paused some 50 minutes in
+  for (const [count, pausedAt] of [[4, null], [500, null], [1000, null], [1000, 3000]]) {
     await page.goto('about:blank');
-    await page.goto(entry.address + await linkFor(page, manyFrames(count), null));
-    await waitForState(page, 'playing');
+    await page.goto(entry.address + await linkFor(page, manyFrames(count), pausedAt));
+    await waitForState(page, pausedAt === null ? 'playing' : 'paused');
     // the time line filled (a page that says when: once its frames are current)
     await page.waitForFunction(() => document.querySelectorAll('#timeline li').length > 0 &&
       (document.getElementById('stage').dataset.frames ?? 'current') === 'current', null, { timeout: 120000 });
@@ -169,7 +170,8 @@ for (const entry of pages) {
     }
     await waitShown(page);
     await page.waitForTimeout(500);
-    entry.keystroke[count] = { shown: median(times), longest: await page.evaluate(() => window.benchLongest) };
+    const key = pausedAt === null ? `${count} frames` : `${count} frames paused at ${pausedAt} s`;
+    entry.keystroke[key] = { shown: median(times), longest: await page.evaluate(() => window.benchLongest) };
   }
   const many = path.join(scratch, 'many.txt');
   fs.writeFileSync(many, manyFrames(5000));
@@ -184,17 +186,17 @@ for (const entry of pages) {
   }
 }
 for (const { name, keystroke, opened } of pages) {
-  for (const [count, { shown, longest }] of Object.entries(keystroke)) {
-    console.log(`${name}: ${count} frames, a keystroke in a frame's text to the new toon on the stage ${shown.toFixed(0)} ms ` +
+  for (const [what, { shown, longest }] of Object.entries(keystroke)) {
+    console.log(`${name}: ${what}, a keystroke in a frame's text to the new toon on the stage ${shown.toFixed(0)} ms ` +
       `(median of ${TYPED}); the longest main-thread task while typing ${longest ? `${longest.toFixed(0)} ms` : 'none of 50 ms or more'}`);
   }
   console.log(`${name}: a 5,000-frame script opened to its first frame on the stage ${median(opened).toFixed(0)} ms (median of ${RUNS})`);
 }
 if (pages.length > 1) {
   const [built, base] = pages;
-  for (const count of Object.keys(built.keystroke)) {
-    const a = built.keystroke[count], b = base.keystroke[count];
-    console.log(`${count} frames, this build / baseline: keystroke to stage ${(a.shown / b.shown).toFixed(2)}, ` +
+  for (const what of Object.keys(built.keystroke)) {
+    const a = built.keystroke[what], b = base.keystroke[what];
+    console.log(`${what}, this build / baseline: keystroke to stage ${(a.shown / b.shown).toFixed(2)}, ` +
       `longest task ${a.longest && b.longest ? (a.longest / b.longest).toFixed(2) : `${a.longest.toFixed(0)} ms against ${b.longest.toFixed(0)} ms`}`);
   }
   console.log(`a 5,000-frame script opened, this build / baseline: ${(median(built.opened) / median(base.opened)).toFixed(2)}`);

@@ -5,7 +5,7 @@ import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 import { createEditor, scriptText, setScript, showDiagnostics, revealLine } from './editor.js';
-import { initStage, showToon, togglePlay, seekTo } from './stage.js';
+import { initStage, showToon, togglePlay, seekTo, seekDone } from './stage.js';
 import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './address.js';
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
@@ -70,6 +70,7 @@ async function showCompiled(script, result, startAt) {
   const plan = state.holdFrame !== null ? (await result.plan) ?? result.plan : result.plan;
   if (showToon(bytes, startAt, plan)) {
     changeState({ shownScript: script, behind: false });
+    await seekDone();
     statusLine().textContent = '';
     if (refusedBefore) playAgain();
     return true;

@@ -53,7 +53,7 @@ function noteClock(going) {
 
 function tick(now) {
   ticking = 0;
-  if (state.status !== 'playing') return;
+  if (state.status !== 'playing' || sliced) return;
   const elapsed = Math.min((now - lastTick) * state.speed + carried, LONGEST_STEP * state.speed);
   lastTick = now;
   const whole = Math.floor(elapsed);
@@ -70,10 +70,68 @@ function run() {
   if (!ticking) ticking = requestAnimationFrame(tick);
 }
 
+// A long seek goes in slices of about this many milliseconds of the page's
+// time, the page free between them; a seek started later ends it.
+const SLICE = 20;
+let seekNumber = 0;
+let sliced = null;  // settles once the seek in slices under way is over
+
+const turns = [];
+const channel = new MessageChannel();
+channel.port1.onmessage = () => turns.shift()();
+const nextTurn = () => new Promise((resolve) => {
+  turns.push(resolve);
+  channel.port2.postMessage(null);
+});
+
+// Settles once the stage shows what the last seek asked for.
+export function seekDone() {
+  return sliced ?? Promise.resolve();
+}
+
+// Runs the play again from the start to the time given, as seekTo does, a
+// slice at a time: the stage shows what it showed until the play is there,
+// and does not move on meanwhile.
+function seekInSlices(milliseconds, status) {
+  const mine = ++seekNumber;
+  const started = performance.now();
+  const target = Math.min(Math.max(0, Math.round(milliseconds)), 0x7FFFFFFF) || 0;
+  let going = engine.seek(0);
+  let at = 0;
+  let step = 1000;
+  const finish = () => {
+    if (mine !== seekNumber) return;
+    sliced = null;
+    performance.measure('tumbo-seek', { start: started, detail: milliseconds });
+    drawStage(true);
+    const next = status === 'playing' && !going ? 'stopped' : status;
+    changeState({ status: next, time: engine.time(), frame: engine.frame() });
+    if (next === 'playing') run();
+  };
+  const slices = async () => {
+    while (going && at < target) {
+      const sliceStarted = performance.now();
+      const by = Math.min(step, target - at);
+      going = engine.advance(by);
+      at += by;
+      const took = performance.now() - sliceStarted;
+      step = Math.min(step * 4, Math.max(100, Math.round(by * SLICE / Math.max(took, 1))));
+      if (going && at < target) {
+        await nextTurn();
+        if (mine !== seekNumber) return;
+      }
+    }
+    finish();
+  };
+  sliced = slices();
+}
+
 // Runs the play again from the start to the time given, in the status
 // given (the present one when none).
 export function seekTo(milliseconds, status = state.status) {
   if (!state.toon) return;
+  seekNumber++;
+  sliced = null;
   const started = performance.now();
   const going = engine.seek(milliseconds);
   performance.measure('tumbo-seek', { start: started, detail: milliseconds });
@@ -87,8 +145,9 @@ export function seekTo(milliseconds, status = state.status) {
 // the time it was at; a first toon starts playing, or stands paused at
 // startAt when that is given. Its frames are plan: given, a promise of them
 // that the time line takes when they come (the stage does not wait for
-// them), or null to survey them here. A toon drawn leaves the performance
-// entry tumbo-toon-shown.
+// them), or null to survey them here. The play goes on to where it was in
+// slices (seekDone settles once it is there); the toon drawn leaves the
+// performance entry tumbo-toon-shown.
 export function showToon(bytes, startAt = null, plan = null) {
   if (!engine.play(plan === null)) return false;
   const first = !state.toon;
@@ -111,9 +170,9 @@ export function showToon(bytes, startAt = null, plan = null) {
     if (startAt !== null) seekTo(startAt * 1000, 'paused');
     else seekTo(0, 'playing');
   } else {
-    seekTo(state.time, state.status === 'ready' || state.status === 'error' ? 'playing' : state.status);
+    seekInSlices(state.time, state.status === 'ready' || state.status === 'error' ? 'playing' : state.status);
   }
-  performance.mark('tumbo-toon-shown');
+  seekDone().then(() => performance.mark('tumbo-toon-shown'));
   return true;
 }
 

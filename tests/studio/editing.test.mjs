@@ -113,11 +113,12 @@ test('a script of 1,000 frames typed into stands where it was paused, as tnf pre
   await page.goto(studio.address + await linkFor(page, script, 0));
   await waitForState(page, 'paused');
   await page.locator('#stage[data-frames=current]').waitFor({ timeout: 60000 });
-  const third = await page.$eval('#timeline li[data-frame="2"]', (item) => Number(item.dataset.stand));
-  await page.click('#timeline li[data-frame="2"] button');
-  await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '2');
-  // into frame 2's text, the one on the stage
-  await page.click('.cm-line:nth-child(24)');
+  // paused at frame 40, some minutes in: the stage plays the typed toon
+  // there again
+  const fortieth = await page.$eval('#timeline li[data-frame="40"]', (item) => Number(item.dataset.stand));
+  await page.click('#timeline li[data-frame="40"] button');
+  await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '40');
+  await page.click('.cm-line:nth-child(24)');  // frame 2's text
   await page.keyboard.press('End');
   await page.keyboard.press('ArrowLeft');
   await page.keyboard.type(' Typed.');
@@ -125,9 +126,8 @@ test('a script of 1,000 frames typed into stands where it was paused, as tnf pre
   await waitForState(page, 'paused');
   const typed = path.join(scratch, 'typed.txt');
   fs.writeFileSync(typed, script.replace('"Frame 2 says hello, and then a little more."', '"Frame 2 says hello, and then a little more. Typed."'));
-  const seconds = Number(await page.$eval('#clock', (c) => c.textContent.replace(' s', '')));
-  assert.equal(Math.abs(seconds * 1000 - third) < 100, true, `the clock ${seconds} s, frame 2 stands at ${third} ms`);
   const at = await page.evaluate(() => Number(new URLSearchParams(location.hash.slice(1)).get('t')));
+  assert.ok(Math.abs(at * 1000 - fortieth) < 100, `paused at ${at} s, frame 40 stands at ${fortieth} ms`);
   assertSamePixels(await stagePixels(page), previewStill(typed, at), `at ${at} s`);
   await page.close();
 });
