@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,38 @@ static bool SurveySteps(int timers)
     return true;
 }
 
+// The check's layout of each text, kept by text from one compile to the
+// next: an edit lays out only the texts it changed. The layout is the
+// built-in character's bubble on a stage of its own, opened at the first
+// text not kept.
+static const size_t MOST_LAYOUTS_KEPT = 20000;
+static const int LAYOUT_CLOSED = 0, LAYOUT_OPEN = 1, LAYOUT_REFUSED = 2;
+static int layoutStage;
+static std::map<std::string, BubbleFit> layouts;
+
+static void RememberedBubbleLayout(const char *text, int length, BubbleFit *fit)
+{
+    std::string key(text, (size_t)length);
+    auto kept = layouts.find(key);
+    if (kept != layouts.end()) {
+        *fit = kept->second;
+        return;
+    }
+    *fit = BubbleFit();
+    if (layoutStage == LAYOUT_CLOSED) {
+        std::string refused;
+        layoutStage = OpenStage(LAYOUT_WIDTH, LAYOUT_HEIGHT, StageBackground(), &refused)
+                          ? LAYOUT_OPEN
+                          : LAYOUT_REFUSED;
+    }
+    if (layoutStage != LAYOUT_OPEN)
+        return;
+    StageBubbleLayout(text, length, fit);
+    if (layouts.size() >= MOST_LAYOUTS_KEPT)
+        layouts.clear();
+    layouts[key] = *fit;
+}
+
 static bool WriteBytes(const char *path, const unsigned char *bytes, size_t size)
 {
     FILE *file = fopen(path, "wb");
@@ -301,14 +334,17 @@ int StudioCompile(const char *script)
         found.push_back(Diagnostic("error", line, -1, message));
     } else {
         // the bubble's layout needs a stage to itself: the play starts again
-        // afterwards. The stage is opened here, not by the layout, which
-        // would leave it open to the end of the program.
+        // afterwards. The stage is opened here (at the first text whose
+        // layout is not kept), not by the layout, which would leave it open
+        // to the end of the program.
         CloseStudioStage();
-        std::string report, refused;
-        if (OpenStage(LAYOUT_WIDTH, LAYOUT_HEIGHT, StageBackground(), &refused)) {
-            CheckToon(toon, &report, StageBubbleLayout);
+        std::string report;
+        layoutStage = LAYOUT_CLOSED;
+        CheckToon(toon, &report, RememberedBubbleLayout);
+        if (layoutStage == LAYOUT_OPEN)
             CloseStage();
-        } else {
+        if (layoutStage == LAYOUT_REFUSED) {
+            report.clear();
             CheckToon(toon, &report);
         }
         AddCheckReport(report, &found);

@@ -11,7 +11,9 @@ import { readAddress, writeAddress, linkTo, storedScript, storeScript } from './
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
 import { initDirect, redrawPalette } from './direct.js';
 
-const COMPILE_DELAY = 150;
+// the pause after a keystroke before the script is compiled: the worker
+// takes only the latest script, so the pause can be short
+const COMPILE_DELAY = 100;
 
 let compileTimer = 0;
 const statusLine = () => document.getElementById('status');
