@@ -131,6 +131,21 @@ export function compile(script) {
   });
 }
 
+// A toon's frames, surveyed as compile() surveys: a promise of them, null
+// when they cannot be had or a later script or survey came first.
+export function survey(bytes) {
+  for (const resolve of surveys.values()) resolve(null);
+  surveys.clear();
+  if (!worker) {
+    takeToon(bytes);
+    return surveyWith(module);
+  }
+  const id = ++lastId;
+  const plan = new Promise((resolve) => surveys.set(id, resolve));
+  worker.postMessage({ kind: 'survey', id, toon: bytes });
+  return plan;
+}
+
 // A toon compile() gave, taken by the stage as the last toon that compiled.
 export function takeToon(bytes) {
   withBytes(bytes, (at) => module._StudioTakeToon(at, bytes.length));

@@ -177,12 +177,13 @@ function bindBackgrounds() {
   // play over the background before.
   const apply = async (kind, value) => {
     await engine.ready;
-    if (engine.setBackground(kind, value) && (!state.toon || showToon(state.toon))) {
+    const same = { frames: state.frames, length: state.length };  // the background moves nothing
+    if (engine.setBackground(kind, value) && (!state.toon || showToon(state.toon, null, same))) {
       shown = [kind, value];
       return;
     }
     engine.setBackground(...shown);
-    if (state.toon) showToon(state.toon);
+    if (state.toon) showToon(state.toon, null, same);
     refused();
   };
   for (const input of document.querySelectorAll('input[name=background]')) {
@@ -226,7 +227,8 @@ function bindCharacters() {
     statusLine().textContent = result.ok ? '' : result.reason;
     if (result.ok) shown = kind;
     choice(shown).checked = true;
-    if (state.toon) showToon(state.toon);
+    // his walk and bubble are his own: the frames surveyed again
+    if (state.toon) showToon(state.toon, null, engine.survey(state.toon));
     if (result.ok) redrawPalette();
     return result.ok;
   };

@@ -1,11 +1,12 @@
 // worker.js - the page's worker: an instance of the module of its own, which
 // compiles and checks the scripts the page sends it, one at a time, and
-// surveys each toon that compiled, so that the page's own instance only
+// surveys each toon that compiled (and each the page sends again, with
+// another character), so that the page's own instance only
 // plays. The survey goes in slices: a script that comes during one ends it.
 // The worker is started with the module's bytes and told of every character
 // the page takes, as the survey plays with it.
 import LoadTumbo from 'tumbo-module';
-import { compileWith, surveyWith, setCharacterWith } from './survey.js';
+import { compileWith, surveyWith, setCharacterWith, withBytes } from './survey.js';
 
 let module = null;
 let latest = 0;  // the last script's number: a survey of an earlier one stops
@@ -45,5 +46,10 @@ self.onmessage = async ({ data }) => {
     const result = compileWith(module, data.script);
     self.postMessage({ kind: 'compiled', id: data.id, ...result }, result.toon ? [result.toon.buffer] : []);
     if (result.ok) survey(data.id);
+  } else if (data.kind === 'survey') {
+    // a toon the page has, played with the character it has just taken
+    latest = data.id;
+    withBytes(module, data.toon, (at) => module._StudioTakeToon(at, data.toon.length));
+    survey(data.id);
   }
 };

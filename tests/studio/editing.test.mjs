@@ -44,10 +44,11 @@ test('while the script has an error the stage shows the last version that compil
   const notice = page.locator('#stage-notice');
   assert.equal(await notice.isVisible(), false);
 
-  // its pose typed, and an error in the header
-  await retype(page, frameOne.pose, '7', '2');
+  // an error in the header, then its pose typed
   await retype(page, 4, '3', 'fast');
   await page.locator('#problems li.error').waitFor();
+  await retype(page, frameOne.pose, '7', '2');
+  await page.waitForFunction(() => document.querySelectorAll('.cm-line')[15].textContent.trim() === 'pose 2');
   await page.locator('#stage[data-script=behind]').waitFor();
   assert.match(await notice.textContent(), /last version that compiled/);
   assert.equal(await notice.isVisible(), true);
