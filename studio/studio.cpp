@@ -210,6 +210,7 @@ static void Advance(int64_t milliseconds)
 // longer. It goes a number of timers at a time, so that a caller can stop
 // between them; the last frame found is the survey's own.
 static int surveyLast = -1;
+static int surveyPages;  // the pages shown before the last frame found
 
 static bool StartSurvey(void)
 {
@@ -248,14 +249,17 @@ static bool SurveySteps(int timers)
         StageView view;
         studio.going = AdvanceStage(due, &view);
         int frame = StageFrame();
-        if (frame != surveyLast && frame >= 0 && frame < engine.frameCount)
+        if (frame != surveyLast && frame >= 0 && frame < engine.frameCount) {
             studio.frames.push_back(FrameStart{frame, view.time, -1, -1});
+            surveyPages = engine.pageSerial;
+        }
         surveyLast = frame;
         if (!studio.frames.empty()) {
             FrameStart &at = studio.frames.back();
             if (at.stand < 0 && !engine.walking)
                 at.stand = view.time;
-            if (at.stand >= 0 && at.talk < 0 && !engine.bubbleHidden)
+            // his bubble is up with a page of this frame's text
+            if (at.stand >= 0 && at.talk < 0 && !engine.bubbleHidden && engine.pageSerial != surveyPages)
                 at.talk = view.time;
         }
         studio.length = view.time;
