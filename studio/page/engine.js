@@ -91,8 +91,8 @@ function answered(data) {
   if (data.kind === 'compiled' && inHand?.id === data.id) {
     const { answer, id } = inHand;
     inHand = null;
-    const plan = data.ok ? new Promise((resolve) => surveys.set(id, resolve)) : Promise.resolve(null);
-    answer({ ok: data.ok, diagnostics: data.diagnostics, toon: data.toon, plan });
+    const plan = data.result.ok ? new Promise((resolve) => surveys.set(id, resolve)) : Promise.resolve(null);
+    answer({ ...data.result, plan });
     sendNext();
   } else if (data.kind === 'surveyed') {
     surveys.get(data.id)?.(data.plan);
@@ -118,8 +118,8 @@ function sendNext() {
 }
 
 // Compiles a script: { ok, diagnostics: [{ severity, line, frame, message }],
-// toon, plan }, toon the bytes tnf compile writes (null when it does not
-// compile), plan a promise of the toon's frames as frames() gives them (null
+// toon, plan } and whatever else compileWith gives, toon the bytes tnf
+// compile writes (null when it does not compile), plan a promise of the toon's frames as frames() gives them (null
 // when they cannot be had, or a later script came first). Answers null when
 // a later script came before this one was compiled.
 export function compile(script) {

@@ -44,7 +44,7 @@ self.onmessage = async ({ data }) => {
   } else if (data.kind === 'compile') {
     latest = data.id;
     const result = compileWith(module, data.script);
-    self.postMessage({ kind: 'compiled', id: data.id, ...result }, result.toon ? [result.toon.buffer] : []);
+    self.postMessage({ kind: 'compiled', id: data.id, result }, result.toon ? [result.toon.buffer] : []);
     if (result.ok) survey(data.id);
   } else if (data.kind === 'survey') {
     // a toon the page has, played with the character it has just taken
