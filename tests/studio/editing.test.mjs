@@ -132,3 +132,24 @@ test('a script of 1,000 frames typed into stands where it was paused, as tnf pre
   assertSamePixels(await stagePixels(page), previewStill(typed, at), `at ${at} s`);
   await page.close();
 });
+
+test('without a worker the page compiles, surveys and plays a typed script on its own', async () => {
+  const page = await newPage();
+  await page.addInitScript(() => { delete window.Worker; });
+  // paused while frame 1's bubble is up
+  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 15));
+  await waitForState(page, 'paused');
+  await page.locator('#stage[data-frames=current]').waitFor();
+  assert.equal(await page.locator('#timeline li').count(), 11);
+  await page.click('.cm-line:nth-child(19)');  // frame 1's text
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.type(' Typed.');
+  await page.locator('#stage[data-script=current]').waitFor();
+  await waitForState(page, 'paused');
+  const typed = path.join(scratch, 'typed-here.txt');
+  fs.writeFileSync(typed, INTRO_SCRIPT.replace('Dorvo!"', 'Dorvo! Typed."'));
+  const at = await page.evaluate(() => Number(new URLSearchParams(location.hash.slice(1)).get('t')));
+  assertSamePixels(await stagePixels(page), previewStill(typed, at), `at ${at} s`);
+  await page.close();
+});
