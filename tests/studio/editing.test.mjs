@@ -147,8 +147,11 @@ test('without a worker the page compiles, surveys and plays a typed script on it
   await page.keyboard.type(' Typed.');
   await page.locator('#stage[data-script=current]').waitFor();
   await waitForState(page, 'paused');
+  // the script as the editor has it, saved with Ctrl+S
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+s')]);
   const typed = path.join(scratch, 'typed-here.txt');
-  fs.writeFileSync(typed, INTRO_SCRIPT.replace('Dorvo!"', 'Dorvo! Typed."'));
+  await download.saveAs(typed);
+  assert.match(fs.readFileSync(typed, 'utf8'), /Typed\./);
   const at = await page.evaluate(() => Number(new URLSearchParams(location.hash.slice(1)).get('t')));
   assertSamePixels(await stagePixels(page), previewStill(typed, at), `at ${at} s`);
   await page.close();
