@@ -24,6 +24,33 @@ const tumboModule = {
   },
 };
 
+// The worker's code, bundled with its own instance of the module, is
+// imported by the page as the text 'tumbo-worker': it starts the worker from
+// a blob, which serves the page opened from disk as well as the one served.
+const tumboWorker = {
+  name: 'tumbo-worker',
+  setup(build) {
+    build.onResolve({ filter: /^tumbo-worker$/ }, () => ({ path: 'worker', namespace: 'tumbo-worker' }));
+    build.onLoad({ filter: /.*/, namespace: 'tumbo-worker' }, async () => {
+      const worker = await esbuild.build({
+        entryPoints: [path.join(here, 'page', 'worker.js')],
+        bundle: true,
+        // a classic worker: a module worker cannot be started from a page
+        // opened from disk
+        format: 'iife',
+        // the module's glue reads its own address, which here is the worker's
+        define: { 'import.meta.url': 'self.location.href' },
+        target: 'es2022',
+        minify: true,
+        write: false,
+        plugins: [tumboModule],
+        logLevel: 'warning',
+      });
+      return { contents: worker.outputFiles[0].text, loader: 'text' };
+    });
+  },
+};
+
 fs.mkdirSync(outDir, { recursive: true });
 const result = await esbuild.build({
   entryPoints: [path.join(here, 'page', 'main.js')],
@@ -33,7 +60,7 @@ const result = await esbuild.build({
   minify: true,
   write: false,
   loader: { '.txt': 'text' },
-  plugins: [tumboModule],
+  plugins: [tumboModule, tumboWorker],
   logLevel: 'warning',
 });
 const code = result.outputFiles[0].text;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct FrameStart {
     int frame;
     int64_t start;  // the walk to it begins
     int64_t stand;  // he stands there: the walk has ended
+    int64_t talk;   // his bubble is first up there
 };
 
 // What the page reads after each call.
@@ -56,6 +58,7 @@ struct Studio {
     std::string refusal;        // why the last character or background chosen was refused
     bool stageOpen;
     bool going;
+    bool surveying;  // the play on the stage is the survey's
     StageView view;
     int changed[4];
     std::vector<FrameStart> frames;
@@ -158,6 +161,7 @@ static void CloseStudioStage(void)
         CloseStage();
     studio.stageOpen = false;
     studio.going = false;
+    studio.surveying = false;
 }
 
 // Opens the stage at the toon's design size and starts its play, the
@@ -216,37 +220,98 @@ static void Advance(int64_t milliseconds)
     studio.view = view;
 }
 
-// Plays the toon once through to find where each frame begins and how long
-// the play is, or the frames of its first hour when it is longer.
-static void FindFrames(void)
+// The survey: the toon played once through to find where each frame begins
+// and how long the play is, or the frames of its first hour when it is
+// longer. It goes a number of timers at a time, so that a caller can stop
+// between them; the last frame found is the survey's own.
+static int surveyLast = -1;
+static int surveyPages;  // the pages shown before the last frame found
+
+static bool StartSurvey(void)
 {
     studio.frames.clear();
     studio.length = 0;
-    if (!StartPlay())
-        return;
-    int last = -1;
-    while (studio.going && studio.length < LONGEST_SURVEY) {
-        LONG due = PlatformNextTimerDue();
-        if (due < 0)
-            break;
-        StageView view;
-        studio.going = AdvanceStage(due, &view);
-        int frame = StageFrame();
-        if (frame != last && frame >= 0 && frame < engine.frameCount)
-            studio.frames.push_back(FrameStart{frame, view.time, -1});
-        last = frame;
-        if (!studio.frames.empty() && studio.frames.back().stand < 0 && !engine.walking)
-            studio.frames.back().stand = view.time;
-        studio.length = view.time;
-    }
+    studio.framesJson = "{\"length\":0,\"frames\":[]}";
+    surveyLast = -1;
+    studio.surveying = StartPlay();
+    return studio.surveying;
+}
+
+static void WriteFrames(void)
+{
     studio.framesJson = "{\"length\":" + std::to_string(studio.length) + ",\"frames\":[";
     for (size_t i = 0; i < studio.frames.size(); i++) {
         const FrameStart &f = studio.frames[i];
+        int64_t stand = f.stand < 0 ? f.start : f.stand;
         studio.framesJson += (i ? "," : "") + std::string("{\"frame\":") + std::to_string(f.frame) +
                              ",\"start\":" + std::to_string(f.start) +
-                             ",\"stand\":" + std::to_string(f.stand < 0 ? f.start : f.stand) + "}";
+                             ",\"stand\":" + std::to_string(stand) +
+                             ",\"talk\":" + std::to_string(f.talk < 0 ? stand : f.talk) + "}";
     }
     studio.framesJson += "]}";
+}
+
+// Fires up to timers of the survey's play. Returns whether more is to come;
+// once not, the frames are written for StudioFrames.
+static bool SurveySteps(int timers)
+{
+    for (int i = 0; i < timers || timers < 0; i++) {
+        LONG due = studio.going && studio.length < LONGEST_SURVEY ? PlatformNextTimerDue() : -1;
+        if (due < 0) {
+            WriteFrames();
+            return false;
+        }
+        StageView view;
+        studio.going = AdvanceStage(due, &view);
+        int frame = StageFrame();
+        if (frame != surveyLast && frame >= 0 && frame < engine.frameCount) {
+            studio.frames.push_back(FrameStart{frame, view.time, -1, -1});
+            surveyPages = engine.pageSerial;
+        }
+        surveyLast = frame;
+        if (!studio.frames.empty()) {
+            FrameStart &at = studio.frames.back();
+            if (at.stand < 0 && !engine.walking)
+                at.stand = view.time;
+            // his bubble is up with a page of this frame's text
+            if (at.stand >= 0 && at.talk < 0 && !engine.bubbleHidden && engine.pageSerial != surveyPages)
+                at.talk = view.time;
+        }
+        studio.length = view.time;
+    }
+    return true;
+}
+
+// The check's layout of each text, kept by text from one compile to the
+// next: an edit lays out only the texts it changed. The layout is the
+// built-in character's bubble on a stage of its own, opened at the first
+// text not kept.
+static const size_t MOST_LAYOUTS_KEPT = 20000;
+static const int LAYOUT_CLOSED = 0, LAYOUT_OPEN = 1, LAYOUT_REFUSED = 2;
+static int layoutStage;
+static std::map<std::string, BubbleFit> layouts;
+
+static void RememberedBubbleLayout(const char *text, int length, BubbleFit *fit)
+{
+    std::string key(text, (size_t)length);
+    auto kept = layouts.find(key);
+    if (kept != layouts.end()) {
+        *fit = kept->second;
+        return;
+    }
+    *fit = BubbleFit();
+    if (layoutStage == LAYOUT_CLOSED) {
+        std::string refused;
+        layoutStage = OpenStage(LAYOUT_WIDTH, LAYOUT_HEIGHT, StageBackground(), &refused)
+                          ? LAYOUT_OPEN
+                          : LAYOUT_REFUSED;
+    }
+    if (layoutStage != LAYOUT_OPEN)
+        return;
+    StageBubbleLayout(text, length, fit);
+    if (layouts.size() >= MOST_LAYOUTS_KEPT)
+        layouts.clear();
+    layouts[key] = *fit;
 }
 
 static bool WriteBytes(const char *path, const unsigned char *bytes, size_t size)
@@ -321,17 +386,21 @@ int StudioCompile(const char *script, int length)
     bool laidOut = false;
     if (ok) {
         // the bubble's layout needs a stage to itself: the play starts again
-        // afterwards. The stage is opened here, not by the layout, which
-        // would leave it open to the end of the program.
+        // afterwards. The stage is opened here (at the first text whose
+        // layout is not kept), not by the layout, which would leave it open
+        // to the end of the program.
         CloseStudioStage();
-        std::string report, refused;
-        if (OpenStage(LAYOUT_WIDTH, LAYOUT_HEIGHT, StageBackground(), &refused)) {
-            CheckToon(toon, &report, StageBubbleLayout);
+        std::string report;
+        layoutStage = LAYOUT_CLOSED;
+        CheckToon(toon, &report, RememberedBubbleLayout);
+        if (layoutStage == LAYOUT_OPEN)
+            CloseStage();
+        if (layoutStage == LAYOUT_REFUSED) {
+            report.clear();
+            CheckToon(toon, &report);
+        } else {
             studio.textsJson = TextsJson(compiled, &report);
             laidOut = true;
-            CloseStage();
-        } else {
-            CheckToon(toon, &report);
         }
         AddCheckReport(report, compiled.lines, &found);
         studio.toon = toon;
@@ -504,16 +573,61 @@ const char *StudioRefusal(void)
     return studio.refusal.c_str();
 }
 
+// A toon compiled elsewhere (by the page's other instance of this module)
+// taken as the last toon that compiled.
+void StudioTakeToon(const unsigned char *bytes, int size)
+{
+    studio.toon.assign(bytes, bytes + (bytes && size > 0 ? size : 0));
+}
+
 // Puts the last toon that compiled on the stage and starts its play at time
-// 0, after playing it through once for StudioFrames. Returns 1, or 0 when it
-// cannot be played.
-int StudioPlay(void)
+// 0; when survey is not 0, after playing it through once for StudioFrames.
+// Returns 1, or 0 when it cannot be played: the stage is then empty, and the
+// toon played before is the one StudioSeek plays again.
+int StudioPlay(int survey)
 {
     if (studio.toon.empty() || !WriteBytes(TOON_PATH, studio.toon.data(), studio.toon.size()))
         return 0;
+    ToonBytes before = studio.playing;
     studio.playing = studio.toon;
-    FindFrames();
-    return StartPlay();
+    if (survey && StartSurvey())
+        SurveySteps(-1);
+    if (StartPlay())
+        return 1;
+    // a toon the stage cannot play leaves the one before as what a seek
+    // plays again
+    studio.playing = before;
+    if (!before.empty())
+        WriteBytes(TOON_PATH, before.data(), before.size());
+    return 0;
+}
+
+// The survey of the last toon that compiled, a number of timers at a time
+// (all of them when timers is negative): StudioSurvey starts it and fires
+// the first timers, StudioSurveyMore goes on. Each returns 1 while more is to
+// come and 0 once the frames are there for StudioFrames, the stage then
+// closed; -1 when the toon cannot be played, or another call took the stage
+// and so ended the survey.
+int StudioSurveyMore(int timers);
+
+int StudioSurvey(int timers)
+{
+    if (studio.toon.empty() || !WriteBytes(TOON_PATH, studio.toon.data(), studio.toon.size()))
+        return -1;
+    studio.playing = studio.toon;
+    if (!StartSurvey())
+        return -1;
+    return StudioSurveyMore(timers);
+}
+
+int StudioSurveyMore(int timers)
+{
+    if (!studio.surveying)
+        return -1;
+    if (SurveySteps(timers))
+        return 1;
+    CloseStudioStage();
+    return 0;
 }
 
 // Moves the play's virtual clock on. Returns 1 while the play goes on.
@@ -613,7 +727,7 @@ const int *StudioPictureSize(void)
     return studio.pictureSize;
 }
 
-// {"length":MS,"frames":[{"frame":K,"start":MS,"stand":MS}, ...]}
+// {"length":MS,"frames":[{"frame":K,"start":MS,"stand":MS,"talk":MS}, ...]}
 const char *StudioFrames(void)
 {
     return studio.framesJson.c_str();

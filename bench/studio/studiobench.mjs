@@ -1,8 +1,11 @@
 // studiobench.mjs - the studio's figures: the size of the module and of the
 // page, the time from navigation to the first frame on the stage, the time a
 // seek to the end of INTRO takes in the page beside tnf preview's still of
-// the same time (the native baseline, measured in the same run), and the CPU
-// time the page spends per second of real-time play.
+// the same time (the native baseline, measured in the same run), the CPU
+// time the page spends per second of real-time play, and for scripts of
+// many frames: the time from a keystroke in a frame's text to the new toon
+// on the stage, the longest task of the page's main thread while typing, and
+// the time from opening a 5,000-frame file to its first frame on the stage.
 //   node bench/studio/studiobench.mjs [BASELINE_PAGE_DIR]
 // after make studio-page and a native-release tnf (cmake --build --preset
 // native-release); TNF names another. BASELINE_PAGE_DIR, another build's
@@ -13,7 +16,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import {
-  INTRO_SCRIPT, PAGE_DIR, findTnf, scratch, openStudio, waitForState, linkFor,
+  INTRO_SCRIPT, PAGE_DIR, findTnf, scratch, openStudio, waitForState, linkFor, manyFrames,
 } from '../../tests/studio/browser.mjs';
 import { serveFolder } from '../../studio/serve.mjs';
 
@@ -113,8 +116,93 @@ for (const { name, eastAsian } of pages) {
 if (pages.length > 1) {
   if (pages[1].eastAsian.length > 0)
     console.log(`that seek, this build / baseline: ${(median(pages[0].eastAsian) / median(pages[1].eastAsian)).toFixed(2)}`);
-  pages[1].server.close();
 }
+
+const FRAME_ZERO_TEXT = 10;  // the line of frame 0's text in manyFrames's scripts
+
+// In the page: the time from the last keystroke or file chosen to the next
+// new toon on the stage (the seek that shows it, on a page without the mark),
+// and the longest main-thread task since watching began (the browser reports
+// those of 50 ms and more: 0 is none).
+const WATCH = () => {
+  window.benchInput = 0;
+  window.benchLongest = 0;
+  for (const kind of ['keydown', 'change']) document.addEventListener(kind, (event) => { window.benchInput = event.timeStamp; }, true);
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.benchLongest = Math.max(window.benchLongest, entry.duration);
+  }).observe({ type: 'longtask' });
+};
+const shownSinceInput = () => {
+  const after = (name) => performance.getEntriesByName(name).filter((e) => e.startTime >= window.benchInput);
+  const mark = after('tumbo-toon-shown')[0];
+  if (mark) return mark.startTime - window.benchInput;
+  const seek = after('tumbo-seek')[0];
+  return seek ? seek.startTime + seek.duration - window.benchInput : null;
+};
+const waitShown = (where) => where.waitForFunction(shownSinceInput, null, { timeout: 120000, polling: 10 })
+  .then((handle) => handle.jsonValue());
+
+const TYPED = 3;  // keystrokes timed at each size
+for (const entry of pages) {
+  entry.keystroke = {};
+  // playing from the start, and at 1,000 frames paused some 50 minutes in
+  for (const [count, pausedAt] of [[4, null], [500, null], [1000, null], [1000, 3000]]) {
+    await page.goto('about:blank');
+    await page.goto(entry.address + await linkFor(page, manyFrames(count), pausedAt));
+    await waitForState(page, pausedAt === null ? 'playing' : 'paused');
+    // the time line filled (a page that says when: once its frames are current)
+    await page.waitForFunction(() => document.querySelectorAll('#timeline li').length > 0 &&
+      (document.getElementById('stage').dataset.frames ?? 'current') === 'current', null, { timeout: 120000 });
+    await page.evaluate(WATCH);
+    await page.click(`.cm-line:nth-child(${FRAME_ZERO_TEXT})`);
+    await page.keyboard.press('End');
+    await page.keyboard.press('ArrowLeft');
+    const times = [];
+    for (let i = 0; i < TYPED; i++) {
+      await page.keyboard.type('x');
+      times.push(await waitShown(page));
+      await page.waitForTimeout(300);
+    }
+    // a burst: a character every 40 ms, as a person types fast
+    for (let i = 0; i < 10; i++) {
+      await page.keyboard.type('y');
+      await page.waitForTimeout(40);
+    }
+    await waitShown(page);
+    await page.waitForTimeout(500);
+    const key = pausedAt === null ? `${count} frames` : `${count} frames paused at ${pausedAt} s`;
+    entry.keystroke[key] = { shown: median(times), longest: await page.evaluate(() => window.benchLongest) };
+  }
+  const many = path.join(scratch, 'many.txt');
+  fs.writeFileSync(many, manyFrames(5000));
+  entry.opened = [];
+  for (let i = 0; i < RUNS; i++) {
+    await page.goto('about:blank');
+    await page.goto(entry.address + await linkFor(page, INTRO_SCRIPT, null));
+    await waitForState(page, 'playing');
+    await page.evaluate(WATCH);
+    await page.setInputFiles('#open', many);
+    entry.opened.push(await waitShown(page));
+  }
+}
+for (const { name, keystroke, opened } of pages) {
+  for (const [what, { shown, longest }] of Object.entries(keystroke)) {
+    console.log(`${name}: ${what}, a keystroke in a frame's text to the new toon on the stage ${shown.toFixed(0)} ms ` +
+      `(median of ${TYPED}); the longest main-thread task while typing ${longest ? `${longest.toFixed(0)} ms` : 'none of 50 ms or more'}`);
+  }
+  console.log(`${name}: a 5,000-frame script opened to its first frame on the stage ${median(opened).toFixed(0)} ms (median of ${RUNS})`);
+}
+if (pages.length > 1) {
+  const [built, base] = pages;
+  for (const what of Object.keys(built.keystroke)) {
+    const a = built.keystroke[what], b = base.keystroke[what];
+    console.log(`${what}, this build / baseline: keystroke to stage ${(a.shown / b.shown).toFixed(2)}, ` +
+      `longest task ${a.longest && b.longest ? (a.longest / b.longest).toFixed(2) : `${a.longest.toFixed(0)} ms against ${b.longest.toFixed(0)} ms`}`);
+  }
+  console.log(`a 5,000-frame script opened, this build / baseline: ${(median(built.opened) / median(base.opened)).toFixed(2)}`);
+}
+
+pages[1]?.server.close();
 
 // the end of INTRO: the page's seek against tnf preview --at
 const seeks = [];

@@ -2,7 +2,10 @@
 // frame, that frame's 'at' follows; the palette of the eight poses, drawn
 // from his own pictures, sets the pose of the frame the play is at, and the
 // blink box its blink. Each change is one undo step in the editor, and the
-// play then stands at that frame again.
+// play then stands at that frame again. While the script has an error (or a
+// toon the stage cannot play) the stage shows the last version that played:
+// the palette and the box show that version's values, and directing is off
+// until the stage plays the script again.
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 import { frameField, setFrameField } from './editor.js';
@@ -21,7 +24,24 @@ function directedFrame() {
 }
 
 function changeFrame(frame, field, text) {
-  if (setFrameField(frame, field, text)) changeState({ holdFrame: frame });
+  if (!state.behind && setFrameField(frame, field, text)) changeState({ holdFrame: frame });
+}
+
+// A field of a frame of the toon on the stage: the editor's, or the last
+// version's that played while the stage is behind the script.
+function shownField(frameIndex, field) {
+  if (!state.behind) return frameField(frameIndex, field);
+  const lines = state.shownScript.split(/\r?\n/);
+  const starts = [];
+  lines.forEach((line, n) => { if (/^\s*frame\b/.test(line)) starts.push(n); });
+  if (frameIndex >= starts.length) return null;
+  const end = frameIndex + 1 < starts.length ? starts[frameIndex + 1] : lines.length;
+  const pattern = new RegExp(`^\\s*${field}\\s+(.*?)\\s*(#.*)?$`);
+  for (let n = starts[frameIndex] + 1; n < end; n++) {
+    const found = pattern.exec(lines[n]);
+    if (found) return found[1];
+  }
+  return null;
 }
 
 // The palette is drawn once the engine has its pictures: when the first
@@ -59,17 +79,17 @@ export function redrawPalette() {
 
 function showFrameFields(s) {
   if (!palette.children.length && s.toon) buildPalette();
-  if (shownFor && shownFor.frame === s.frame && shownFor.script === s.script) return;
-  shownFor = { frame: s.frame, script: s.script };
+  if (shownFor && shownFor.frame === s.frame && shownFor.script === s.script && shownFor.behind === s.behind) return;
+  shownFor = { frame: s.frame, script: s.script, behind: s.behind };
   const frame = s.frame >= 0 && s.frame < s.frames.length ? s.frame : -1;
-  const pose = frame >= 0 ? Number(frameField(frame, 'pose') ?? 0) : -1;
+  const pose = frame >= 0 ? Number(shownField(frame, 'pose') ?? 0) : -1;
   for (const button of palette.children) {
     button.classList.toggle('current', Number(button.dataset.pose) === pose);
-    button.disabled = frame < 0;
+    button.disabled = frame < 0 || s.behind;
   }
   const blink = document.getElementById('blink');
-  blink.disabled = frame < 0;
-  blink.checked = frame >= 0 && Number(frameField(frame, 'blink') ?? 0) !== 0;
+  blink.disabled = frame < 0 || s.behind;
+  blink.checked = frame >= 0 && Number(shownField(frame, 'blink') ?? 0) !== 0;
 }
 
 function inside(point, box) {
@@ -77,7 +97,7 @@ function inside(point, box) {
 }
 
 function startDrag(event) {
-  if (state.status === 'playing' || event.button !== 0) return;
+  if (state.status === 'playing' || state.behind || event.button !== 0) return;
   const frame = engine.standing();
   const box = engine.character();
   const point = windowPoint(event);
@@ -93,7 +113,7 @@ function moveDrag(event) {
   const canvas = stageCanvas();
   if (!dragging) {
     // paused over him, he is had as he stands; as he walks, he says when
-    const over = state.status !== 'playing' && inside(windowPoint(event), engine.character());
+    const over = state.status !== 'playing' && !state.behind && inside(windowPoint(event), engine.character());
     const standing = over && engine.standing() >= 0;
     canvas.classList.toggle('draggable', standing);
     canvas.classList.toggle('walking', over && !standing);

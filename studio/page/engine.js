@@ -1,8 +1,12 @@
 // engine.js - the WebAssembly module behind the page: the engine, the
 // portable layer, the toon compiler and the stage (studio/studio.cpp). Every
 // call into the module goes through here; the rest of the page sees plain
-// values.
+// values. The page's instance plays; a worker with an instance of its own
+// compiles, checks and surveys (worker.js), or the page's own does when no
+// worker can be had.
 import LoadTumbo from 'tumbo-module';
+import workerCode from 'tumbo-worker';
+import { withString as stringInto, withBytes as bytesInto, compileWith, surveyWith, setCharacterWith } from './survey.js';
 
 let module = null;
 let started = false;
@@ -31,51 +35,115 @@ async function wasmBytes() {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+let worker = null;
+
+// The worker from its bundled code, handed the module's bytes: the page
+// opened from disk has no address to start one from but a blob's. Settles
+// with whether it runs.
+function startWorker(wasmBinary) {
+  try {
+    const address = URL.createObjectURL(new Blob([workerCode], { type: 'text/javascript' }));
+    worker = new Worker(address);
+    URL.revokeObjectURL(address);
+  } catch {
+    worker = null;
+    return Promise.resolve(false);
+  }
+  return new Promise((resolve) => {
+    worker.onerror = () => resolve(false);
+    worker.onmessage = ({ data }) => {
+      if (data.kind === 'started' || data.kind === 'failed') resolve(data.kind === 'started');
+      else answered(data);
+    };
+    worker.postMessage({ kind: 'start', wasm: wasmBinary });
+  });
+}
+
 export async function loadEngine() {
   const wasmBinary = await wasmBytes();
+  const workerStarted = startWorker(wasmBinary.slice());
   module = await LoadTumbo({ wasmBinary, print: () => {}, printErr: () => {} });
   if (!module._StudioStart()) throw new Error('the module was linked with its data below 64 KiB');
+  if (!await workerStarted) {
+    worker?.terminate();
+    worker = null;
+  }
   started = true;
   markReady();
 }
 
-// A string goes in as the browser's own UTF-8, which writes U+FFFD for half
-// of a surrogate pair; the module's own conversion would join the half to
-// the unit after it, swallowing a closing quote. use(at, length) has its
-// bytes, zero-terminated besides for a call that takes no length.
-function withString(text, use) {
-  const bytes = new TextEncoder().encode(text);
-  const at = module._malloc(bytes.length + 1);
-  module.HEAPU8.set(bytes, at);
-  module.HEAPU8[at + bytes.length] = 0;
-  try {
-    return use(at, bytes.length);
-  } finally {
-    module._free(at);
+// Whether a worker compiles: without one, a compile takes the stage.
+export function hasWorker() {
+  return worker !== null;
+}
+
+const withString = (text, use) => stringInto(module, text, use);
+const withBytes = (bytes, use) => bytesInto(module, bytes, use);
+
+// The compiles asked for: only the latest script waits while one is in hand;
+// an earlier one that waited is answered null.
+let waiting = null;   // { script, answer }
+let inHand = null;    // { id, answer }
+let lastId = 0;
+const surveys = new Map();  // id: the survey's answer
+
+function answered(data) {
+  if (data.kind === 'compiled' && inHand?.id === data.id) {
+    const { answer, id } = inHand;
+    inHand = null;
+    const plan = data.result.ok ? new Promise((resolve) => surveys.set(id, resolve)) : Promise.resolve(null);
+    answer({ ...data.result, plan });
+    sendNext();
+  } else if (data.kind === 'surveyed') {
+    surveys.get(data.id)?.(data.plan);
+    surveys.delete(data.id);
   }
 }
 
-function withBytes(bytes, use) {
-  const at = module._malloc(Math.max(bytes.length, 1));
-  module.HEAPU8.set(bytes, at);
-  try {
-    return use(at);
-  } finally {
-    module._free(at);
+function sendNext() {
+  if (inHand || !waiting) return;
+  const { script, answer } = waiting;
+  waiting = null;
+  // a survey not yet answered is of a toon now behind
+  for (const resolve of surveys.values()) resolve(null);
+  surveys.clear();
+  if (!worker) {
+    const result = compileWith(module, script);
+    const plan = result.ok ? surveyWith(module) : Promise.resolve(null);
+    answer({ ...result, plan });
+    return;
   }
+  inHand = { id: ++lastId, answer };
+  worker.postMessage({ kind: 'compile', id: inHand.id, script });
 }
 
-// Compiles a script, every character of it (a NUL too, as tnf compile
-// reads it): { ok, diagnostics: [{ severity, line, frame, message }],
-// texts: [{ line, frame, characters, places, limit, fits }] }, fits null
-// where the bubble's layout does not tell.
+// Compiles a script: { ok, diagnostics: [{ severity, line, frame, message }],
+// toon, plan } and whatever else compileWith gives, toon the bytes tnf
+// compile writes (null when it does not compile), plan a promise of the toon's frames as frames() gives them (null
+// when they cannot be had, or a later script came first). Answers null when
+// a later script came before this one was compiled.
 export function compile(script) {
-  const ok = withString(script, (at, length) => module._StudioCompile(at, length)) !== 0;
-  return {
-    ok,
-    diagnostics: JSON.parse(module.UTF8ToString(module._StudioDiagnostics())),
-    texts: JSON.parse(module.UTF8ToString(module._StudioTexts())),
-  };
+  return new Promise((answer) => {
+    waiting?.answer(null);
+    waiting = { script, answer };
+    if (started) sendNext();
+    else ready.then(sendNext);
+  });
+}
+
+// A toon's frames, surveyed as compile() surveys: a promise of them, null
+// when they cannot be had or a later script or survey came first.
+export function survey(bytes) {
+  for (const resolve of surveys.values()) resolve(null);
+  surveys.clear();
+  if (!worker) {
+    takeToon(bytes);
+    return surveyWith(module);
+  }
+  const id = ++lastId;
+  const plan = new Promise((resolve) => surveys.set(id, resolve));
+  worker.postMessage({ kind: 'survey', id, toon: bytes });
+  return plan;
 }
 
 // The script with its frames numbered in order, nothing else of it changed.
@@ -83,6 +151,11 @@ export function renumber(script) {
   withString(script, (at, length) => module._StudioRenumber(at, length));
   const at = module._StudioText();
   return new TextDecoder().decode(module.HEAPU8.subarray(at, at + module._StudioTextSize()));
+}
+
+// A toon compile() gave, taken by the stage as the last toon that compiled.
+export function takeToon(bytes) {
+  withBytes(bytes, (at) => module._StudioTakeToon(at, bytes.length));
 }
 
 // The last toon that compiled, as tnf compile writes it.
@@ -116,15 +189,20 @@ export function backgroundRefusal() {
 // { ok } or { ok: false, reason } with the library's own refusal.
 export function setCharacter(kind, bytes = null, name = '') {
   const code = { tumbo: 0, rivet: 1, pack: 2 }[kind] ?? 0;
-  const used = code !== 2 ? module._StudioSetCharacter(code, 0, 0, 0)
-    : withBytes(bytes, (at) => withString(name, (nameAt) => module._StudioSetCharacter(2, at, bytes.length, nameAt)));
-  return used !== 0 ? { ok: true } : { ok: false, reason: module.UTF8ToString(module._StudioRefusal()) };
+  if (!setCharacterWith(module, code, bytes, name)) return { ok: false, reason: module.UTF8ToString(module._StudioRefusal()) };
+  worker?.postMessage({ kind: 'character', code, bytes, name });
+  return { ok: true };
 }
 
-// Puts the last toon that compiled on the stage at time 0:
-// { length, frames: [{ frame, start, stand }] } in milliseconds, or null.
-export function play() {
-  if (!module._StudioPlay()) return null;
+// Puts the last toon that compiled on the stage at time 0: whether it can be
+// played. Surveyed first when asked, its frames then left for frames().
+export function play(survey = false) {
+  return module._StudioPlay(survey ? 1 : 0) !== 0;
+}
+
+// The frames of the last survey: { length, frames: [{ frame, start, stand,
+// talk }] } in milliseconds.
+export function frames() {
   return JSON.parse(module.UTF8ToString(module._StudioFrames()));
 }
 

@@ -6,7 +6,7 @@ import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword, undoEdit, redoEdit } from './editor.js';
-import { initStage, showToon, togglePlay, seekTo, stepTime, stepFrame } from './stage.js';
+import { initStage, showToon, togglePlay, seekTo, stepTime, stepFrame, seekDone } from './stage.js';
 import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, linkTo, linkLeavesOut } from './address.js';
 import { openTab, keptWorks, lookOf, startWork, keepWork, storageRefused, pruneWorks, bindRecent } from './recent.js';
@@ -15,7 +15,9 @@ import { initDirect, redrawPalette } from './direct.js';
 import { EXAMPLE_TOON, initReference, linkReference, redrawReferencePoses } from './reference.js';
 import { showTextCounts } from './textcount.js';
 
-const COMPILE_DELAY = 150;
+// the pause after a keystroke before the script is compiled: the worker
+// takes only the latest script, so the pause can be short
+const COMPILE_DELAY = 100;
 
 let compileTimer = 0;
 let editorView = null;
@@ -40,26 +42,45 @@ function listProblems(marks) {
 }
 
 // Compiles the script; a toon that compiled, and differs from the one
-// playing, goes on the stage. One that does not leaves the play as it is.
-// Returns whether the stage plays the script's toon.
-function compileScript(script, startAt = null) {
+// playing, goes on the stage. One that does not leaves the play as it is,
+// marked as the last version that compiled. Settles with whether the stage
+// plays the script's toon; false too when a later script came first.
+async function compileScript(script, startAt = null) {
   if (!engine.isReady()) return false;  // the editor's text is compiled as it starts
-  const result = engine.compile(script);
+  const result = await engine.compile(script);
+  if (!result) return false;
+  try {
+    return await showCompiled(script, result, startAt);
+  } finally {
+    markShown();
+  }
+}
+
+async function showCompiled(script, result, startAt) {
+  const refusedBefore = state.behind;
   listProblems(showDiagnostics(result.diagnostics));
   showTextCounts(editorView, result.texts);
-  changeState({ script, diagnostics: result.diagnostics, compiled: result.ok });
+  changeState({ script, diagnostics: result.diagnostics, compiled: result.ok, behind: !result.ok && state.toon !== null });
   if (!result.ok) {
     if (!state.toon) changeState({ status: 'error' });
     return false;
   }
-  const bytes = engine.toonBytes();
+  const bytes = result.toon;
   if (sameBytes(bytes, state.toon)) {
+    changeState({ shownScript: script, behind: false });
     // the check's stage may have been taken for the layout: back where it was
-    seekTo(state.time);
+    if (!engine.hasWorker()) seekTo(state.time);
+    if (refusedBefore) playAgain();
     return true;
   }
-  if (showToon(bytes, startAt)) {
+  engine.takeToon(bytes);
+  // a frame just directed stands again where its walk ends: its frames first
+  const plan = state.holdFrame !== null ? (await result.plan) ?? result.plan : result.plan;
+  if (showToon(bytes, startAt, plan)) {
+    changeState({ shownScript: script, behind: false });
+    await seekDone();
     statusLine().textContent = '';
+    if (refusedBefore) playAgain();
     return true;
   }
   // the stage is the toon's design size: a toon without one has no stage;
@@ -68,8 +89,34 @@ function compileScript(script, startAt = null) {
   const sized = width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
   statusLine().textContent = sized ? 'The stage cannot play this toon: a player refuses it, as the findings say.'
     : 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
-  if (!state.toon) changeState({ status: 'error' });
+  // the play before, again where it was
+  if (state.toon) {
+    changeState({ behind: true });
+    seekTo(state.time);
+  } else {
+    changeState({ status: 'error' });
+  }
   return false;
+}
+
+// The canvas says whether the stage shows the editor's script as it stands
+// (data-script current) or a version before it (behind): one being compiled,
+// or the last that played while the script has an error or a toon the stage
+// cannot play, which the notice over the stage says.
+function markShown() {
+  const shows = !state.behind && state.shownScript === scriptText() && state.script === scriptText();
+  document.getElementById('stage').dataset.script = shows ? 'current' : 'behind';
+  const notice = document.getElementById('stage-notice');
+  notice.hidden = !state.behind;
+  notice.textContent = state.compiled ? 'The stage cannot play the script as it stands: it shows the last version it played.'
+    : 'The script has an error: the stage shows the last version that compiled.';
+}
+
+// A script that compiles again after it did not: the play runs again, from
+// where it was, or from the start when it stood at its end.
+function playAgain() {
+  if (state.status === 'playing') return;
+  seekTo(state.status !== 'stopped' || state.time < state.length ? state.time : 0, 'playing');
 }
 
 const UNREADABLE_LINK = 'The link holds no script this page can read.';
@@ -156,13 +203,14 @@ async function openLink() {
   }
   await restoreLook(address.look);
   clearTimeout(compileTimer);
-  if (compileScript(address.script)) {
+  if (await compileScript(address.script)) {
     if (address.at === null) seekTo(0, 'playing');
     else seekTo(address.at * 1000, 'paused');
   }
 }
 
 function edited(script) {
+  markShown();
   keepTabWork(script);
   writeAddress(script, state.status === 'paused' ? state.time / 1000 : null);
   clearTimeout(compileTimer);
@@ -212,8 +260,9 @@ let chosenPicture = null;  // the last picture chosen, as BMP bytes
 // play over the background before.
 async function showBackground(kind, value) {
   await engine.ready;
+  const same = { frames: state.frames, length: state.length };  // the background moves nothing
   const taken = engine.setBackground(kind, value);
-  if (taken && (!state.toon || showToon(state.toon))) {
+  if (taken && (!state.toon || showToon(state.toon, null, same))) {
     if (kind === 'colour') changeState({ background: kind, colour: value });
     else if (kind === 'picture') changeState({ background: kind, picture: value });
     else changeState({ background: kind });
@@ -222,7 +271,7 @@ async function showBackground(kind, value) {
   }
   const reason = taken ? 'The stage cannot show that picture.' : engine.backgroundRefusal();
   engine.setBackground(state.background, state.background === 'colour' ? state.colour : state.picture);
-  if (state.toon) showToon(state.toon);
+  if (state.toon) showToon(state.toon, null, same);
   statusLine().textContent = reason;
   backgroundChoice(state.background).checked = true;
   return false;
@@ -268,7 +317,8 @@ async function showCharacter(kind, pack = null) {
   statusLine().textContent = result.ok ? '' : result.reason;
   if (result.ok) changeState(kind === 'pack' ? { character: kind, pack } : { character: kind });
   characterChoice(state.character).checked = true;
-  if (state.toon) showToon(state.toon);
+  // his walk and bubble are his own: the frames surveyed again
+  if (state.toon) showToon(state.toon, null, engine.survey(state.toon));
   if (result.ok) {
     redrawPalette();
     redrawReferencePoses();
@@ -408,7 +458,7 @@ async function main() {
   await looked;
   changeState({ status: 'ready' });
   // what was typed while the module loaded is what plays
-  compileScript(scriptText(), address.at);
+  await compileScript(scriptText(), address.at);
   if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
   window.addEventListener('hashchange', openLink);
 }

@@ -2,9 +2,11 @@
 // design size, shown at a whole number of screen pixels to each of them
 // (smoothed only below one), the play run in real time on the virtual clock,
 // the buttons that start, pause and stop it and the scrubber that seeks in
-// it. The canvas carries the play's state in data-state and the zoom shown
-// in data-zoom; the first frame drawn and each seek leave performance
-// entries (tumbo-first-frame, tumbo-seek) for the figures.
+// it. The canvas carries the play's state in data-state, the zoom shown in
+// data-zoom and in data-frames whether the time line has its toon's frames
+// yet; the first frame drawn, each seek and each new toon shown leave
+// performance entries (tumbo-first-frame, tumbo-seek, tumbo-toon-shown) for
+// the figures.
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 
@@ -62,7 +64,7 @@ function noteClock(going) {
 
 function tick(now) {
   ticking = 0;
-  if (state.status !== 'playing') return;
+  if (state.status !== 'playing' || sliced) return;
   const elapsed = Math.min((now - lastTick) * state.speed + carried, LONGEST_STEP * state.speed);
   lastTick = now;
   const whole = Math.floor(elapsed);
@@ -79,10 +81,68 @@ function run() {
   if (!ticking) ticking = requestAnimationFrame(tick);
 }
 
+// A long seek goes in slices of about this many milliseconds of the page's
+// time, the page free between them; a seek started later ends it.
+const SLICE = 20;
+let seekNumber = 0;
+let sliced = null;  // settles once the seek in slices under way is over
+
+const turns = [];
+const channel = new MessageChannel();
+channel.port1.onmessage = () => turns.shift()();
+const nextTurn = () => new Promise((resolve) => {
+  turns.push(resolve);
+  channel.port2.postMessage(null);
+});
+
+// Settles once the stage shows what the last seek asked for.
+export function seekDone() {
+  return sliced ?? Promise.resolve();
+}
+
+// Runs the play again from the start to the time given, as seekTo does, a
+// slice at a time: the stage shows what it showed until the play is there,
+// and does not move on meanwhile.
+function seekInSlices(milliseconds, status) {
+  const mine = ++seekNumber;
+  const started = performance.now();
+  const target = Math.min(Math.max(0, Math.round(milliseconds)), 0x7FFFFFFF) || 0;
+  let going = engine.seek(0);
+  let at = 0;
+  let step = 1000;
+  const finish = () => {
+    if (mine !== seekNumber) return;
+    sliced = null;
+    performance.measure('tumbo-seek', { start: started, detail: milliseconds });
+    drawStage(true);
+    const next = status === 'playing' && !going ? 'stopped' : status;
+    changeState({ status: next, time: engine.time(), frame: engine.frame() });
+    if (next === 'playing') run();
+  };
+  const slices = async () => {
+    while (going && at < target) {
+      const sliceStarted = performance.now();
+      const by = Math.min(step, target - at);
+      going = engine.advance(by);
+      at += by;
+      const took = performance.now() - sliceStarted;
+      step = Math.min(step * 4, Math.max(100, Math.round(by * SLICE / Math.max(took, 1))));
+      if (going && at < target) {
+        await nextTurn();
+        if (mine !== seekNumber) return;
+      }
+    }
+    finish();
+  };
+  sliced = slices();
+}
+
 // Runs the play again from the start to the time given, in the status
 // given (the present one when none).
 export function seekTo(milliseconds, status = state.status) {
   if (!state.toon) return;
+  seekNumber++;
+  sliced = null;
   const started = performance.now();
   const going = engine.seek(milliseconds);
   performance.measure('tumbo-seek', { start: started, detail: milliseconds });
@@ -94,13 +154,26 @@ export function seekTo(milliseconds, status = state.status) {
 
 // Puts a toon that has just compiled on the stage. The play goes on from
 // the time it was at; a first toon starts playing, or stands paused at
-// startAt when that is given.
-export function showToon(bytes, startAt = null) {
-  const plan = engine.play();
-  if (!plan) return false;
+// startAt when that is given. Its frames are plan: given, a promise of them
+// that the time line takes when they come (the stage does not wait for
+// them), or null to survey them here. The play goes on to where it was in
+// slices (seekDone settles once it is there); the toon drawn leaves the
+// performance entry tumbo-toon-shown.
+export function showToon(bytes, startAt = null, plan = null) {
+  if (!engine.play(plan === null)) return false;
   const first = !state.toon;
-  const held = plan.frames.find((f) => f.frame === state.holdFrame);
-  changeState({ toon: bytes, frames: plan.frames, length: plan.length, holdFrame: null });
+  const known = plan === null ? engine.frames() : plan.then ? null : plan;
+  const held = known?.frames.find((f) => f.frame === state.holdFrame);
+  changeState({ toon: bytes, holdFrame: null, ...(known ? { frames: known.frames, length: known.length } : {}) });
+  // the canvas says whether the time line has the frames of its toon yet
+  canvas.dataset.frames = known ? 'current' : 'coming';
+  if (!known) {
+    plan.then((later) => {
+      if (!later || state.toon !== bytes) return;
+      changeState({ frames: later.frames, length: later.length });
+      canvas.dataset.frames = 'current';
+    });
+  }
   if (held) {
     // a frame just directed: he stands there again
     seekTo(held.stand, 'paused');
@@ -108,8 +181,9 @@ export function showToon(bytes, startAt = null) {
     if (startAt !== null) seekTo(startAt * 1000, 'paused');
     else seekTo(0, 'playing');
   } else {
-    seekTo(state.time, state.status === 'ready' ? 'playing' : state.status);
+    seekInSlices(state.time, state.status === 'ready' || state.status === 'error' ? 'playing' : state.status);
   }
+  seekDone().then(() => performance.mark('tumbo-toon-shown'));
   return true;
 }
 

@@ -5,6 +5,8 @@ export const state = {
   script: '',
   diagnostics: [],
   compiled: false,     // the script as it stands compiled
+  shownScript: '',     // the script of the toon on the stage (main.js)
+  behind: false,       // the script has an error, or the stage cannot play its toon (main.js)
   // the play (stage.js)
   toon: null,          // the bytes of the last toon that compiled, playing on the stage
   frames: [],          // [{ frame, start, stand }]

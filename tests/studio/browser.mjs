@@ -26,6 +26,17 @@ export const TNF = findTnf(['native', 'native-release']);
 
 export const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'studio-test-'));
 
+// A script of many frames, each walking, speaking and standing as INTRO's
+// do; frame k's text is on line 10 + 7k.
+export function manyFrames(count) {
+  const lines = ['title "Many frames"', 'design 750 500', 'speed 3', ''];
+  for (let i = 0; i < count; i++) {
+    lines.push(`frame ${i}`, `  at ${80 + (i * 137) % 600} ${100 + (i * 71) % 300}`, `  pose ${i % 8}`,
+      '  seconds 3', `  blink ${i % 2}`, `  text "Frame ${i} says hello, and then a little more."`, '');
+  }
+  return lines.join('\n');
+}
+
 export function tnf(...args) {
   if (!TNF) throw new Error('no native tnf: build the native preset first, or set TNF');
   return execFileSync(TNF, args, { stdio: ['ignore', 'pipe', 'pipe'] });

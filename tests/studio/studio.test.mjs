@@ -25,9 +25,10 @@ async function newPage() {
   return page;
 }
 
-// The frames of the play on the page's time line, those in view:
-// [{ frame, start, stand, talk }].
+// The frames of the play on the page's time line, those in view, once it
+// has those of the toon on the stage: [{ frame, start, stand, talk }].
 async function timeline(page) {
+  await page.locator('#stage[data-frames=current]').waitFor();
   return page.$$eval('#timeline li', (items) => items.map((item) => ({
     frame: Number(item.dataset.frame), start: Number(item.dataset.start), stand: Number(item.dataset.stand),
     talk: Number(item.dataset.talk),
@@ -488,6 +489,7 @@ test('directing him: a drag sets his frame\'s at in one undo step, the palette i
 
   // the stage shows the directed script as tnf preview does: saved with Ctrl+S
   await page.waitForFunction(() => document.querySelector('#poses button.current')?.dataset.pose === '2');
+  await page.locator('#stage[data-script=current]').waitFor();
   const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+s')]);
   const directed = path.join(scratch, 'directed.txt');
   await download.saveAs(directed);
