@@ -109,10 +109,12 @@ function rebuild(s) {
   shownFrames = s.frames;
   durations = s.frames.map((entry, i) => Math.max((i + 1 < s.frames.length ? s.frames[i + 1].start : s.length) - entry.start, 1));
   middleLength = durations.length ? [...durations].sort((a, b) => a - b)[durations.length >> 1] : 1;
-  currentIndex = s.frames.findIndex((entry) => entry.frame === s.frame);
+  currentIndex = -1;
   list.replaceChildren();
   shown = new Map();
   measure();
+  // frames that come after the play has moved on: the one it is at in view
+  markCurrent(s.frames.findIndex((entry) => entry.frame === s.frame));
   render();
   performance.measure('tumbo-timeline', { start: started, detail: s.frames.length });
 }

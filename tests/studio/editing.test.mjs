@@ -115,8 +115,11 @@ test('a script of 1,000 frames typed into stands where it was paused, as tnf pre
   await waitForState(page, 'paused');
   await page.locator('#stage[data-frames=current]').waitFor({ timeout: 60000 });
   // paused at frame 40, some minutes in: the stage plays the typed toon
-  // there again
-  const fortieth = await page.$eval('#timeline li[data-frame="40"]', (item) => Number(item.dataset.stand));
+  // there again. The time line holds only the frames in its view: it is
+  // scrolled on until frame 40 is among them.
+  for (let tries = 0; tries < 200 && !await page.$('#timeline li[data-frame="40"]'); tries++)
+    await page.$eval('#timeline-view', (v) => { v.scrollLeft += v.clientWidth / 2; });
+  const fortieth = await page.$eval('#timeline li[data-frame="40"]', (item) => Number(item.dataset.talk));
   await page.click('#timeline li[data-frame="40"] button');
   await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '40');
   await page.click('.cm-line:nth-child(24)');  // frame 2's text

@@ -115,6 +115,7 @@ test('a time line of 2,000 frames scrolls and zooms on its own, its numbers whol
   const page = await newPage();
   await page.goto(studio.address + await linkFor(page, script, 1500.5));
   await waitForState(page, 'paused');
+  await page.locator('#stage[data-frames=current]').waitFor({ timeout: 60000 });
   const inView = (selector) => page.$eval(selector, (e) => {
     const r = e.getBoundingClientRect();
     return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth && r.width > 0;
