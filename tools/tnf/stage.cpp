@@ -528,6 +528,46 @@ bool AdvanceStage(int64_t milliseconds, StageView *view)
     return !stage.done && PlatformNextTimerDue() >= 0;
 }
 
+// Runs the clock on to end without pixels; stood is then the last instant
+// he was not walking.
+static void RunUnseen(int64_t end, int64_t *stood)
+{
+    PlatformDrawPixels(FALSE);
+    *stood = stage.now;
+    while (!stage.done) {
+        LONG due = PlatformNextTimerDue();
+        if (due < 0 || stage.now + due > end)
+            break;
+        StepClock(due);
+        if (!engine.walking)
+            *stood = stage.now;
+    }
+    if (!stage.done && PlatformNextTimerDue() >= 0 && stage.now < end) {
+        PlatformAdvanceClock((DWORD)(end - stage.now));
+        stage.now = end;
+    }
+    PlatformDrawPixels(TRUE);
+}
+
+bool SeekStage(int64_t milliseconds, const StageRestart &restart, StageView *view)
+{
+    RECT whole = {0, 0, stage.width, stage.height};
+    int64_t end = stage.now + (milliseconds > 0 ? milliseconds : 0), stood;
+    RunUnseen(end, &stood);
+    // a paint draws a walking figure with the face he last stood with: the
+    // steps drawn since he stood put it right
+    bool walkDrawn = engine.walking && restart();
+    if (walkDrawn)
+        RunUnseen(stood, &stood);
+    InvalidateRect(stage.window, NULL, TRUE);
+    UpdateWindow(stage.window);
+    stage.written = false;
+    bool going = walkDrawn ? AdvanceStage(end - stage.now, view)
+                           : !stage.done && PlatformNextTimerDue() >= 0;
+    *view = LookAt(stage.now, whole);
+    return going;
+}
+
 int StageFrame(void)
 {
     return stage.frame;
