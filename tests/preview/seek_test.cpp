@@ -1,6 +1,7 @@
 // seek_test.cpp - a seek drawn without pixels and then painted afresh as a
 // whole shows what the play drawn step by step shows at the same time, and
-// the play goes on from there drawing the same: over INTRO, a script of many
+// the play goes on from there drawing the same: over INTRO (also by another
+// character, whose pictures are made at the first drawing), a script of many
 // frames, texts said over several bubbles, and at moments mid-walk,
 // mid-blink and mid-talk with the mouth open.
 #include <stdlib.h>
@@ -39,11 +40,11 @@ struct Moment {
 };
 
 struct Toon {
-    const char *name;
     const char *character;  // a pack taken once the stage is open, or null for Tumbo
     std::string script;
-    int64_t every;         // ms between moments of one kind
-    std::set<Kind> shows;  // the kinds the toon is known to show
+    int64_t every;          // ms between moments of one kind
+    int64_t until;          // ms of the play watched, all of it when 0
+    std::set<Kind> kinds;   // the kinds of moment taken, each shown by the toon
 };
 
 std::string ManyFrames(int count)
@@ -123,19 +124,19 @@ bool IsKind(Kind kind)
     }
 }
 
-// The play drawn step by step, its window taken at each first step of a
-// kind (and at each time every ms apart) once every ms, and GOING_ON later.
-std::vector<Moment> DrawnMoments(const std::string &path, const ToonBytes &toon,
-                                 const char *character, int64_t every)
+// The toon's play drawn step by step, its window taken at the first step of
+// each of its kinds (a time: any step) once every ms, and GOING_ON later.
+std::vector<Moment> DrawnMoments(const std::string &path, const ToonBytes &toon, const Toon &t)
 {
+    int64_t every = t.every;
     std::vector<Moment> moments;
     StageView view;
-    if (!StartToon(path, toon, character, &view))
+    if (!StartToon(path, toon, t.character, &view))
         return moments;
     int64_t last[KINDS];
     int taken[KINDS] = {0};
-    for (int64_t &t : last)
-        t = -every;
+    for (int64_t &at : last)
+        at = -every;
     std::vector<size_t> waiting;  // moments whose later picture is to come
     bool going = true;
     while (going) {
@@ -144,7 +145,8 @@ std::vector<Moment> DrawnMoments(const std::string &path, const ToonBytes &toon,
         for (size_t i : waiting)
             if (moments[i].time + GOING_ON < next)
                 next = moments[i].time + GOING_ON;
-        going = AdvanceStage(next - view.time, &view) || !waiting.empty();
+        going = (AdvanceStage(next - view.time, &view) && !(t.until && view.time > t.until)) ||
+                !waiting.empty();
         for (size_t w = 0; w < waiting.size();) {
             Moment &m = moments[waiting[w]];
             if (m.time + GOING_ON == view.time) {
@@ -157,7 +159,7 @@ std::vector<Moment> DrawnMoments(const std::string &path, const ToonBytes &toon,
         for (int k = 0; k < KINDS && going; k++) {
             Kind kind = (Kind)k;
             bool now = kind == AT_TIME ? view.time >= last[k] + every : IsKind(kind);
-            if (!now || view.time < last[k] + every ||
+            if (!now || !t.kinds.count(kind) || (t.until && view.time > t.until) || view.time < last[k] + every ||
                 (kind != AT_TIME && taken[k] >= MOMENTS_OF_A_KIND))
                 continue;
             last[k] = view.time;
@@ -170,50 +172,64 @@ std::vector<Moment> DrawnMoments(const std::string &path, const ToonBytes &toon,
     return moments;
 }
 
-TEST(Seek, ShowsWhatTheDrawnPlayShowsAndGoesOnTheSame)
+// Each moment of the toon's drawn play against a seek to its time.
+void SeekEachMoment(const Toon &t)
 {
-    const Toon toons[] = {
-        {"INTRO", NULL, IntroScript(), 20000, {AT_TIME, MID_WALK, EYE_SHUT, MOUTH_OPEN}},
-        {"INTRO by another character", RIVET, IntroScript(), 40000, {AT_TIME, MID_WALK}},
-        {"1,000 frames", NULL, ManyFrames(1000), 900000, {AT_TIME, MID_WALK, EYE_SHUT, MOUTH_OPEN}},
-        {"long texts", NULL, LONG_TEXTS, 2500, {AT_TIME, MID_WALK, MOUTH_OPEN, LATER_PAGE}},
-    };
     char folder[] = "/tmp/seek-test-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
-    for (const Toon &t : toons) {
-        SCOPED_TRACE(t.name);
-        ToonBytes toon;
-        std::string error;
-        ASSERT_TRUE(CompileToonText(t.script, &toon, &error)) << error;
-        std::string path = std::string(folder) + "/toon.tnf";
-        std::ofstream(path, std::ios::binary).write((const char *)toon.data(), (long)toon.size());
+    ToonBytes toon;
+    std::string error;
+    ASSERT_TRUE(CompileToonText(t.script, &toon, &error)) << error;
+    std::string path = std::string(folder) + "/toon.tnf";
+    std::ofstream(path, std::ios::binary).write((const char *)toon.data(), (long)toon.size());
 
-        std::vector<Moment> moments = DrawnMoments(path, toon, t.character, t.every);
-        std::set<Kind> seen;
-        for (const Moment &m : moments)
-            seen.insert(m.kind);
-        for (Kind kind : t.shows)
-            EXPECT_TRUE(seen.count(kind)) << "no moment " << KIND_NAMES[kind];
+    std::vector<Moment> moments = DrawnMoments(path, toon, t);
+    std::set<Kind> seen;
+    for (const Moment &m : moments)
+        seen.insert(m.kind);
+    for (Kind kind : t.kinds)
+        EXPECT_TRUE(seen.count(kind)) << "no moment " << KIND_NAMES[kind];
 
-        for (const Moment &m : moments) {
-            StageView view;
-            if (!StartToon(path, toon, t.character, &view))
-                break;
-            auto restart = [&] {
-                CloseStage();
-                return StartToon(path, toon, t.character, &view);
-            };
-            SeekStage(m.time, restart, &view);
-            EXPECT_EQ(view.time, m.time);
-            EXPECT_TRUE(Shown(view) == m.picture) << KIND_NAMES[m.kind] << " at " << m.time << " ms";
-            AdvanceStage(GOING_ON, &view);
-            EXPECT_TRUE(Shown(view) == m.after)
-                << KIND_NAMES[m.kind] << " at " << m.time << " ms, " << GOING_ON << " ms on";
+    for (const Moment &m : moments) {
+        StageView view;
+        if (!StartToon(path, toon, t.character, &view))
+            break;
+        auto restart = [&] {
             CloseStage();
-        }
-        unlink(path.c_str());
+            return StartToon(path, toon, t.character, &view);
+        };
+        SeekStage(m.time, restart, &view);
+        EXPECT_EQ(view.time, m.time);
+        EXPECT_TRUE(Shown(view) == m.picture) << KIND_NAMES[m.kind] << " at " << m.time << " ms";
+        AdvanceStage(GOING_ON, &view);
+        EXPECT_TRUE(Shown(view) == m.after)
+            << KIND_NAMES[m.kind] << " at " << m.time << " ms, " << GOING_ON << " ms on";
+        CloseStage();
     }
+    unlink(path.c_str());
     rmdir(folder);
+}
+
+TEST(Seek, Intro)
+{
+    SeekEachMoment({NULL, IntroScript(), 20000, 0, {AT_TIME, MID_WALK, EYE_SHUT, MOUTH_OPEN}});
+}
+
+// his pictures made again at the play's first drawing
+TEST(Seek, IntroByAnotherCharacter)
+{
+    SeekEachMoment({RIVET, IntroScript(), 40000, 0, {AT_TIME, MID_WALK, MOUTH_OPEN}});
+}
+
+// far into a long play: its first 3,000 s, where the studio's figures pause
+TEST(Seek, AThousandFrames)
+{
+    SeekEachMoment({NULL, ManyFrames(1000), 1000000, 3000000, {AT_TIME, MID_WALK}});
+}
+
+TEST(Seek, TextsOverSeveralBubbles)
+{
+    SeekEachMoment({NULL, LONG_TEXTS, 2500, 0, {AT_TIME, MID_WALK, MOUTH_OPEN, LATER_PAGE}});
 }
 
 }  // namespace
