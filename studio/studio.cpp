@@ -221,7 +221,7 @@ static void Advance(int64_t milliseconds)
 }
 
 // The survey: the toon played once through to find where each frame begins
-// and how long the play is, or the frames of its first hour when it is
+// and how long the play is, or the frames of its first day when it is
 // longer. It goes a number of timers at a time, so that a caller can stop
 // between them; the last frame found is the survey's own.
 static int surveyLast = -1;

@@ -1,9 +1,8 @@
 // seek_test.cpp - a seek drawn without pixels and then painted afresh as a
 // whole shows what the play drawn step by step shows at the same time, and
 // the play goes on from there drawing the same: over INTRO (also by another
-// character, whose pictures are made at the first drawing), a script of many
-// frames, texts said over several bubbles, and at moments mid-walk,
-// mid-blink and mid-talk with the mouth open.
+// character), a script of many frames, texts said over several bubbles, and
+// at moments mid-walk, mid-blink and mid-talk with the mouth open.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -84,8 +83,6 @@ bool StartToon(const std::string &path, const ToonBytes &toon, const char *chara
         ADD_FAILURE() << error;
         return false;
     }
-    // his pictures are made again at the first drawing: with the play's
-    // first step, not before
     if (character && !TumboLoadCharacterFile(character)) {
         ADD_FAILURE() << "the pack " << character << " is refused";
         CloseStage();
@@ -215,7 +212,7 @@ TEST(Seek, Intro)
     SeekEachMoment({NULL, IntroScript(), 20000, 0, {AT_TIME, MID_WALK, EYE_SHUT, MOUTH_OPEN}});
 }
 
-// his pictures made again at the play's first drawing
+// pictures of other sizes, taken once the stage is open
 TEST(Seek, IntroByAnotherCharacter)
 {
     SeekEachMoment({RIVET, IntroScript(), 40000, 0, {AT_TIME, MID_WALK, MOUTH_OPEN}});
