@@ -76,9 +76,9 @@ bool AdvanceStage(int64_t milliseconds, StageView *view);
 // AdvanceStage drawing nothing: the window shows nothing it should until
 // ShowStage. Returns whether the play goes on.
 bool AdvanceStageUnseen(int64_t milliseconds);
-// The window as the play leaves it now, drawn once: the host paints it
-// afresh as a whole and the engine draws him, his face and his bubble over
-// it as they stand. A walk under way is drawn step by step from where he
+// The window as a play run unseen since it started leaves it now, drawn
+// once: the host paints it afresh as a whole and the engine draws him, his
+// face and his bubble over it as they stand. A walk under way is drawn step by step from where he
 // last stood, the play started again by restart (which opens the stage and
 // starts the same play, as before its first step, or returns false). view
 // then holds the whole window, or no pixels when the play could not be
