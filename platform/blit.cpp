@@ -583,15 +583,16 @@ static BOOL Blit(HDC destination, int x, int y, int width, int height, HDC sourc
         return planned == PLAN_NOTHING;
     // once for each rectangle of the destination's clipping
     RECT written = {0, 0, 0, 0}, whole = plan.area;
+    bool leftOut = LeavePixelsOut(plan.out, plan.useSource ? &plan.in : NULL);
     for (int i = 0; i < ClipPartCount(plan.out); i++) {
         plan.area = whole;
         if (!ClipRect(&plan.area, ClipPart(plan.out, i)))
             continue;
-        RECT part;
-        bool partWritten = false;
-        if (generalRaster)
+        RECT part = plan.area;
+        bool partWritten = leftOut;  // left out, all it covers counts as written
+        if (!leftOut && generalRaster)
             BlitPixels(plan, &part, &partWritten);
-        else
+        else if (!leftOut)
             BlitRows(plan, &part, &partWritten);
         if (partWritten)
             UnionRect(&written, &written, &part);
@@ -661,11 +662,14 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color)
         part++;
     if (part == ClipPartCount(surface))
         return CLR_INVALID;
+    bool leftOut = LeavePixelsOut(surface, NULL);
     if (surface.colour) {
-        PutPixel(surface, x, y, ColourToPixel(color));
+        if (!leftOut)
+            PutPixel(surface, x, y, ColourToPixel(color));
     } else {
         int mono = ColourToMono(color);
-        PutPixel(surface, x, y, (uint32_t)mono);
+        if (!leftOut)
+            PutPixel(surface, x, y, (uint32_t)mono);
         color = mono ? RGB(255, 255, 255) : RGB(0, 0, 0);
     }
     if (surface.window) {

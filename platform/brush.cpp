@@ -78,10 +78,12 @@ int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
     if (!surface.present)
         return 1;
     RECT written = {0, 0, 0, 0};
+    bool leftOut = LeavePixelsOut(surface, NULL);
     for (int i = 0; i < ClipPartCount(surface); i++) {
         RECT part = area;
         if (ClipRect(&part, ClipPart(surface, i))) {
-            FillSurface(surface, part, color);
+            if (!leftOut)
+                FillSurface(surface, part, color);
             UnionRect(&written, &written, &part);
         }
     }

@@ -53,6 +53,29 @@ uint32_t ReadPixel(const Surface &surface, int x, int y)
     return value & 0xFFFFFF;
 }
 
+// ---- drawing without pixels ----
+
+bool pixelsOff;
+
+extern "C" void PlatformDrawPixels(BOOL draw)
+{
+    pixelsOff = !draw;
+}
+
+static bool OutOfDate(const Surface &surface)
+{
+    return surface.present && (surface.window || (surface.bitmap && surface.bitmap->leftOut));
+}
+
+bool LeavePixelsOut(const Surface &out, const Surface *in)
+{
+    if (!pixelsOff || !(OutOfDate(out) || (in && OutOfDate(*in))))
+        return false;
+    if (out.bitmap)
+        out.bitmap->leftOut = true;
+    return true;
+}
+
 // ---- the surface of a context ----
 
 Surface DcSurface(Dc *dc, bool forWriting)
@@ -64,6 +87,7 @@ Surface DcSurface(Dc *dc, bool forWriting)
         if (forWriting && !OwnPixels(bitmap))
             return surface;
         surface.present = true;
+        surface.bitmap = bitmap;
         surface.colour = bitmap->bitsPixel != 1;
         surface.row0 = bitmap->row0;
         surface.stride = bitmap->stride;

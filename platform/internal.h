@@ -92,6 +92,9 @@ struct Bitmap {
     bool dibSection;     // bits belong to the program's view (bmBits)
     bool bottomUp;
     struct Dc *selectedIn;
+    // a write was left out while pixels were off: its pixels may not be what
+    // drawing would have made
+    bool leftOut;
     // a loaded picture's pixels, shared with the resource until the bitmap
     // is first written; bits points into them meanwhile
     std::shared_ptr<const std::vector<uint32_t>> shared;
@@ -286,6 +289,7 @@ struct Surface {
     int height;
     RECT clip;          // within 0..width, 0..height
     Window *window;     // set when the pixels are a window's framebuffer
+    Bitmap *bitmap;     // set when they are a bitmap's
     // When the clipping is more than one rectangle: those, disjoint, clip
     // being their bounds; drawing goes once for each. Else null: clip alone.
     const RECT *clipRects;
@@ -325,6 +329,17 @@ bool ClipRect(RECT *rect, const RECT &clip);
 // Blits, fills and DIB reads and writes go pixel by pixel, the general path
 // (PlatformUseGeneralRaster).
 extern bool generalRaster;
+
+// Drawing without pixels (PlatformDrawPixels): while pixels are off, a call
+// writes none into a window, nor into a bitmap a write was left out of
+// before, nor from either of them; it does all else. A bitmap written so is
+// marked as left out, for good: what drawing would have made there is not
+// known. Every other write goes on as ever, so a picture made from pictures
+// is exact.
+extern bool pixelsOff;
+// True when a call writing out and reading in (null for none) leaves its
+// pixels out, out's bitmap then marked.
+bool LeavePixelsOut(const Surface &out, const Surface *in);
 
 // Tells the test hook that a drawing call wrote rect of a window.
 void NotifyWindowWrite(Window *window, const RECT &rect);

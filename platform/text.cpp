@@ -305,6 +305,8 @@ static BOOL TextOut(HDC dc, int x, int y, const Characters &text)
     if (!record || !ResolveFont(CurrentFont(record)->logFont, &size))
         return FALSE;
     Surface surface = DcSurface(record, true);
+    if (LeavePixelsOut(surface, NULL))
+        surface.present = false;  // laid out and placed all the same
     RECT written;
     bool any = false;
     OutputLine(record, surface, size, x, y, text.data(), (int)text.size(), NULL, &written, &any);
@@ -775,6 +777,8 @@ static int DrawCharacters(HDC dc, const Characters &text, LPRECT rect, UINT form
         return totalHeight;
     }
     Surface surface = DcSurface(record, true);
+    if (LeavePixelsOut(surface, NULL))
+        surface.present = false;  // laid out and placed all the same
     RECT mapped = MapRect(record, *rect);
     const RECT *within = (format & DT_NOCLIP) ? NULL : &mapped;
     RECT written;

@@ -221,7 +221,7 @@ static void Advance(int64_t milliseconds)
 }
 
 // The survey: the toon played once through to find where each frame begins
-// and how long the play is, or the frames of its first hour when it is
+// and how long the play is, or the frames of its first day when it is
 // longer. It goes a number of timers at a time, so that a caller can stop
 // between them; the last frame found is the survey's own.
 static int surveyLast = -1;
@@ -252,12 +252,16 @@ static void WriteFrames(void)
 }
 
 // Fires up to timers of the survey's play. Returns whether more is to come;
-// once not, the frames are written for StudioFrames.
+// once not, the frames are written for StudioFrames. The window is left
+// unpainted: the survey's stage is closed, or opened again, after it.
 static bool SurveySteps(int timers)
 {
+    // nobody sees the survey's play: it draws no pixels
+    PlatformDrawPixels(FALSE);
     for (int i = 0; i < timers || timers < 0; i++) {
         LONG due = studio.going && studio.length < LONGEST_SURVEY ? PlatformNextTimerDue() : -1;
         if (due < 0) {
+            PlatformDrawPixels(TRUE);
             WriteFrames();
             return false;
         }
@@ -279,6 +283,7 @@ static bool SurveySteps(int timers)
         }
         studio.length = view.time;
     }
+    PlatformDrawPixels(TRUE);
     return true;
 }
 
@@ -638,16 +643,49 @@ int StudioAdvance(int milliseconds)
     return studio.going;
 }
 
+// Moves the play's virtual clock on drawing nothing, for a seek taken in
+// steps: the window shows what it should only after StudioShow. Returns 1
+// while the play goes on.
+int StudioAdvanceUnseen(int milliseconds)
+{
+    if (!studio.stageOpen)
+        return 0;
+    studio.going = AdvanceStageUnseen(milliseconds);
+    return studio.going;
+}
+
+// Paints the window once as the play leaves it now, all of it changed.
+// Returns 1 while the play goes on.
+int StudioShow(void)
+{
+    if (!studio.stageOpen)
+        return 0;
+    StageView view;
+    studio.going = ShowStage(StartPlay, &view);
+    if (!studio.stageOpen)
+        return 0;
+    studio.view = view;
+    studio.changed[0] = studio.changed[1] = 0;
+    studio.changed[2] = view.width;
+    studio.changed[3] = view.height;
+    return studio.going;
+}
+
 // Starts the play again and runs it to the time given. Returns 1 while the
 // play goes on.
 int StudioSeek(int milliseconds)
 {
     if (studio.playing.empty() || !StartPlay())
         return 0;
-    if (milliseconds > 0)
-        Advance(milliseconds);
-    else
-        studio.changed[2] = studio.changed[3] = 0;
+    // the steps on the way are not drawn: the window is painted once where
+    // the play is then
+    if (milliseconds > 0) {
+        StageView view;
+        studio.going = SeekStage(milliseconds, StartPlay, &view);
+        if (!studio.stageOpen)
+            return 0;
+        studio.view = view;
+    }
     studio.changed[0] = studio.changed[1] = 0;
     studio.changed[2] = studio.view.width;
     studio.changed[3] = studio.view.height;

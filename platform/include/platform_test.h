@@ -97,6 +97,15 @@ void PlatformSetDisplayBits(int bits);
    pixels: the per-pixel path is the reference the row paths are held to. */
 void PlatformUseGeneralRaster(BOOL general);
 
+/* Draws pixels (TRUE, the default) or none (FALSE) into windows and into
+   what is drawn from them: while off, a call that would write a window's
+   pixels, or a bitmap's from a window or from a bitmap so left out of date,
+   writes none and does all else (objects, selection, clipping, the current
+   position, the write hook of blits and fills, its result), and marks that
+   bitmap out of date for good; every other write is drawn. Turned on again, what a window shows is stale until
+   it is painted afresh as a whole. */
+void PlatformDrawPixels(BOOL draw);
+
 /* Minimises (TRUE) or restores (FALSE) a window, as ShowWindow does. */
 void PlatformSetIconic(HWND window, BOOL iconic);
 

@@ -211,6 +211,17 @@ export function advance(milliseconds) {
   return module._StudioAdvance(milliseconds) !== 0;
 }
 
+// Moves the virtual clock on drawing nothing: the stage shows what it
+// should only after show(). Whether the play goes on.
+export function advanceUnseen(milliseconds) {
+  return module._StudioAdvanceUnseen(milliseconds) !== 0;
+}
+
+// Draws the stage once as the play leaves it now; whether the play goes on.
+export function show() {
+  return module._StudioShow() !== 0;
+}
+
 // The most milliseconds the module's clock moves in one call, some 24 days:
 // a seek past it stands there.
 const LONGEST_CALL = 0x7FFFFFFF;

@@ -113,6 +113,7 @@ function seekInSlices(milliseconds, status) {
   const finish = () => {
     if (mine !== seekNumber) return;
     sliced = null;
+    going = engine.show();
     performance.measure('tumbo-seek', { start: started, detail: milliseconds });
     drawStage(true);
     const next = status === 'playing' && !going ? 'stopped' : status;
@@ -123,7 +124,7 @@ function seekInSlices(milliseconds, status) {
     while (going && at < target) {
       const sliceStarted = performance.now();
       const by = Math.min(step, target - at);
-      going = engine.advance(by);
+      going = engine.advanceUnseen(by);
       at += by;
       const took = performance.now() - sliceStarted;
       step = Math.min(step * 4, Math.max(100, Math.round(by * SLICE / Math.max(took, 1))));

@@ -264,6 +264,77 @@ TEST_F(Gdi, WindowContextsDrawIntoTheClientAreaOnly)
     UnregisterClassA("PlatformGdiWindow", NULL);
 }
 
+// Without pixels, what would land in the window, or come from it, is left
+// out, every result as with pixels; a bitmap drawn from pictures alone is
+// drawn.
+TEST_F(Gdi, WithoutPixelsNothingOfTheWindowIsDrawn)
+{
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "PlatformUnseenWindow";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND window = CreateWindowA("PlatformUnseenWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 10,
+                                NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(window != NULL);
+    PlatformFillWindow(window, RGB(0, 0, 0));
+    HDC windowDc = GetDC(window);
+    const COLORREF GREEN = RGB(0, 255, 0), BLUE = RGB(0, 0, 255), RED = RGB(255, 0, 0);
+    HBRUSH green = CreateSolidBrush(GREEN), blue = CreateSolidBrush(BLUE), red = CreateSolidBrush(RED);
+    RECT all = {0, 0, 4, 4};
+    HDC picture = CreateCompatibleDC(windowDc), drawn = CreateCompatibleDC(windowDc),
+        read = CreateCompatibleDC(windowDc);
+    HBITMAP bitmaps[3];
+    HGDIOBJ olds[3];
+    HDC dcs[3] = {picture, drawn, read};
+    for (int i = 0; i < 3; i++) {
+        bitmaps[i] = CreateCompatibleBitmap(windowDc, 4, 4);
+        olds[i] = SelectObject(dcs[i], bitmaps[i]);
+    }
+    FillRect(picture, &all, green);
+    RECT text = {0, 0, 20, 10};
+    int lineHeight = DrawTextA(windowDc, "Hi", -1, &text, DT_SINGLELINE);
+    PlatformFillWindow(window, RGB(0, 0, 0));
+    int writes = PlatformWindowWriteCount(window);
+
+    PlatformDrawPixels(FALSE);
+    EXPECT_EQ(FillRect(windowDc, &all, red), 1);
+    EXPECT_TRUE(BitBlt(windowDc, 4, 0, 4, 4, picture, 0, 0, SRCCOPY));
+    EXPECT_EQ(SetPixel(windowDc, 9, 9, RED), RED);
+    EXPECT_EQ(DrawTextA(windowDc, "Hi", -1, &text, DT_SINGLELINE), lineHeight);
+    EXPECT_TRUE(TextOutA(windowDc, 0, 0, "Hi", 2));
+    EXPECT_GT(PlatformWindowWriteCount(window), writes);  // the hook is told all the same
+    // from a picture, drawn; from the window, or from what was, left out
+    EXPECT_TRUE(BitBlt(drawn, 0, 0, 4, 4, picture, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(read, 0, 0, 4, 4, windowDc, 4, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(drawn, 0, 0, 2, 2, read, 0, 0, SRCCOPY));
+    EXPECT_EQ(FillRect(drawn, &all, blue), 1);
+    PlatformDrawPixels(TRUE);
+
+    for (int x = 0; x < 20; x++)
+        for (int y = 0; y < 10; y++)
+            ASSERT_EQ(GetPixel(windowDc, x, y), RGB(0, 0, 0)) << x << ", " << y;
+    EXPECT_EQ(GetPixel(drawn, 3, 3), GREEN);
+    EXPECT_EQ(GetPixel(read, 0, 0), RGB(0, 0, 0));
+    // with pixels, every call draws again
+    FillRect(windowDc, &all, red);
+    FillRect(drawn, &all, blue);
+    EXPECT_EQ(GetPixel(windowDc, 0, 0), RED);
+    EXPECT_EQ(GetPixel(drawn, 0, 0), BLUE);
+
+    for (int i = 0; i < 3; i++) {
+        SelectObject(dcs[i], olds[i]);
+        DeleteDC(dcs[i]);
+        DeleteObject(bitmaps[i]);
+    }
+    DeleteObject(green);
+    DeleteObject(blue);
+    DeleteObject(red);
+    ReleaseDC(window, windowDc);
+    DestroyWindow(window);
+    UnregisterClassA("PlatformUnseenWindow", NULL);
+}
+
 TEST_F(Gdi, InjectedFailuresMakeCreationCallsReturnNull)
 {
     HDC dc = CreateCompatibleDC(NULL);

@@ -657,11 +657,11 @@ TEST(Tnf, CheckReportsWhatAPlayerMeets)
         // what the preview and the studio cannot show
         {"design 5000 4096\nspeed 3\n" + a, 0, TOON_CHECK_CLEAN,
          {"warning: header: design size 5000 x 4096; the preview and the studio show at most 4096 x 4096"}},
-        {head + Frame(1, 1, 0, 3599, "\"\"") + Frame(1, 1, 0, 0, "\"\"") + Frame(1, 1, 0, 1, "\"\"") +
+        {head + Frame(1, 1, 0, 86399, "\"\"") + Frame(1, 1, 0, 0, "\"\"") + Frame(1, 1, 0, 1, "\"\"") +
              Frame(1, 1, 0, 1, "\"\"") + Frame(1, 1, 0, 1, "\"\""),
          0, TOON_CHECK_PROBLEMS,
-         {"warning: frame 3: the frames before it talk for 3600 s, so it comes after the first hour of the play, "
-          "past what the studio's time line shows",
+         {"warning: frame 3: the frames before it talk for 86400 s, so it comes after the first 86400 s of the "
+          "play, past what the studio's time line shows",
           "1 problem, 1 warning; frames played: 5 from a file, 5 from a resource"}},
         {"design 0 0\nspeed 0\n" + a, 0, TOON_CHECK_CLEAN,
          {"warning: header: design size 0 x 0; frame points are not scaled to the window",

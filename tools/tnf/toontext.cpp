@@ -1282,9 +1282,10 @@ int CheckToon(const ToonBytes &toon, std::string *report, BubbleLayout layout, G
         if (!pastTimeLine && talked >= TOON_TIME_LINE_LONGEST) {
             pastTimeLine = true;
             warnings += Format("warning: frame %u: the frames before it talk for %lld s, so it "
-                               "comes after the first hour of the play, past what the studio's "
+                               "comes after the first %lld s of the play, past what the studio's "
                                "time line shows\n",
-                               (unsigned)k, (long long)(talked / 1000));
+                               (unsigned)k, (long long)(talked / 1000),
+                               (long long)(TOON_TIME_LINE_LONGEST / 1000));
             warningCount++;
         }
         if (seconds > 0)

@@ -73,9 +73,10 @@ std::string RenumberToonScript(const std::string &script);
 // bytes. Returns false (with error set) when the bytes hold no header.
 bool DumpToonText(const ToonBytes &toon, std::string *text, std::string *error);
 
-// The milliseconds of a play the studio's time line shows: CheckToon warns
-// of a frame that surely comes later.
-const int64_t TOON_TIME_LINE_LONGEST = 60 * 60 * 1000;
+// The milliseconds of a play the studio's time line shows, a day: the
+// latest time a link stands at. CheckToon warns of a frame that surely
+// comes later.
+const int64_t TOON_TIME_LINE_LONGEST = 24 * 60 * 60 * 1000;
 
 // Exit statuses of CheckToon and of the tool.
 const int TOON_CHECK_CLEAN = 0;     // nothing a player would stumble on
