@@ -462,8 +462,8 @@ TEST(Preview, EveryKindOfBmpIsTheBackgroundInItsOwnColours)
     std::string error;
     ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
     std::string toonPath = WriteFile("kinds.tnf", std::string(toon.begin(), toon.end()));
-    const int shownWidth = 8, shownHeight = 5;
-    auto wrongPixel = [&](const std::string &bmp, const uint32_t *colours) {
+    auto wrongPixel = [&](const std::string &bmp, const uint32_t *colours, int shownWidth = 8,
+                          int shownHeight = 5) {
         PreviewOptions options;
         options.width = shownWidth;
         options.height = shownHeight;
@@ -472,7 +472,8 @@ TEST(Preview, EveryKindOfBmpIsTheBackgroundInItsOwnColours)
         if (PreviewStillFile(toonPath, png, options, 0, &error) != 0)
             return error;
         PngPicture still;
-        if (!ReadPng(png, 1 << 20, &still, &error) || still.pixels.size() != shownWidth * shownHeight)
+        if (!ReadPng(png, 1 << 20, &still, &error) ||
+            still.pixels.size() != (size_t)shownWidth * shownHeight)
             return "no still: " + error;
         for (int y = 0; y < shownHeight; y++)
             for (int x = 0; x < shownWidth; x++) {
@@ -492,6 +493,9 @@ TEST(Preview, EveryKindOfBmpIsTheBackgroundInItsOwnColours)
     // the colours it holds end
     const BmpKind &six = BMP_KINDS[2];
     EXPECT_EQ(wrongPixel(Patched(WriteBmp(six), 46, 0), six.colours), "") << "a palette cut short";
+    // a window past where the small picture's tiling starts over, each way
+    const BmpKind &full = BMP_KINDS[11];
+    EXPECT_EQ(wrongPixel(WriteBmp(full), full.colours, 601, 517), "") << "a large window";
 }
 
 bool LeftBehind(const std::string &prefix)
