@@ -318,7 +318,11 @@ static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
 // A picture smaller than this each way is tiled into one a whole number of
 // it wide and high, at least this large, before it is painted: a window is
 // then painted in a few blits however small the picture, not one a pixel.
+// A tile of a long thin picture would be larger than the window could show,
+// past the bound; such a picture is painted as it is, its other way long
+// enough to take a few thousand blits at most.
 static const int LEAST_TILE = 256;
+static const int64_t MOST_TILE_PIXELS = 1 << 22;
 
 // The picture repeated into a tile of at least LEAST_TILE each way, made by
 // copying what the tile holds so far beside and below it; the picture itself
@@ -330,7 +334,8 @@ static HBITMAP WidenedTile(HBITMAP picture)
         return picture;
     int across = (LEAST_TILE + info.bmWidth - 1) / info.bmWidth;
     int down = (LEAST_TILE + info.bmHeight - 1) / info.bmHeight;
-    if (across == 1 && down == 1)
+    if ((across == 1 && down == 1) ||
+        (int64_t)info.bmWidth * across * info.bmHeight * down > MOST_TILE_PIXELS)
         return picture;
     int width = info.bmWidth * across, height = info.bmHeight * down;
     BITMAPINFO section = TopDownPicture(width, height);
