@@ -169,6 +169,9 @@ static std::string BmpFault(const std::vector<unsigned char> &bytes, BmpLayout *
     const unsigned char *info = bytes.data() + FILE_HEADER;
     uint32_t infoSize = ReadU32(info);
     bool core = infoSize == 12;
+    if (infoSize == 16 || infoSize == 64)
+        return "its header is of the " + std::to_string(infoSize) +
+               "-byte kind OS/2 writes, which the stage does not read; save it as a Windows BMP";
     if (!core && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
         return "its header says it is " + Count(infoSize) +
                " bytes long, which no BMP picture's is";
