@@ -177,6 +177,8 @@ TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
         {"design 1 1\n\xEF\xBB\xBF\x7F\x0Bspeed 3\n",
          "line 2: unknown keyword '\\xEF\\xBB\\xBF\\x7F\\x0Bspeed' (see tnf --help)"
          "\nline 2: the script ends, but the header has no 'speed' (1 slow .. 5 fast)"},
+        {"design 1 1\nspeed \"" + std::string(300, '3') + "\"\n",
+         "line 2: the speed must be a number, not \"" + std::string(32, '3') + "...\""},
         {"design 1 1\nspeed " + std::string(300, '9') + "\n",
          "line 2: the speed " + std::string(32, '9') + "... does not fit a 32-bit signed number"},
         {"design 750\n", "line 1: 'design' needs two numbers: width and height" + noSpeed},

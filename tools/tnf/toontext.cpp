@@ -193,15 +193,17 @@ bool IsPrintableCharacter(uint32_t c)
     return true;
 }
 
+// The characters of a word or a string an error names; "..." stands for the rest.
+const size_t MOST_SHOWN = 32;
+
 // A word of the script as an error names it: its first characters, each
 // printable one as itself and the bytes of any other as escapes (a byte
 // order mark that an editor hides, a control character), and "..." for the
 // rest of a long word. The script is UTF-8 by then.
 std::string ShownWord(const std::string &word)
 {
-    const int MOST_SHOWN = 32;
     std::string out;
-    int characters = 0;
+    size_t characters = 0;
     for (size_t i = 0; i < word.size(); characters++) {
         if (characters == MOST_SHOWN)
             return out + "...";
@@ -556,11 +558,19 @@ bool Compiler::Count(const std::vector<Token> &tokens, size_t count, const char 
 bool Compiler::Number(const Token &token, NumberKind kind, const char *what, int64_t *value)
 {
     bool hex = false;
-    // a string as the script writes it, its escapes kept: each error keeps to its line
-    if (token.quoted)
-        return Fail(Format("%s must be a number, not ", what) +
-                    QuoteField((const unsigned char *)token.string.utf8.data(),
-                               token.string.utf8.size(), true, true));
+    // a string as the script writes it, its escapes kept, as far as a word
+    // is named: each error keeps to its line
+    if (token.quoted) {
+        const ScriptString &string = token.string;
+        size_t shown = 0;
+        for (size_t k = 0; k < string.sizes.size() && k < MOST_SHOWN; k++)
+            shown += string.sizes[k];
+        std::string quoted =
+            QuoteField((const unsigned char *)string.utf8.data(), shown, true, true);
+        if (shown < string.utf8.size())
+            quoted.insert(quoted.size() - 1, "...");
+        return Fail(Format("%s must be a number, not ", what) + quoted);
+    }
     if (!ParseNumber(token.text, value, &hex))
         return Fail(Format("%s must be a number, not '%s'", what, ShownWord(token.text).c_str()));
     switch (kind) {
