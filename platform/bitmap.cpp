@@ -547,7 +547,8 @@ int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void 
 {
     (void)dc;
     Bitmap *record = LookupBitmap(bitmap);
-    if (!record || !bits || !info || usage != DIB_RGB_COLORS)
+    // more lines than any bitmap holds would turn round as a signed height
+    if (!record || !bits || !info || usage != DIB_RGB_COLORS || lines > (1u << 26))
         return 0;
     const uint8_t *dib = (const uint8_t *)info;
     uint32_t headerSize;

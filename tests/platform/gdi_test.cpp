@@ -266,7 +266,8 @@ TEST_F(Gdi, SetDibitsScalesAChannelOfAnyMaskToItsColour)
 }
 
 // The most negative height says a top-down picture of more rows than any
-// bitmap holds: refused, not turned round into a height.
+// bitmap holds: refused, not turned round into a height; so is a count of
+// lines to set that no height holds.
 TEST_F(Gdi, ADibOfTheMostNegativeHeightIsRefused)
 {
     BITMAPINFO info;
@@ -284,6 +285,13 @@ TEST_F(Gdi, ADibOfTheMostNegativeHeightIsRefused)
                 NULL);
     HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, NULL);
     EXPECT_EQ(SetDIBits(NULL, bitmap, 0, 1, bits, &info, DIB_RGB_COLORS), 0);
+    // and so is a count of lines past the signed heights, either way up
+    for (LONG height : {1, -1}) {
+        info.bmiHeader.biHeight = height;
+        for (UINT lines : {0x80000000u, 0xFFFFFFFFu})
+            EXPECT_EQ(SetDIBits(NULL, bitmap, 0, lines, bits, &info, DIB_RGB_COLORS), 0)
+                << height << " " << lines;
+    }
     uint32_t stored = 0;
     GetBitmapBits(bitmap, sizeof stored, &stored);
     EXPECT_EQ(stored, 0u);
