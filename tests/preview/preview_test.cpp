@@ -526,6 +526,7 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
     WriteFile("png.bmp", Patched(full, 30, 5));
     WriteFile("cut.bmp", full.substr(0, full.size() - 4));
     WriteFile("os2.bmp", Patched(full, 14, 64));
+    WriteFile("alpha.bmp", Patched(full, 30, 6));
     WriteFile("huge.bmp", Patched(Patched(full, 18, 100000), 22, 100000));
     const std::string f = Folder();
     const std::string unshown = "cannot be shown: ";
@@ -562,6 +563,10 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
         {"good.tnf", good, 0, 0, f + "os2.bmp", "out.gif",
          "the background " + f + "os2.bmp " + unshown +
              "its header is of the 64-byte kind OS/2 writes, which the stage does not read; save it as a Windows BMP"},
+        {"good.tnf", good, 0, 0, f + "alpha.bmp", "out.gif",
+         "the background " + f + "alpha.bmp " + unshown +
+             "it gives an alpha mask beside its colour masks, which the stage does not read; save it with colour "
+             "masks alone"},
         {"good.tnf", good, 0, 0, f + "huge.bmp", "out.gif",
          "the background " + f + "huge.bmp " + unshown +
              "it is 100,000 x 100,000 pixels, more than the 67,108,864 a background may have"},

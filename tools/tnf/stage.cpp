@@ -202,6 +202,9 @@ static std::string BmpFault(const std::vector<unsigned char> &bytes, BmpLayout *
         return "it holds a JPEG picture inside the BMP; save it as a plain BMP";
     case 5:
         return "it holds a PNG picture inside the BMP; save it as a plain BMP";
+    case 6:
+        return "it gives an alpha mask beside its colour masks, which the stage does not read; "
+               "save it with colour masks alone";
     default:
         return "it is compressed (kind " + std::to_string(compression) + "); save it uncompressed";
     }
