@@ -247,7 +247,8 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void
     const BITMAPINFOHEADER &header = info->bmiHeader;
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biBitCount != 32 ||
         (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS) ||
-        header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1)
+        header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == INT32_MIN ||
+        header.biPlanes != 1)
         return NULL;
     int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
     Bitmap *bitmap = NewBitmap(header.biWidth, height, 32);
@@ -262,6 +263,13 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void
     if (bits)
         *bits = bitmap->bits;
     return BitmapHandle(bitmap);
+}
+
+// A channel's bits, of which largest is the most they hold, scaled to 0..255;
+// a mask may be as wide as the pixel, so the product takes 64 bits.
+static uint32_t ChannelOf(uint32_t bits, uint32_t largest)
+{
+    return (uint32_t)(((uint64_t)bits * 255 + largest / 2) / largest);
 }
 
 // One pixel of a DIB row as 0x00RRGGBB: the general path.
@@ -295,7 +303,7 @@ static uint32_t DibPixel(const uint8_t *row, int x, int bitCount, const uint32_t
         while (!((mask >> shift) & 1))
             shift++;
         uint32_t max = mask >> shift;
-        channel[c] = (((raw & mask) >> shift) * 255 + max / 2) / max;
+        channel[c] = ChannelOf((raw & mask) >> shift, max);
     }
     return (channel[0] << 16) | (channel[1] << 8) | channel[2];
 }
@@ -352,7 +360,7 @@ static void DecodeDibRow(const uint8_t *row, int w, int bitCount, const uint32_t
         uint32_t channel[3] = {0, 0, 0};
         for (int c = 0; c < 3; c++)
             if (masks[c])
-                channel[c] = (((raw & masks[c]) >> shifts[c]) * 255 + largest[c] / 2) / largest[c];
+                channel[c] = ChannelOf((raw & masks[c]) >> shifts[c], largest[c]);
         out[x] = (channel[0] << 16) | (channel[1] << 8) | channel[2];
     }
 }
@@ -392,7 +400,7 @@ bool DecodeDib(const uint8_t *dib, size_t size, const uint8_t *bitsOrNull, int *
         return false;
     }
     bool bottomUp = h > 0;
-    if (h < 0)
+    if (h < 0 && h != INT32_MIN)
         h = -h;
     if (w <= 0 || h <= 0 || (int64_t)w * h > (1 << 26))
         return false;
@@ -494,7 +502,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init
                               const void *bits, const BITMAPINFO *info, UINT usage)
 {
     (void)dc;
-    if (!header || usage != DIB_RGB_COLORS)
+    if (!header || usage != DIB_RGB_COLORS || header->biHeight == INT32_MIN)
         return NULL;
     int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     Bitmap *bitmap = NewBitmap(header->biWidth, height, 32);
@@ -539,7 +547,8 @@ int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void 
 {
     (void)dc;
     Bitmap *record = LookupBitmap(bitmap);
-    if (!record || !bits || !info || usage != DIB_RGB_COLORS)
+    // more lines than any bitmap holds would turn round as a signed height
+    if (!record || !bits || !info || usage != DIB_RGB_COLORS || lines > (1u << 26))
         return 0;
     const uint8_t *dib = (const uint8_t *)info;
     uint32_t headerSize;
@@ -564,6 +573,8 @@ int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void 
     } else {
         BITMAPINFOHEADER header;
         memcpy(&header, dib, sizeof header);
+        if (header.biHeight == INT32_MIN)
+            return 0;
         bottomUp = header.biHeight > 0;
         total = header.biHeight < 0 ? -header.biHeight : header.biHeight;
         header.biHeight = bottomUp ? (LONG)lines : -(LONG)lines;

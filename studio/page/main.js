@@ -29,16 +29,28 @@ function sameBytes(a, b) {
   return true;
 }
 
+// The list holds the first problems only, and how many more there are: a
+// file of thousands of errors would take the page seconds to list at every
+// change. The editor marks every one at its line.
+const MOST_LISTED = 500;
+
 function listProblems(marks) {
   const list = document.getElementById('problems');
-  list.replaceChildren(...marks.map((m) => {
+  const listed = marks.slice(0, MOST_LISTED).map((m) => {
     const item = document.createElement('li');
     item.className = m.severity;
     item.dataset.line = m.line;
     item.append(`line ${m.line}: ${m.severity}: `, ...linkReference(m.message, statementKeyword(m.line)));
     item.addEventListener('click', () => revealLine(m.line));
     return item;
-  }));
+  });
+  if (marks.length > MOST_LISTED) {
+    const more = document.createElement('li');
+    more.className = 'more';
+    more.textContent = `and ${(marks.length - MOST_LISTED).toLocaleString('en')} more, each marked at its line`;
+    listed.push(more);
+  }
+  list.replaceChildren(...listed);
 }
 
 // Compiles the script; a toon that compiled, and differs from the one

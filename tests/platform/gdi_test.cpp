@@ -217,6 +217,87 @@ TEST_F(Gdi, GetDibitsReadsABitmapBack)
     DeleteDC(dc);
 }
 
+// Channel masks as a hostile picture gives them: as wide as the pixel, one
+// bit, or beyond the pixel; each channel comes out scaled to 0..255 from
+// its own bits alone, in both the row path and the pixel-by-pixel one.
+TEST_F(Gdi, SetDibitsScalesAChannelOfAnyMaskToItsColour)
+{
+    struct Case {
+        WORD bitCount;
+        DWORD masks[3];
+        uint32_t raw;
+        uint32_t colour;  // 0x00RRGGBB
+    };
+    const Case CASES[] = {
+        {32, {0xFFFFFFFF, 0, 0}, 0xFFFFFFFF, 0xFF0000},
+        {32, {0, 0xFFFFFFFE, 0}, 0xFFFFFFFE, 0x00FF00},
+        {32, {0, 0, 0xFFFFFFFF}, 0x80000000, 0x000080},
+        {32, {0x80000000, 0x1, 0}, 0x80000000, 0xFF0000},
+        {16, {0xFFFF0000, 0xFFFF, 0}, 0xFFFF, 0x00FF00},
+    };
+    for (const Case &c : CASES)
+        for (int general = 0; general < 2; general++) {
+            PlatformUseGeneralRaster(general);
+            struct {
+                BITMAPINFOHEADER header;
+                DWORD masks[3];
+            } info;
+            memset(&info, 0, sizeof info);
+            info.header.biSize = sizeof info.header;
+            info.header.biWidth = 1;
+            info.header.biHeight = 1;
+            info.header.biPlanes = 1;
+            info.header.biBitCount = c.bitCount;
+            info.header.biCompression = BI_BITFIELDS;
+            memcpy(info.masks, c.masks, sizeof info.masks);
+            uint32_t bits = c.raw;
+            HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, NULL);
+            EXPECT_EQ(SetDIBits(NULL, bitmap, 0, 1, &bits, (const BITMAPINFO *)&info,
+                                DIB_RGB_COLORS),
+                      1);
+            uint32_t stored = 0;
+            GetBitmapBits(bitmap, sizeof stored, &stored);
+            EXPECT_EQ(stored & 0xFFFFFF, c.colour)
+                << std::hex << "masks " << c.masks[0] << " " << c.masks[1] << " " << c.masks[2]
+                << ", pixel " << c.raw << (general ? ", pixel by pixel" : "");
+            DeleteObject(bitmap);
+        }
+    PlatformUseGeneralRaster(false);
+}
+
+// The most negative height says a top-down picture of more rows than any
+// bitmap holds: refused, not turned round into a height; so is a count of
+// lines to set that no height holds.
+TEST_F(Gdi, ADibOfTheMostNegativeHeightIsRefused)
+{
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = INT32_MIN;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    uint32_t bits[4] = {0x123456, 0x123456, 0x123456, 0x123456};
+    void *sectionBits = NULL;
+    EXPECT_TRUE(CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &sectionBits, NULL, 0) == NULL);
+    EXPECT_TRUE(CreateDIBitmap(NULL, &info.bmiHeader, CBM_INIT, bits, &info, DIB_RGB_COLORS) ==
+                NULL);
+    HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, NULL);
+    EXPECT_EQ(SetDIBits(NULL, bitmap, 0, 1, bits, &info, DIB_RGB_COLORS), 0);
+    // and so is a count of lines past the signed heights, either way up
+    for (LONG height : {1, -1}) {
+        info.bmiHeader.biHeight = height;
+        for (UINT lines : {0x80000000u, 0xFFFFFFFFu})
+            EXPECT_EQ(SetDIBits(NULL, bitmap, 0, lines, bits, &info, DIB_RGB_COLORS), 0)
+                << height << " " << lines;
+    }
+    uint32_t stored = 0;
+    GetBitmapBits(bitmap, sizeof stored, &stored);
+    EXPECT_EQ(stored, 0u);
+    DeleteObject(bitmap);
+}
+
 TEST_F(Gdi, WindowContextsDrawIntoTheClientAreaOnly)
 {
     WNDCLASSA windowClass;

@@ -462,8 +462,8 @@ TEST(Preview, EveryKindOfBmpIsTheBackgroundInItsOwnColours)
     std::string error;
     ASSERT_TRUE(CompileToonText(FIXTURE, &toon, &error));
     std::string toonPath = WriteFile("kinds.tnf", std::string(toon.begin(), toon.end()));
-    const int shownWidth = 8, shownHeight = 5;
-    auto wrongPixel = [&](const std::string &bmp, const uint32_t *colours) {
+    auto wrongPixel = [&](const std::string &bmp, const uint32_t *colours, int shownWidth = 8,
+                          int shownHeight = 5) {
         PreviewOptions options;
         options.width = shownWidth;
         options.height = shownHeight;
@@ -472,7 +472,8 @@ TEST(Preview, EveryKindOfBmpIsTheBackgroundInItsOwnColours)
         if (PreviewStillFile(toonPath, png, options, 0, &error) != 0)
             return error;
         PngPicture still;
-        if (!ReadPng(png, 1 << 20, &still, &error) || still.pixels.size() != shownWidth * shownHeight)
+        if (!ReadPng(png, 1 << 20, &still, &error) ||
+            still.pixels.size() != (size_t)shownWidth * shownHeight)
             return "no still: " + error;
         for (int y = 0; y < shownHeight; y++)
             for (int x = 0; x < shownWidth; x++) {
@@ -492,6 +493,9 @@ TEST(Preview, EveryKindOfBmpIsTheBackgroundInItsOwnColours)
     // the colours it holds end
     const BmpKind &six = BMP_KINDS[2];
     EXPECT_EQ(wrongPixel(Patched(WriteBmp(six), 46, 0), six.colours), "") << "a palette cut short";
+    // a window past where the small picture's tiling starts over, each way
+    const BmpKind &full = BMP_KINDS[11];
+    EXPECT_EQ(wrongPixel(WriteBmp(full), full.colours, 601, 517), "") << "a large window";
 }
 
 bool LeftBehind(const std::string &prefix)
@@ -521,6 +525,8 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
     WriteFile("jpeg.bmp", Patched(eight, 30, 4));
     WriteFile("png.bmp", Patched(full, 30, 5));
     WriteFile("cut.bmp", full.substr(0, full.size() - 4));
+    WriteFile("os2.bmp", Patched(full, 14, 64));
+    WriteFile("alpha.bmp", Patched(full, 30, 6));
     WriteFile("huge.bmp", Patched(Patched(full, 18, 100000), 22, 100000));
     const std::string f = Folder();
     const std::string unshown = "cannot be shown: ";
@@ -554,6 +560,13 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
         {"good.tnf", good, 0, 0, f + "cut.bmp", "out.gif",
          "the background " + f + "cut.bmp " + unshown +
              "the file is cut short: it ends within its pixels: 3 x 2 pixels of 24 bits take 24 bytes, and it holds 20"},
+        {"good.tnf", good, 0, 0, f + "os2.bmp", "out.gif",
+         "the background " + f + "os2.bmp " + unshown +
+             "its header is of the 64-byte kind OS/2 writes, which the stage does not read; save it as a Windows BMP"},
+        {"good.tnf", good, 0, 0, f + "alpha.bmp", "out.gif",
+         "the background " + f + "alpha.bmp " + unshown +
+             "it gives an alpha mask beside its colour masks, which the stage does not read; save it with colour "
+             "masks alone"},
         {"good.tnf", good, 0, 0, f + "huge.bmp", "out.gif",
          "the background " + f + "huge.bmp " + unshown +
              "it is 100,000 x 100,000 pixels, more than the 67,108,864 a background may have"},

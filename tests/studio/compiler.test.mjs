@@ -131,6 +131,23 @@ test('every error shows at once, each at the line of its field; check findings a
   await page.close();
 });
 
+test('a script of thousands of errors lists the first of them and how many more', async () => {
+  const page = await newPage();
+  const headLines = HEAD.split('\n').length - 1;
+  await typeScript(page, HEAD + Array.from({ length: 1700 }, (_, i) => `bogus${i}\n`).join(''));
+  await page.locator('#problems li.more').waitFor();
+  const listed = await problems(page);
+  assert.equal(listed.length, 501);
+  assert.equal(listed[0], `line ${headLines + 1}: error: unknown keyword 'bogus0' (see the reference)`);
+  assert.equal(listed[499], `line ${headLines + 500}: error: unknown keyword 'bogus499' (see the reference)`);
+  assert.equal(listed[500], 'and 1,200 more, each marked at its line');
+  // fewer again: the whole list, nothing more said
+  await typeScript(page, `${HEAD}bogus\n`);
+  await page.locator('#problems li', { hasText: "'bogus'" }).waitFor();
+  assert.equal(await page.locator('#problems li').count(), 1);
+  await page.close();
+});
+
 test('frames without numbers play in order; Renumber frames writes tnf renumber\'s numbers in one undo step', async () => {
   const page = await newPage();
   const block = (x) => `  at ${x} 120\n  pose 3\n  seconds 1  # a second\n`;

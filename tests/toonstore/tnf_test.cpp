@@ -171,6 +171,16 @@ TEST(Tnf, CompileErrorsNameTheLineAndTheFault)
         std::string error;
     } cases[] = {
         {"titel \"x\"\n", "line 1: unknown keyword 'titel' (see tnf --help)" + noHeader},
+        // a word is named whole up to a bound, what an editor hides as escapes
+        {std::string(600, 'x') + "\n",
+         "line 1: unknown keyword '" + std::string(32, 'x') + "...' (see tnf --help)" + noHeader},
+        {"design 1 1\n\xEF\xBB\xBF\x7F\x0Bspeed 3\n",
+         "line 2: unknown keyword '\\xEF\\xBB\\xBF\\x7F\\x0Bspeed' (see tnf --help)"
+         "\nline 2: the script ends, but the header has no 'speed' (1 slow .. 5 fast)"},
+        {"design 1 1\nspeed \"" + std::string(300, '3') + "\"\n",
+         "line 2: the speed must be a number, not \"" + std::string(32, '3') + "...\""},
+        {"design 1 1\nspeed " + std::string(300, '9') + "\n",
+         "line 2: the speed " + std::string(32, '9') + "... does not fit a 32-bit signed number"},
         {"design 750\n", "line 1: 'design' needs two numbers: width and height" + noSpeed},
         {"design 1 2 3\n", "line 1: 'design' takes only two numbers: width and height; remove what follows" + noSpeed},
         {"design 70000 1\n", "line 1: the design width 70000 is outside 0..65535" + noSpeed},

@@ -170,6 +170,9 @@ static std::string BmpFault(const std::vector<unsigned char> &bytes, BmpLayout *
     const unsigned char *info = bytes.data() + FILE_HEADER;
     uint32_t infoSize = ReadU32(info);
     bool core = infoSize == 12;
+    if (infoSize == 16 || infoSize == 64)
+        return "its header is of the " + std::to_string(infoSize) +
+               "-byte kind OS/2 writes, which the stage does not read; save it as a Windows BMP";
     if (!core && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
         return "its header says it is " + Count(infoSize) +
                " bytes long, which no BMP picture's is";
@@ -200,6 +203,9 @@ static std::string BmpFault(const std::vector<unsigned char> &bytes, BmpLayout *
         return "it holds a JPEG picture inside the BMP; save it as a plain BMP";
     case 5:
         return "it holds a PNG picture inside the BMP; save it as a plain BMP";
+    case 6:
+        return "it gives an alpha mask beside its colour masks, which the stage does not read; "
+               "save it with colour masks alone";
     default:
         return "it is compressed (kind " + std::to_string(compression) + "); save it uncompressed";
     }
@@ -316,6 +322,64 @@ static HBITMAP LoadBackgroundFile(const std::string &path, std::string *error)
     return bitmap;
 }
 
+// A picture smaller than this each way is tiled into one a whole number of
+// it wide and high, at least this large, before it is painted: a window is
+// then painted in a few blits however small the picture, not one a pixel.
+// A tile of a long thin picture would be larger than the window could show,
+// past the bound; such a picture is painted as it is, its other way long
+// enough to take a few thousand blits at most.
+static const int LEAST_TILE = 256;
+static const int64_t MOST_TILE_PIXELS = 1 << 22;
+
+// The picture repeated into a tile of at least LEAST_TILE each way, made by
+// copying what the tile holds so far beside and below it; the picture itself
+// when it is as large already, or when there is no room for the tile.
+static HBITMAP WidenedTile(HBITMAP picture)
+{
+    BITMAP info;
+    if (!GetObjectA(picture, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+        return picture;
+    int across = (LEAST_TILE + info.bmWidth - 1) / info.bmWidth;
+    int down = (LEAST_TILE + info.bmHeight - 1) / info.bmHeight;
+    if ((across == 1 && down == 1) ||
+        (int64_t)info.bmWidth * across * info.bmHeight * down > MOST_TILE_PIXELS)
+        return picture;
+    int width = info.bmWidth * across, height = info.bmHeight * down;
+    BITMAPINFO section = TopDownPicture(width, height);
+    void *bits = NULL;
+    HBITMAP tile = CreateDIBSection(NULL, &section, DIB_RGB_COLORS, &bits, NULL, 0);
+    HDC tileDc = CreateCompatibleDC(NULL);
+    HDC pictureDc = CreateCompatibleDC(NULL);
+    if (!tile || !tileDc || !pictureDc) {
+        if (pictureDc)
+            DeleteDC(pictureDc);
+        if (tileDc)
+            DeleteDC(tileDc);
+        if (tile)
+            DeleteObject(tile);
+        return picture;
+    }
+    HGDIOBJ oldTile = SelectObject(tileDc, tile);
+    HGDIOBJ oldPicture = SelectObject(pictureDc, picture);
+    BitBlt(tileDc, 0, 0, info.bmWidth, info.bmHeight, pictureDc, 0, 0, SRCCOPY);
+    for (int done = info.bmWidth; done < width;) {
+        int more = done < width - done ? done : width - done;
+        BitBlt(tileDc, done, 0, more, info.bmHeight, tileDc, 0, 0, SRCCOPY);
+        done += more;
+    }
+    for (int done = info.bmHeight; done < height;) {
+        int more = done < height - done ? done : height - done;
+        BitBlt(tileDc, 0, done, width, more, tileDc, 0, 0, SRCCOPY);
+        done += more;
+    }
+    SelectObject(pictureDc, oldPicture);
+    SelectObject(tileDc, oldTile);
+    DeleteDC(pictureDc);
+    DeleteDC(tileDc);
+    DeleteObject(picture);
+    return tile;
+}
+
 static bool OpenReadSection(void)
 {
     BITMAPINFO info = TopDownPicture(stage.width, stage.height);
@@ -343,6 +407,8 @@ bool OpenStage(int width, int height, const StageBackground &background, std::st
     } else if (!(stage.background = LoadBackgroundFile(background.file, error))) {
         return false;
     }
+    if (stage.background)
+        stage.background = WidenedTile(stage.background);
 
     AttachEngine(GetModuleHandleA(NULL));
     WNDCLASSA windowClass;

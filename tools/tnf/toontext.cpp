@@ -82,9 +82,19 @@ std::string Format(const char *format, ...)
     char buffer[512];
     va_list args;
     va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
+    int length = vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    return buffer;
+    if (length < 0)
+        return std::string();
+    if ((size_t)length < sizeof buffer)
+        return std::string(buffer, (size_t)length);
+    // longer than the buffer: the whole of it, never a message cut short
+    std::string out((size_t)length + 1, '\0');
+    va_start(args, format);
+    vsnprintf(&out[0], out.size(), format, args);
+    va_end(args);
+    out.resize((size_t)length);
+    return out;
 }
 
 // ---- Windows-1252 ----
@@ -181,6 +191,37 @@ bool IsPrintableCharacter(uint32_t c)
         (c & 0xFFFE) == 0xFFFE || (c >= 0xE0000 && c <= 0xE007F))
         return false;
     return true;
+}
+
+// The characters of a word or a string an error names; "..." stands for the rest.
+const size_t MOST_SHOWN = 32;
+
+// A word of the script as an error names it: its first characters, each
+// printable one as itself and the bytes of any other as escapes (a byte
+// order mark that an editor hides, a control character), and "..." for the
+// rest of a long word. The script is UTF-8 by then.
+std::string ShownWord(const std::string &word)
+{
+    std::string out;
+    size_t characters = 0;
+    for (size_t i = 0; i < word.size(); characters++) {
+        if (characters == MOST_SHOWN)
+            return out + "...";
+        size_t start = i;
+        uint32_t c = 0;
+        if (!NextUtf8(word, &i, &c)) {
+            out += Format("\\x%02X", (unsigned char)word[i]);
+            i++;
+            continue;
+        }
+        if (IsPrintableCharacter(c)) {
+            out.append(word, start, i - start);
+            continue;
+        }
+        for (size_t k = start; k < i; k++)
+            out += Format("\\x%02X", (unsigned char)word[k]);
+    }
+    return out;
 }
 
 // ---- strings ----
@@ -517,29 +558,38 @@ bool Compiler::Count(const std::vector<Token> &tokens, size_t count, const char 
 bool Compiler::Number(const Token &token, NumberKind kind, const char *what, int64_t *value)
 {
     bool hex = false;
-    // a string as the script writes it, its escapes kept: each error keeps to its line
-    if (token.quoted)
-        return Fail(Format("%s must be a number, not ", what) +
-                    QuoteField((const unsigned char *)token.string.utf8.data(),
-                               token.string.utf8.size(), true, true));
+    // a string as the script writes it, its escapes kept, as far as a word
+    // is named: each error keeps to its line
+    if (token.quoted) {
+        const ScriptString &string = token.string;
+        size_t shown = 0;
+        for (size_t k = 0; k < string.sizes.size() && k < MOST_SHOWN; k++)
+            shown += string.sizes[k];
+        std::string quoted =
+            QuoteField((const unsigned char *)string.utf8.data(), shown, true, true);
+        if (shown < string.utf8.size())
+            quoted.insert(quoted.size() - 1, "...");
+        return Fail(Format("%s must be a number, not ", what) + quoted);
+    }
     if (!ParseNumber(token.text, value, &hex))
-        return Fail(Format("%s must be a number, not '%s'", what, token.text.c_str()));
+        return Fail(Format("%s must be a number, not '%s'", what, ShownWord(token.text).c_str()));
     switch (kind) {
     case KIND_I32:
         // Hex gives the bit pattern, so every value a dump writes comes back.
         if (hex && *value >= 0 && *value <= 0xFFFFFFFFll)
             *value = (int32_t)(uint32_t)*value;
         else if (*value < -2147483648ll || *value > 2147483647ll)
-            return Fail(
-                Format("%s %s does not fit a 32-bit signed number", what, token.text.c_str()));
+            return Fail(Format("%s %s does not fit a 32-bit signed number", what,
+                               ShownWord(token.text).c_str()));
         break;
     case KIND_U32:
         if (*value < 0 || *value > 0xFFFFFFFFll)
-            return Fail(Format("%s %s is outside 0..0xFFFFFFFF", what, token.text.c_str()));
+            return Fail(
+                Format("%s %s is outside 0..0xFFFFFFFF", what, ShownWord(token.text).c_str()));
         break;
     case KIND_U16:
         if (*value < 0 || *value > 65535)
-            return Fail(Format("%s %s is outside 0..65535", what, token.text.c_str()));
+            return Fail(Format("%s %s is outside 0..65535", what, ShownWord(token.text).c_str()));
         break;
     }
     return true;
@@ -681,7 +731,7 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
             if (a != expected)
                 return Fail(Format("this is frame %d (frames count from 0, in order), not frame "
                                    "%s; the number may be left out",
-                                   expected, tokens[1].text.c_str()));
+                                   expected, ShownWord(tokens[1].text).c_str()));
         }
     } else if (frameField) {
         FrameBlock &f = script_.frameBlocks.back();
@@ -706,7 +756,7 @@ bool Compiler::Statement(const std::vector<Token> &tokens)
         return Once(&script_.trailing, "trailing") &&
                String(tokens, "trailing", &script_.trailingString);
     } else {
-        return Fail(Format("unknown keyword '%s' (see tnf --help)", k.c_str()));
+        return Fail(Format("unknown keyword '%s' (see tnf --help)", ShownWord(k).c_str()));
     }
     return true;
 }
