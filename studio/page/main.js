@@ -8,7 +8,7 @@ import { state, changeState, watchState } from './state.js';
 import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword, undoEdit, redoEdit } from './editor.js';
 import { initStage, showToon, togglePlay, seekTo, stepTime, stepFrame, seekDone } from './stage.js';
 import { initTimeline } from './timeline.js';
-import { readAddress, writeAddress, linkTo, linkLeavesOut } from './address.js';
+import { readAddress, writeAddress, addressAsked, linkTo, linkLeavesOut } from './address.js';
 import { openTab, keptWorks, lookOf, startWork, keepWork, storageRefused, pruneWorks, bindRecent } from './recent.js';
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
 import { initDirect, redrawPalette } from './direct.js';
@@ -413,7 +413,12 @@ async function main() {
   const tab = await openTab();
   let script = tab?.script ?? null;
   let look = tab ? lookOf(tab) : {};
-  if (address.script !== null) {
+  // a reload before the address had caught up with the typing: the tab's
+  // work is the newer
+  const reloaded = performance.getEntriesByType('navigation')[0]?.type === 'reload';
+  const ahead = reloaded && tab && address.script !== null && tab.script !== address.script
+    && tab.saved > addressAsked();
+  if (address.script !== null && !ahead) {
     if (tab && tab.script !== address.script) await startWork();
     // a reload: the tab's look is the newer, and has what a link cannot hold
     look = tab && tab.script === address.script ? { ...address.look, ...look } : address.look;
@@ -434,6 +439,7 @@ async function main() {
   // a link is the tab's work as it opens, as one opened in the tab is; a
   // browser that keeps nothing is said at once
   if (address.script !== null || storageRefused()) keepTabWork(script);
+  if (ahead) writeAddress(script, address.at);
   // the address holds the time while the play stands paused, and only then;
   // the tab keeps its look as it changes
   let addressTime = null;
