@@ -21,6 +21,9 @@ const COMPILE_DELAY = 100;
 
 let compileTimer = 0;
 let editorView = null;
+// where the first toon stands paused: the link's time the page opened at,
+// or of one opened before the engine had started
+let firstAt = null;
 const statusLine = () => document.getElementById('status');
 
 function sameBytes(a, b) {
@@ -203,6 +206,11 @@ async function openLink() {
   }
   await restoreLook(address.look);
   clearTimeout(compileTimer);
+  // before the engine has started: its first compile is of this script
+  if (!engine.isReady()) {
+    firstAt = address.at;
+    return;
+  }
   if (await compileScript(address.script)) {
     if (address.at === null) seekTo(0, 'playing');
     else seekTo(address.at * 1000, 'paused');
@@ -436,6 +444,8 @@ async function main() {
   bindBackgrounds();
   bindCharacters();
   bindKeys();
+  firstAt = address.at;
+  window.addEventListener('hashchange', openLink);
   // a link is the tab's work as it opens, as one opened in the tab is; a
   // browser that keeps nothing is said at once
   if (address.script !== null || storageRefused()) keepTabWork(script);
@@ -464,9 +474,8 @@ async function main() {
   await looked;
   changeState({ status: 'ready' });
   // what was typed while the module loaded is what plays
-  await compileScript(scriptText(), address.at);
+  await compileScript(scriptText(), firstAt);
   if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
-  window.addEventListener('hashchange', openLink);
 }
 
 main();

@@ -88,3 +88,24 @@ test('a reload straight after typing opens what was typed, and the address catch
   }, typed, { timeout: 5000 });
   await page.close();
 });
+
+test('a link pasted while the page is still loading is the one that opens, where its time says', async () => {
+  const page = await forgetEverything();
+  const first = await linkFor(page, toon('first', 'Opened.'), null);
+  const pasted = await linkFor(page, toon('pasted', 'Pasted over it.'), 1);
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/tumbo.wasm', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(studio.address + first);
+  await page.waitForSelector('.cm-content');
+  await page.evaluate((hash) => { location.hash = hash; }, pasted);
+  await page.waitForFunction(() => /title "pasted"/.test(document.querySelector('.cm-content').innerText));
+  release();
+  await waitForState(page, 'paused');
+  assert.equal(await page.textContent('#clock'), '1.0 s');
+  assert.match(await page.textContent('.cm-content'), /title "pasted"/);
+  await page.close();
+});
