@@ -6,7 +6,7 @@ import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword, undoEdit, redoEdit } from './editor.js';
-import { initStage, showToon, togglePlay, seekTo, stepTime, stepFrame, seekDone } from './stage.js';
+import { initStage, showToon, togglePlay, seekTo, seekInSlices, stepTime, stepFrame, seekDone } from './stage.js';
 import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, addressAsked, linkTo, linkLeavesOut } from './address.js';
 import { openTab, keptWorks, lookOf, startWork, keepWork, storageRefused, pruneWorks, bindRecent } from './recent.js';
@@ -213,7 +213,7 @@ async function openLink() {
   }
   if (await compileScript(address.script)) {
     if (address.at === null) seekTo(0, 'playing');
-    else seekTo(address.at * 1000, 'paused');
+    else seekInSlices(address.at * 1000, 'paused');
   }
 }
 

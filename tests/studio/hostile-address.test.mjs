@@ -1,12 +1,13 @@
 // hostile-address.test.mjs - the studio given what a person, another page
 // of the site or an old version of it leaves in the address and in the
 // browser's storage, in Debian's Chromium: links with values the page does
-// not offer, works kept with times and zooms it cannot show, and a reload
-// that comes before the address has caught up with the typing.
+// not offer or a time far into a long play, works kept with times and zooms
+// it cannot show, and a reload that comes before the address has caught up
+// with the typing.
 //   node --test tests/studio/hostile-address.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStudio, stopStudio, waitForState, linkFor } from './browser.mjs';
+import { startStudio, stopStudio, waitForState, linkFor, manyFrames } from './browser.mjs';
 
 let studio;
 
@@ -107,5 +108,27 @@ test('a link pasted while the page is still loading is the one that opens, where
   await waitForState(page, 'paused');
   assert.equal(await page.textContent('#clock'), '1.0 s');
   assert.match(await page.textContent('.cm-content'), /title "pasted"/);
+  await page.close();
+});
+
+test('a link far into a long play stands there without holding the page while the play gets there', async () => {
+  const page = await forgetEverything();
+  // the page's frames, as it draws them
+  await page.addInitScript(() => {
+    window.painted = [];
+    const paint = () => {
+      window.painted.push(performance.now());
+      requestAnimationFrame(paint);
+    };
+    requestAnimationFrame(paint);
+  });
+  await page.goto(studio.address + await linkFor(page, manyFrames(2000), 86400));
+  await waitForState(page, 'paused');
+  const { seek, painted } = await page.evaluate(() => {
+    const { startTime, duration } = performance.getEntriesByName('tumbo-seek').at(-1);
+    return { seek: { from: startTime, to: startTime + duration }, painted: window.painted };
+  });
+  assert.ok(painted.some((at) => at > seek.from && at < seek.to),
+    `no frame drawn in the ${Math.round(seek.to - seek.from)} ms the play took to get to the link's time`);
   await page.close();
 });
