@@ -4,7 +4,7 @@
 // zoom, so a link reproduces a toon exactly. A pack and a picture cannot
 // go in a link: it holds the built-in character and the texture instead.
 // (What the browser keeps of the work is recent.js's.)
-import { state } from './state.js';
+import { state, LARGEST_ZOOM } from './state.js';
 
 function toBase64Url(bytes) {
   let text = '';
@@ -70,7 +70,7 @@ function readLook(fields) {
     look.colour = parseInt(background, 16);
   }
   const zoom = fields.get('z');
-  if (/^\d{1,2}$/.test(zoom ?? '')) look.zoom = Number(zoom);
+  if (/^\d{1,2}$/.test(zoom ?? '')) look.zoom = Number(zoom) <= LARGEST_ZOOM ? Number(zoom) : 0;
   return look;
 }
 
@@ -127,9 +127,18 @@ export async function linkTo(script, at = null) {
 let writing = Promise.resolve();
 
 // Puts the script (and the time) in the address without a new history entry.
+// The address follows a moment after (the script is packed first): the
+// entry keeps when its script was asked for, which a reload reads.
 export function writeAddress(script, at = null) {
+  const asked = Date.now();
   writing = writing.then(async () => {
-    history.replaceState(null, '', await linkTo(script, at));
+    history.replaceState({ asked }, '', await linkTo(script, at));
   });
   return writing;
+}
+
+// When the script in the address was asked for, or 0 when the page has
+// not written it (a link opened).
+export function addressAsked() {
+  return Number(history.state?.asked) || 0;
 }

@@ -8,7 +8,7 @@
 // until the stage plays the script again.
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
-import { frameField, setFrameField } from './editor.js';
+import { frameField, setFrameField, scriptText } from './editor.js';
 import { drawStage, stageCanvas, windowPoint } from './stage.js';
 import { POSE_COUNT, poseCanvas } from './poses.js';
 
@@ -23,8 +23,30 @@ function directedFrame() {
   return state.frame >= 0 && state.frame < state.frames.length ? state.frame : -1;
 }
 
+// The frame blocks of the last few scripts: the editor's and the stage's
+// are counted once each, not at every move of the mouse.
+const frameCounts = new Map();
+function frameCount(script) {
+  let count = frameCounts.get(script);
+  if (count === undefined) {
+    if (frameCounts.size >= 4) frameCounts.clear();
+    count = (script.match(/^[ \t]*frame\b/gm) ?? []).length;
+    frameCounts.set(script, count);
+  }
+  return count;
+}
+
+// Directing works on the stage's frames: off while the script has an error,
+// and while an edit not yet compiled has more or fewer frames than the
+// stage's (a frame typed in before the one he stands at moves the others on).
+function directing() {
+  if (state.behind) return false;
+  const script = scriptText();
+  return script === state.shownScript || frameCount(script) === frameCount(state.shownScript);
+}
+
 function changeFrame(frame, field, text) {
-  if (!state.behind && setFrameField(frame, field, text)) changeState({ holdFrame: frame });
+  if (directing() && setFrameField(frame, field, text)) changeState({ holdFrame: frame });
 }
 
 // A field of a frame of the toon on the stage: the editor's, or the last
@@ -97,7 +119,7 @@ function inside(point, box) {
 }
 
 function startDrag(event) {
-  if (state.status === 'playing' || state.behind || event.button !== 0) return;
+  if (state.status === 'playing' || !directing() || event.button !== 0) return;
   const frame = engine.standing();
   const box = engine.character();
   const point = windowPoint(event);
@@ -113,7 +135,7 @@ function moveDrag(event) {
   const canvas = stageCanvas();
   if (!dragging) {
     // paused over him, he is had as he stands; as he walks, he says when
-    const over = state.status !== 'playing' && !state.behind && inside(windowPoint(event), engine.character());
+    const over = state.status !== 'playing' && directing() && inside(windowPoint(event), engine.character());
     const standing = over && engine.standing() >= 0;
     canvas.classList.toggle('draggable', standing);
     canvas.classList.toggle('walking', over && !standing);

@@ -50,10 +50,14 @@ function startWorker(wasmBinary) {
     return Promise.resolve(false);
   }
   return new Promise((resolve) => {
-    worker.onerror = () => resolve(false);
+    worker.onerror = () => {
+      resolve(false);
+      if (started) dropWorker();
+    };
     worker.onmessage = ({ data }) => {
       if (data.kind === 'started' || data.kind === 'failed') resolve(data.kind === 'started');
       else answered(data);
+      if (data.kind === 'failed' && started) dropWorker();
     };
     worker.postMessage({ kind: 'start', wasm: wasmBinary });
   });
@@ -113,8 +117,24 @@ function sendNext() {
     answer({ ...result, plan });
     return;
   }
-  inHand = { id: ++lastId, answer };
+  inHand = { id: ++lastId, answer, script };
   worker.postMessage({ kind: 'compile', id: inHand.id, script });
+}
+
+// A worker that fails once it has started (its module out of memory, say)
+// leaves the compiles and surveys to the page's own instance: the script it
+// had in hand is compiled again here, unless a later one waits.
+function dropWorker() {
+  worker.terminate();
+  worker = null;
+  for (const resolve of surveys.values()) resolve(null);
+  surveys.clear();
+  if (inHand) {
+    if (waiting) inHand.answer(null);
+    else waiting = { script: inHand.script, answer: inHand.answer };
+    inHand = null;
+  }
+  sendNext();
 }
 
 // Compiles a script: { ok, diagnostics: [{ severity, line, frame, message }],

@@ -6,9 +6,9 @@ import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword, undoEdit, redoEdit } from './editor.js';
-import { initStage, showToon, togglePlay, seekTo, stepTime, stepFrame, seekDone } from './stage.js';
+import { initStage, showToon, togglePlay, seekTo, seekInSlices, stepTime, stepFrame, seekDone } from './stage.js';
 import { initTimeline } from './timeline.js';
-import { readAddress, writeAddress, linkTo, linkLeavesOut } from './address.js';
+import { readAddress, writeAddress, addressAsked, linkTo, linkLeavesOut } from './address.js';
 import { openTab, keptWorks, lookOf, startWork, keepWork, storageRefused, pruneWorks, bindRecent } from './recent.js';
 import { saveScript, downloadToon, readScriptFile, pictureAsBmp } from './files.js';
 import { initDirect, redrawPalette } from './direct.js';
@@ -21,6 +21,9 @@ const COMPILE_DELAY = 100;
 
 let compileTimer = 0;
 let editorView = null;
+// where the first toon stands paused: the link's time the page opened at,
+// or of one opened before the engine had started
+let firstAt = null;
 const statusLine = () => document.getElementById('status');
 
 function sameBytes(a, b) {
@@ -215,9 +218,14 @@ async function openLink() {
   }
   await restoreLook(address.look);
   clearTimeout(compileTimer);
+  // before the engine has started: its first compile is of this script
+  if (!engine.isReady()) {
+    firstAt = address.at;
+    return;
+  }
   if (await compileScript(address.script)) {
     if (address.at === null) seekTo(0, 'playing');
-    else seekTo(address.at * 1000, 'paused');
+    else seekInSlices(address.at * 1000, 'paused');
   }
 }
 
@@ -425,7 +433,12 @@ async function main() {
   const tab = await openTab();
   let script = tab?.script ?? null;
   let look = tab ? lookOf(tab) : {};
-  if (address.script !== null) {
+  // a reload before the address had caught up with the typing: the tab's
+  // work is the newer
+  const reloaded = performance.getEntriesByType('navigation')[0]?.type === 'reload';
+  const ahead = reloaded && tab && address.script !== null && tab.script !== address.script
+    && tab.saved > addressAsked();
+  if (address.script !== null && !ahead) {
     if (tab && tab.script !== address.script) await startWork();
     // a reload: the tab's look is the newer, and has what a link cannot hold
     look = tab && tab.script === address.script ? { ...address.look, ...look } : address.look;
@@ -443,9 +456,12 @@ async function main() {
   bindBackgrounds();
   bindCharacters();
   bindKeys();
+  firstAt = address.at;
+  window.addEventListener('hashchange', openLink);
   // a link is the tab's work as it opens, as one opened in the tab is; a
   // browser that keeps nothing is said at once
   if (address.script !== null || storageRefused()) keepTabWork(script);
+  if (ahead) writeAddress(script, address.at);
   // the address holds the time while the play stands paused, and only then;
   // the tab keeps its look as it changes
   let addressTime = null;
@@ -470,9 +486,8 @@ async function main() {
   await looked;
   changeState({ status: 'ready' });
   // what was typed while the module loaded is what plays
-  await compileScript(scriptText(), address.at);
+  await compileScript(scriptText(), firstAt);
   if (address.unreadable) statusLine().textContent = UNREADABLE_LINK;
-  window.addEventListener('hashchange', openLink);
 }
 
 main();

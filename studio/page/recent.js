@@ -12,7 +12,7 @@
 // tabs on a broadcast channel, and moves to a slot of its own when one
 // answers that it holds the id. Either way a live tab writes its slot again
 // at once when another tab takes it away.
-import { state } from './state.js';
+import { state, LARGEST_ZOOM } from './state.js';
 
 const TAB_KEY = 'tumbo-studio-tab';
 const WORK_KEY = 'tumbo-studio-work:';
@@ -125,7 +125,11 @@ export function scriptTitle(script) {
   return first ? first[1].trim().slice(0, 60) : 'untitled';
 }
 
-// Every work kept, newest first: [{ id, script, title, saved, look }].
+// The latest time a Date holds, in milliseconds either side of 1970.
+const LATEST_DATE = 8.64e15;
+
+// Every work kept, newest first: [{ id, script, title, saved, look }]; one
+// kept at a time no date holds counts as the oldest.
 export function keptWorks() {
   const store = storage();
   if (!store) return [];
@@ -135,7 +139,8 @@ export function keptWorks() {
     if (!key?.startsWith(WORK_KEY)) continue;
     const work = readJson(store, key);
     if (typeof work?.script !== 'string') continue;
-    works.push({ ...work, saved: Number(work.saved) || 0, id: key.slice(WORK_KEY.length) });
+    const saved = Number(work.saved);
+    works.push({ ...work, saved: Math.abs(saved) <= LATEST_DATE ? saved : 0, id: key.slice(WORK_KEY.length) });
   }
   return works.sort((a, b) => b.saved - a.saved);
 }
@@ -146,7 +151,7 @@ function readLook(kept) {
   if (['tumbo', 'rivet', 'pack'].includes(kept?.character)) look.character = kept.character;
   if (['texture', 'colour', 'picture'].includes(kept?.background)) look.background = kept.background;
   if (Number.isInteger(kept?.colour) && kept.colour >= 0 && kept.colour <= 0xFFFFFF) look.colour = kept.colour;
-  if (Number.isInteger(kept?.zoom) && kept.zoom >= 0 && kept.zoom <= 99) look.zoom = kept.zoom;
+  if (Number.isInteger(kept?.zoom) && kept.zoom >= 0) look.zoom = kept.zoom <= LARGEST_ZOOM ? kept.zoom : 0;
   if (kept?.pack === true) look.pack = true;
   if (kept?.picture === true) look.picture = true;
   return look;

@@ -102,8 +102,9 @@ export function seekDone() {
 
 // Runs the play again from the start to the time given, as seekTo does, a
 // slice at a time: the stage shows what it showed until the play is there,
-// and does not move on meanwhile.
-function seekInSlices(milliseconds, status) {
+// and does not move on meanwhile. For a time far into a long play, as a
+// link's may be.
+export function seekInSlices(milliseconds, status) {
   const mine = ++seekNumber;
   const started = performance.now();
   const target = Math.min(Math.max(0, Math.round(milliseconds)), 0x7FFFFFFF) || 0;
@@ -179,7 +180,7 @@ export function showToon(bytes, startAt = null, plan = null) {
     // a frame just directed: he stands there again
     seekTo(held.stand, 'paused');
   } else if (first) {
-    if (startAt !== null) seekTo(startAt * 1000, 'paused');
+    if (startAt !== null) seekInSlices(startAt * 1000, 'paused');
     else seekTo(0, 'playing');
   } else {
     seekInSlices(state.time, state.status === 'ready' || state.status === 'error' ? 'playing' : state.status);

@@ -25,6 +25,10 @@ export const state = {
   zoom: 0,             // 0: the largest whole multiple that fits, smoothed below 1; n: n screen pixels a stage pixel (stage.js)
 };
 
+// The largest zoom the stage offers: a link or a kept work with another
+// is taken as Fit.
+export const LARGEST_ZOOM = 4;
+
 const listeners = [];
 
 // Calls listener with the state after every change.

@@ -29,7 +29,17 @@ async function survey(id) {
   if (id === latest) self.postMessage({ kind: 'surveyed', id, plan });
 }
 
+// A message the worker fails to take (its module out of memory, say) is
+// said to the page, which then compiles on its own.
 self.onmessage = async ({ data }) => {
+  try {
+    await take(data);
+  } catch (error) {
+    self.postMessage({ kind: 'failed', reason: error.message });
+  }
+};
+
+async function take(data) {
   if (data.kind === 'start') {
     try {
       // the bytes are given: the module looks for no file of its own
@@ -45,11 +55,11 @@ self.onmessage = async ({ data }) => {
     latest = data.id;
     const result = compileWith(module, data.script);
     self.postMessage({ kind: 'compiled', id: data.id, result }, result.toon ? [result.toon.buffer] : []);
-    if (result.ok) survey(data.id);
+    if (result.ok) await survey(data.id);
   } else if (data.kind === 'survey') {
     // a toon the page has, played with the character it has just taken
     latest = data.id;
     withBytes(module, data.toon, (at) => module._StudioTakeToon(at, data.toon.length));
-    survey(data.id);
+    await survey(data.id);
   }
-};
+}

@@ -243,8 +243,11 @@ test('a script the browser cannot keep is said at once and offered as a file; th
   await open(refusing, studio.address + await linkFor(refusing, toon('nowhere', 'Kept in the address.'), null));
   await refusing.locator('#storage-notice').waitFor();
   assert.match(await refusing.textContent('#storage-notice'), /kept only in the address/);
+  const linked = await refusing.evaluate(() => location.hash);
   await typeScript(refusing, toon('still', 'In the address.'));
   await refusing.waitForFunction(() => document.querySelector('#stage').width === 400);
+  // the address is all there is to reload from: it has caught up first
+  await refusing.waitForFunction((before) => location.hash !== before, linked);
   await refusing.reload();
   await waitForState(refusing, 'playing', 'paused', 'stopped');
   assert.match(await editorText(refusing), /In the address/);
