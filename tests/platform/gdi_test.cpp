@@ -26,6 +26,26 @@ protected:
         EXPECT_EQ(PlatformLiveDCs(), dcs);
     }
 
+    // A shown 20 x 10 window of a class of its own, or null.
+    HWND OpenWindow()
+    {
+        WNDCLASSA windowClass;
+        memset(&windowClass, 0, sizeof windowClass);
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = WINDOW_CLASS;
+        if (!RegisterClassA(&windowClass))
+            return NULL;
+        return CreateWindowA(WINDOW_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 10, NULL, NULL,
+                             NULL, NULL);
+    }
+
+    void DropWindow(HWND window)
+    {
+        DestroyWindow(window);
+        UnregisterClassA(WINDOW_CLASS, NULL);
+    }
+
+    static constexpr const char *WINDOW_CLASS = "PlatformGdiWindow";
     int objects = 0;
     int dcs = 0;
 };
@@ -300,13 +320,7 @@ TEST_F(Gdi, ADibOfTheMostNegativeHeightIsRefused)
 
 TEST_F(Gdi, WindowContextsDrawIntoTheClientAreaOnly)
 {
-    WNDCLASSA windowClass;
-    memset(&windowClass, 0, sizeof windowClass);
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "PlatformGdiWindow";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
-    HWND window = CreateWindowA("PlatformGdiWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 10,
-                                NULL, NULL, NULL, NULL);
+    HWND window = OpenWindow();
     ASSERT_TRUE(window != NULL);
     PlatformFillWindow(window, RGB(0, 0, 0));
     HDC windowDc = GetDC(window);
@@ -341,8 +355,7 @@ TEST_F(Gdi, WindowContextsDrawIntoTheClientAreaOnly)
     // a window context is no memory context: it takes no bitmap
     EXPECT_EQ(SelectObject(windowDc, GetStockObject(WHITE_BRUSH)), GetStockObject(WHITE_BRUSH));
     EXPECT_EQ(ReleaseDC(window, windowDc), 1);
-    DestroyWindow(window);
-    UnregisterClassA("PlatformGdiWindow", NULL);
+    DropWindow(window);
 }
 
 // Without pixels, what would land in the window, or come from it, is left
@@ -350,13 +363,7 @@ TEST_F(Gdi, WindowContextsDrawIntoTheClientAreaOnly)
 // drawn.
 TEST_F(Gdi, WithoutPixelsNothingOfTheWindowIsDrawn)
 {
-    WNDCLASSA windowClass;
-    memset(&windowClass, 0, sizeof windowClass);
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "PlatformUnseenWindow";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
-    HWND window = CreateWindowA("PlatformUnseenWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 10,
-                                NULL, NULL, NULL, NULL);
+    HWND window = OpenWindow();
     ASSERT_TRUE(window != NULL);
     PlatformFillWindow(window, RGB(0, 0, 0));
     HDC windowDc = GetDC(window);
@@ -412,8 +419,7 @@ TEST_F(Gdi, WithoutPixelsNothingOfTheWindowIsDrawn)
     DeleteObject(blue);
     DeleteObject(red);
     ReleaseDC(window, windowDc);
-    DestroyWindow(window);
-    UnregisterClassA("PlatformUnseenWindow", NULL);
+    DropWindow(window);
 }
 
 TEST_F(Gdi, InjectedFailuresMakeCreationCallsReturnNull)

@@ -4,7 +4,7 @@
 //   node --test tests/studio/backgrounds.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStudio, stopStudio, waitForState, stagePixels, linkFor } from './browser.mjs';
+import { watchedPage, startStudio, stopStudio, waitForState, stagePixels, linkFor } from './browser.mjs';
 
 const WIDTH = 3, HEIGHT = 2;  // rows padded at every depth but 32 bits
 const RGB = 0, BITFIELDS = 3;
@@ -111,8 +111,7 @@ before(async () => ({ studio } = await startStudio()));
 after(() => stopStudio(studio));
 
 test('every kind of BMP is the background in its own colours, tiled', async () => {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   // paused before he enters: the stage is the background alone
   await page.goto(studio.address + await linkFor(page, 'design 120 80\nspeed 5\nframe\n  at 40 20\n  pose 3\n  seconds 1\n', 0));
   await waitForState(page, 'paused');

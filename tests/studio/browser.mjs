@@ -237,6 +237,24 @@ export async function typeScript(page, script) {
 
 // The studio served and a browser opened for one test file, with INTRO's
 // script written beside the scratch files; stopStudio closes both.
+// A new tab that fails the test the moment the page throws.
+export async function watchedPage(context) {
+  const page = await context.newPage();
+  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  return page;
+}
+
+// Every tab closed and what the browser keeps for the page cleared, from a
+// file of the page's origin that is not the page: the tab it was cleared
+// from, still open.
+export async function forgetEverything(studio) {
+  for (const open of studio.context.pages()) await open.close();
+  const page = await watchedPage(studio.context);
+  await page.goto(`${studio.address}studio.css`);
+  await page.evaluate(() => localStorage.clear());
+  return page;
+}
+
 export async function startStudio() {
   const introFile = path.join(scratch, 'intro.txt');
   fs.writeFileSync(introFile, INTRO_SCRIPT);

@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import {
+  watchedPage,
   INTRO_SCRIPT, PAGE_DIR, ROOT, TNF, scratch, startStudio, stopStudio, assertSamePixels, waitForState, stagePixels,
   previewStill, differences, linkFor,
 } from './browser.mjs';
@@ -40,8 +41,7 @@ async function standAt(page, seconds) {
 }
 
 test('Rivet and an opened pack draw as tnf preview --character; the palette shows the chosen poses', async () => {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   const onDisk = `file://${path.join(PAGE_DIR, 'tumbo-studio.html')}`;
   for (const where of [studio.address, onDisk]) {
     await page.goto('about:blank');
@@ -75,8 +75,7 @@ test('Rivet and an opened pack draw as tnf preview --character; the palette show
 });
 
 test('a pack the library refuses shows its reason, and the character in use stays', async () => {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 5));
   await waitForState(page, 'paused');
   const rivet = fs.readFileSync(RIVET);

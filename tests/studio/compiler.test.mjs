@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { INTRO_SCRIPT, scratch, tnf, startStudio, stopStudio, waitForState, linkFor, typeScript } from './browser.mjs';
+import { watchedPage, INTRO_SCRIPT, scratch, tnf, startStudio, stopStudio, waitForState, linkFor, typeScript } from './browser.mjs';
 
 let studio;
 
@@ -16,8 +16,7 @@ before(async () => ({ studio } = await startStudio()));
 after(() => stopStudio(studio));
 
 async function newPage() {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, 0));
   await waitForState(page, 'paused');
   return page;

@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
+  watchedPage,
   INTRO_SCRIPT, scratch, startStudio, stopStudio, assertSamePixels, waitForState, stagePixels,
   previewStill, linkFor, manyFrames, typeScript,
 } from './browser.mjs';
@@ -18,8 +19,7 @@ before(async () => ({ studio } = await startStudio()));
 after(() => stopStudio(studio));
 
 async function newPage() {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   return page;
 }
 

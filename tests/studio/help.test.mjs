@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { scratch, tnf, startStudio, stopStudio, waitForState, linkFor, typeScript } from './browser.mjs';
+import { watchedPage, scratch, tnf, startStudio, stopStudio, waitForState, linkFor, typeScript } from './browser.mjs';
 
 const SCRIPT = 'design 400 300\nspeed 3\n\nframe 0\n  at 200 150\n  pose 3\n  seconds 2\n  text "Hi"\n';
 
@@ -17,8 +17,7 @@ before(async () => ({ studio } = await startStudio()));
 after(() => stopStudio(studio));
 
 async function openScript(script) {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   await page.goto(studio.address + await linkFor(page, script, null));
   await waitForState(page, 'playing');
   return page;

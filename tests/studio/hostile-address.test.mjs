@@ -7,7 +7,7 @@
 //   node --test tests/studio/hostile-address.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStudio, stopStudio, waitForState, linkFor, manyFrames } from './browser.mjs';
+import { watchedPage, forgetEverything, startStudio, stopStudio, waitForState, linkFor, manyFrames } from './browser.mjs';
 
 let studio;
 
@@ -15,18 +15,10 @@ before(async () => ({ studio } = await startStudio()));
 after(() => stopStudio(studio));
 
 async function newPage() {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   return page;
 }
 
-async function forgetEverything() {
-  for (const open of studio.context.pages()) await open.close();
-  const page = await newPage();
-  await page.goto(`${studio.address}studio.css`);
-  await page.evaluate(() => localStorage.clear());
-  return page;
-}
 
 function toon(title, text) {
   return `title "${title}"\ndesign 400 300\nspeed 5\nframe\n  at 200 150\n  pose 3\n  seconds 2\n  text "${text}"\n`;
@@ -35,7 +27,7 @@ function toon(title, text) {
 const chosenZoom = (page) => page.$eval('input[name=zoom]:checked', (input) => input.value);
 
 test('a link with a zoom the stage does not offer opens fitted, and so does a kept work with one', async () => {
-  const page = await forgetEverything();
+  const page = await forgetEverything(studio);
   for (const zoom of ['5', '99']) {
     await page.goto(`${studio.address}${await linkFor(page, toon('zoomed', `At ${zoom}.`), null)}&z=${zoom}`);
     await waitForState(page, 'playing', 'stopped');
@@ -54,7 +46,7 @@ test('a link with a zoom the stage does not offer opens fitted, and so does a ke
 });
 
 test('works kept at times no date holds are listed among the recent scripts, as the oldest', async () => {
-  const page = await forgetEverything();
+  const page = await forgetEverything(studio);
   await page.evaluate((scripts) => {
     const times = [1e300, -1e20, 'never', Date.now()];
     scripts.forEach((script, i) =>
@@ -70,7 +62,7 @@ test('works kept at times no date holds are listed among the recent scripts, as 
 });
 
 test('a reload straight after typing opens what was typed, and the address catches up', async () => {
-  const page = await forgetEverything();
+  const page = await forgetEverything(studio);
   const script = toon('reloaded', 'Before the reload.');
   await page.goto(studio.address + await linkFor(page, script, null));
   await waitForState(page, 'playing', 'stopped');
@@ -91,7 +83,7 @@ test('a reload straight after typing opens what was typed, and the address catch
 });
 
 test('a link pasted while the page is still loading is the one that opens, where its time says', async () => {
-  const page = await forgetEverything();
+  const page = await forgetEverything(studio);
   const first = await linkFor(page, toon('first', 'Opened.'), null);
   const pasted = await linkFor(page, toon('pasted', 'Pasted over it.'), 1);
   let release;
@@ -112,7 +104,7 @@ test('a link pasted while the page is still loading is the one that opens, where
 });
 
 test('a link far into a long play stands there without holding the page while the play gets there', async () => {
-  const page = await forgetEverything();
+  const page = await forgetEverything(studio);
   // the page's frames, as it draws them
   await page.addInitScript(() => {
     window.painted = [];

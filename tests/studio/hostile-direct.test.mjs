@@ -4,7 +4,7 @@
 //   node --test tests/studio/hostile-direct.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStudio, stopStudio, waitForState, linkFor } from './browser.mjs';
+import { watchedPage, startStudio, stopStudio, waitForState, linkFor } from './browser.mjs';
 
 let studio;
 
@@ -15,8 +15,7 @@ const script = 'title "drag"\ndesign 400 300\nspeed 5\nframe\n  at 100 150\n  po
   + 'frame\n  at 300 150\n  pose 3\n  seconds 2\n';
 
 test('a drag straight after a frame is typed in before his moves no other frame', async () => {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   await page.goto(studio.address + await linkFor(page, script, null));
   await page.locator('#stage[data-frames=current]').waitFor();
   await page.click('#timeline li[data-frame="1"] button');

@@ -3,7 +3,7 @@
 //   node --test tests/studio/hostile-worker.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startStudio, stopStudio, waitForState, linkFor } from './browser.mjs';
+import { watchedPage, startStudio, stopStudio, waitForState, linkFor } from './browser.mjs';
 
 let studio;
 
@@ -13,8 +13,7 @@ after(() => stopStudio(studio));
 const script = 'title "failing"\ndesign 400 300\nspeed 5\nframe\n  at 200 150\n  pose 3\n  seconds 2\n  text "Hello."\n';
 
 test('a worker that fails in the middle of a compile leaves the page compiling on its own', async () => {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   // the second script sent makes the worker throw, as a module out of
   // memory would, and goes unanswered
   await page.addInitScript(() => {

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
+  watchedPage,
   INTRO_SCRIPT, scratch, startStudio, stopStudio, openStudio, waitForState, stagePixels, previewStill,
   assertSamePixels, linkFor, readPng,
 } from './browser.mjs';
@@ -18,8 +19,7 @@ before(async () => ({ studio, introFile } = await startStudio()));
 after(() => stopStudio(studio));
 
 async function newPage(context = studio.context) {
-  const page = await context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(context);
   return page;
 }
 

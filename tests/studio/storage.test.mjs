@@ -8,7 +8,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { ROOT, startStudio, stopStudio, waitForState, stagePixels, linkFor, typeScript, pictureFiles } from './browser.mjs';
+import { watchedPage, forgetEverything, ROOT, startStudio, stopStudio, waitForState, stagePixels, linkFor, typeScript, pictureFiles } from './browser.mjs';
 
 let studio;
 
@@ -16,19 +16,13 @@ before(async () => ({ studio } = await startStudio()));
 after(() => stopStudio(studio));
 
 async function newPage() {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   return page;
 }
 
-// Each test starts from a browser that keeps nothing of the page: cleared
-// from a file of the page's origin that is not the page.
-async function forgetEverything() {
-  for (const open of studio.context.pages()) await open.close();
-  const page = await newPage();
-  await page.goto(`${studio.address}studio.css`);
-  await page.evaluate(() => localStorage.clear());
-  await page.close();
+// Each test starts from a browser that keeps nothing of the page.
+async function forgetAll() {
+  await (await forgetEverything(studio)).close();
 }
 
 function toon(title, text) {
@@ -100,7 +94,7 @@ async function shownLook(page) {
 }
 
 test('two tabs and a link pasted into one lose nothing: the bare address opens the newest, Recent the rest', async () => {
-  await forgetEverything();
+  await forgetAll();
   const first = toon('first', 'Typed in the first tab.');
   const shared = toon('shared', 'Sent as a link.');
   const second = toon('second', 'The link, touched in the second tab.');
@@ -136,7 +130,7 @@ test('two tabs and a link pasted into one lose nothing: the bare address opens t
 });
 
 test('the one script kept for every tab before tabs kept their own opens at the bare address, and stays among the recent', async () => {
-  await forgetEverything();
+  await forgetAll();
   const before = toon('from before', 'Kept in the one slot of old.');
   const page = await newPage();
   await page.goto(`${studio.address}studio.css`);
@@ -151,7 +145,7 @@ test('the one script kept for every tab before tabs kept their own opens at the 
 
 test('a duplicated tab takes a slot of its own, told by a lock or by the tab that holds its id', async () => {
   for (const locks of [true, false]) {
-    await forgetEverything();
+    await forgetAll();
     const origin = toon('origin', 'The tab that was duplicated.');
     const copy = toon('copy', 'Typed in the duplicate.');
     const withoutLocks = () => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
@@ -185,7 +179,7 @@ test('the recent scripts are the newest twelve, and a live tab\'s work however o
   // without locks a live tab's work counts among the twelve, and the tab
   // writes it again once another tab has taken it away
   for (const locks of [true, false]) {
-    await forgetEverything();
+    await forgetAll();
     const pages = [];
     const tab = async () => {
       const page = await newPage();
@@ -214,7 +208,7 @@ test('the recent scripts are the newest twelve, and a live tab\'s work however o
 });
 
 test('a script the browser cannot keep is said at once and offered as a file; the notice goes once one is kept', async () => {
-  await forgetEverything();
+  await forgetAll();
   const page = await newPage();
   await open(page, studio.address);
   const notice = page.locator('#storage-notice');
@@ -255,7 +249,7 @@ test('a script the browser cannot keep is said at once and offered as a file; th
 });
 
 test('the script comes before the picture: one kept before gives way to a script that would not fit', async () => {
-  await forgetEverything();
+  await forgetAll();
   const page = await newPage();
   await open(page, studio.address + await linkFor(page, toon('pictured', 'Over a picture.'), null));
   await page.setInputFiles('#background-picture', pictureFiles('large', 300, 200, (x, y) => x * 7 + y * 1031).bmp);
@@ -278,7 +272,7 @@ test('the script comes before the picture: one kept before gives way to a script
 });
 
 test('the character, the background and the zoom go through a link, a reload and the bare address', async () => {
-  await forgetEverything();
+  await forgetAll();
   const script = toon('looks', 'Over a colour.');
   const page = await newPage();
   await open(page, `${studio.address}${await linkFor(page, script, 1)}&c=rivet&b=ff8800&z=2`);
@@ -321,7 +315,7 @@ test('the character, the background and the zoom go through a link, a reload and
 });
 
 test('the script and the toon download under the toon\'s title, made a name every system takes', async () => {
-  await forgetEverything();
+  await forgetAll();
   const page = await newPage();
   await open(page, studio.address);
   const frame = 'design 300 200\nspeed 3\nframe\n  at 150 100\n  pose 3\n  seconds 1\n';

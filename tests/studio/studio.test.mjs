@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {
+  watchedPage,
   INTRO_SCRIPT, PAGE_DIR, scratch, tnf, startStudio, stopStudio, assertSamePixels, waitForState, stagePixels,
   previewStill, differences, linkFor, typeScript, pictureFiles,
 } from './browser.mjs';
@@ -20,8 +21,7 @@ before(async () => ({ studio, introFile } = await startStudio()));
 after(() => stopStudio(studio));
 
 async function newPage() {
-  const page = await studio.context.newPage();
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  const page = await watchedPage(studio.context);
   return page;
 }
 
