@@ -238,8 +238,11 @@ struct EngineState {
     int mouthStep;
     int lastMouthShape;
     // the eye's and the mouth's cell drawn over his picture since it was last
-    // drawn afresh (0: the picture's own face), drawn again by every paint
+    // drawn afresh (0: the picture's own face), drawn again by every paint,
+    // and the pose they were drawn for: a walk just started has the next
+    // frame's pose while he still stands in the last one's
     int faceShapes[2];
+    int facePose;
     HBITMAP expressionSheet;  // loaded and freed by character.cpp
 
     // what he says (speech.cpp)

@@ -39,7 +39,8 @@ static int FramePose(void)
 
 // A cell of the sheet in the window's format, straight onto the window over
 // his face, in device pixels: in a mirrored window the cell mirrors with him.
-static int DrawFaceCellInto(HDC windowDc, int offsetX, int offsetY, int shape)
+// The sheet has a row of cells for each pose.
+static int DrawFaceCellInto(HDC windowDc, int offsetX, int offsetY, int shape, int pose)
 {
     if (shape <= 0 || shape > SHAPE_MOUTH_REST || !engine.expressionSheet)
         return 0;  // no such cell, or no sheet to copy it from
@@ -47,7 +48,7 @@ static int DrawFaceCellInto(HDC windowDc, int offsetX, int offsetY, int shape)
     if (!sheetDc)
         return 0;
     BitBlt(windowDc, engine.character.drawnX + offsetX, engine.character.drawnY + offsetY,
-           CELL_SIZE, CELL_SIZE, sheetDc, (shape - 1) * CELL_PITCH, FramePose() * CELL_PITCH,
+           CELL_SIZE, CELL_SIZE, sheetDc, (shape - 1) * CELL_PITCH, pose * CELL_PITCH,
            SRCCOPY);
     return 1;
 }
@@ -59,15 +60,15 @@ int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape)
     WindowContext context;
     if (!TakeWindowContext(window, &context))
         return 0;
-    int drawn = DrawFaceCellInto(context.dc, offsetX, offsetY, shape);
+    int drawn = DrawFaceCellInto(context.dc, offsetX, offsetY, shape, FramePose());
     GiveBackWindowContext(&context);
     return drawn;
 }
 
 // The eye cell takes shapes 1 and 2, the mouth cell shapes 3 to 5.
-static const PackPoint &FaceCellOffset(int shape)
+static const PackPoint &FaceCellOffset(int shape, int pose)
 {
-    return (shape <= SHAPE_EYE_OPEN ? FACE_EYE_CELLS : FACE_MOUTH_CELLS)[FramePose()];
+    return (shape <= SHAPE_EYE_OPEN ? FACE_EYE_CELLS : FACE_MOUTH_CELLS)[pose];
 }
 
 // The shape is his face from now on, whether or not the window shows it:
@@ -80,16 +81,18 @@ int DrawExpression(HWND window, int shape)
     if (eye && !PlayedFrame()->blink)
         return 0;
     engine.faceShapes[eye ? 0 : 1] = shape;
-    const PackPoint &offset = FaceCellOffset(shape);
+    engine.facePose = FramePose();
+    const PackPoint &offset = FaceCellOffset(shape, engine.facePose);
     return DrawFaceCell(window, offset.x, offset.y, shape);
 }
 
+// The cells as they were drawn, in the pose they were drawn for.
 void DrawFace(HDC windowDc)
 {
     for (int shape : engine.faceShapes)
         if (shape) {
-            const PackPoint &offset = FaceCellOffset(shape);
-            DrawFaceCellInto(windowDc, offset.x, offset.y, shape);
+            const PackPoint &offset = FaceCellOffset(shape, engine.facePose);
+            DrawFaceCellInto(windowDc, offset.x, offset.y, shape, engine.facePose);
         }
 }
 

@@ -661,9 +661,7 @@ int StudioShow(void)
     if (!studio.stageOpen)
         return 0;
     StageView view;
-    studio.going = ShowStage(StartPlay, &view);
-    if (!studio.stageOpen)
-        return 0;
+    studio.going = ShowStage(&view);
     studio.view = view;
     studio.changed[0] = studio.changed[1] = 0;
     studio.changed[2] = view.width;
@@ -681,9 +679,7 @@ int StudioSeek(int milliseconds)
     // the play is then
     if (milliseconds > 0) {
         StageView view;
-        studio.going = SeekStage(milliseconds, StartPlay, &view);
-        if (!studio.stageOpen)
-            return 0;
+        studio.going = SeekStage(milliseconds, &view);
         studio.view = view;
     }
     studio.changed[0] = studio.changed[1] = 0;

@@ -145,9 +145,12 @@ Picture ShownWindow(HWND window)
     BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
     GdiFlush();
     const uint32_t *pixels = (const uint32_t *)bits;
-    Picture picture = PictureOf(width, height, [pixels, width](int x, int y) {
-        return pixels[(size_t)y * width + x] & 0xFFFFFF;
-    });
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(pixels, pixels + (size_t)width * height);
+    for (uint32_t &pixel : picture.pixels)
+        pixel &= 0xFFFFFF;
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);

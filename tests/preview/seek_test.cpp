@@ -191,11 +191,7 @@ void SeekEachMoment(const Toon &t)
         StageView view;
         if (!StartToon(path, toon, t.character, &view))
             break;
-        auto restart = [&] {
-            CloseStage();
-            return StartToon(path, toon, t.character, &view);
-        };
-        SeekStage(m.time, restart, &view);
+        SeekStage(m.time, &view);
         EXPECT_EQ(view.time, m.time);
         EXPECT_TRUE(Shown(view) == m.picture) << KIND_NAMES[m.kind] << " at " << m.time << " ms";
         AdvanceStage(GOING_ON, &view);

@@ -265,16 +265,8 @@ int PreviewStillFile(const std::string &input, const std::string &output,
     bool played =
         StartStagePlay(ScratchName(SCRATCH_INPUT), input, options.seed, &view, &warnings, error);
     // the steps before the still are not drawn: only where it ends shows
-    auto restart = [&] {
-        std::vector<std::string> again;
-        return OpenPreviewStage(width, height, background, options, error) &&
-               StartStagePlay(ScratchName(SCRATCH_INPUT), input, options.seed, &view, &again,
-                              error);
-    };
-    if (played) {
-        SeekStage(at, restart, &view);
-        played = view.pixels != NULL;
-    }
+    if (played)
+        SeekStage(at, &view);
     for (const std::string &warning : warnings)
         fprintf(stderr, "tnf: %s: %s\n", input.c_str(), warning.c_str());
     if (!played) {

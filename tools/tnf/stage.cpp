@@ -34,7 +34,6 @@ struct Stage {
     RECT dirty;
     bool done;
     int64_t now;  // the virtual time of the play, milliseconds since it started
-    int64_t stood;  // the last instant of the play he was not walking
     int frame;    // StageFrame's
 };
 
@@ -533,7 +532,6 @@ bool StartStagePlay(const std::string &toonPath, const std::string &shownName, u
     SeedRandom(seed);
     stage.done = false;
     stage.now = 0;
-    stage.stood = 0;
     stage.frame = -1;
     PlatformSetWindowWriteHook(NULL, NULL);
     PlatformClearMessageBoxes();
@@ -565,8 +563,6 @@ static void StepClock(LONG due)
     PlatformAdvanceClock((DWORD)due);
     stage.now += due;
     PumpMessages();
-    if (!engine.walking)
-        stage.stood = stage.now;
     if (engine.placed)
         stage.frame = engine.nextFrameIndex - 1;
     else if (stage.frame >= 0)
@@ -607,32 +603,20 @@ bool AdvanceStageUnseen(int64_t milliseconds)
     return going;
 }
 
-bool ShowStage(const StageRestart &restart, StageView *view)
+bool ShowStage(StageView *view)
 {
     RECT whole = {0, 0, stage.width, stage.height};
-    // a paint draws a walking figure with the face he last stood with: the
-    // steps drawn since he stood put it right
-    int64_t end = stage.now, stood = stage.stood;
-    bool walkDrawn = engine.walking != 0;
-    if (walkDrawn && !restart()) {
-        *view = StageView();
-        return false;
-    }
-    if (walkDrawn)
-        AdvanceStageUnseen(stood);
     InvalidateRect(stage.window, NULL, TRUE);
     UpdateWindow(stage.window);
     stage.written = false;
-    bool going = walkDrawn ? AdvanceStage(end - stage.now, view)
-                           : !stage.done && PlatformNextTimerDue() >= 0;
     *view = LookAt(stage.now, whole);
-    return going;
+    return !stage.done && PlatformNextTimerDue() >= 0;
 }
 
-bool SeekStage(int64_t milliseconds, const StageRestart &restart, StageView *view)
+bool SeekStage(int64_t milliseconds, StageView *view)
 {
     AdvanceStageUnseen(milliseconds);
-    return ShowStage(restart, view);
+    return ShowStage(view);
 }
 
 int StageFrame(void)

@@ -78,16 +78,12 @@ bool AdvanceStage(int64_t milliseconds, StageView *view);
 bool AdvanceStageUnseen(int64_t milliseconds);
 // The window as a play run unseen since it started leaves it now, drawn
 // once: the host paints it afresh as a whole and the engine draws him, his
-// face and his bubble over it as they stand. A walk under way is drawn step by step from where he
-// last stood, the play started again by restart (which opens the stage and
-// starts the same play, as before its first step, or returns false). view
-// then holds the whole window, or no pixels when the play could not be
-// started again. Returns whether the play goes on.
-typedef std::function<bool()> StageRestart;
-bool ShowStage(const StageRestart &restart, StageView *view);
+// face and his bubble over it as they stand, mid-walk too. view then holds
+// the whole window. Returns whether the play goes on.
+bool ShowStage(StageView *view);
 // A play just started run on to a time: AdvanceStageUnseen, then ShowStage.
 // The window is as AdvanceStage would leave it.
-bool SeekStage(int64_t milliseconds, const StageRestart &restart, StageView *view);
+bool SeekStage(int64_t milliseconds, StageView *view);
 // The frame the play is at: the index of the frame he walks to or stands at,
 // -1 before the first walk, the frame count on the walk out.
 int StageFrame(void);
