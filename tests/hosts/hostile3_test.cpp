@@ -54,9 +54,7 @@ struct Host : HostWindow {
         forwardTimers = true;
     }
     int generation = 0;
-    HDC buffer = NULL;  // a double buffer kept for the window's life
-    HBITMAP bufferBitmap = NULL;
-    HGDIOBJ bufferOld = NULL;
+    DoubleBuffer buffer;  // kept for the window's life
 };
 
 std::map<HWND, Host> hosts;
@@ -78,11 +76,11 @@ int ClientHeight(HWND window)
 void DefaultPaint(HWND window, HDC dc, const RECT &)
 {
     Host &host = hosts[window];
-    if (host.buffer) {
-        PaintContent(host.buffer, host.generation);
-        TumboPaintWindow(window, host.buffer);
+    if (host.buffer.dc) {
+        PaintContent(host.buffer.dc, host.generation);
+        TumboPaintWindow(window, host.buffer.dc);
         int saved = EnterDevicePixels(dc);
-        BitBlt(dc, 0, 0, WIDTH, HEIGHT, host.buffer, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, WIDTH, HEIGHT, host.buffer.dc, 0, 0, SRCCOPY);
         RestoreDC(dc, saved);
         return;
     }
@@ -175,11 +173,7 @@ protected:
                 TumboStopPlayback(window);
         for (HWND window : opened) {
             Host &host = hosts[window];
-            if (host.buffer) {
-                SelectObject(host.buffer, host.bufferOld);
-                DeleteObject(host.bufferBitmap);
-                DeleteDC(host.buffer);
-            }
+            FreeDoubleBuffer(&host.buffer);
             if (IsWindow(window))
                 DestroyWindow(window);
             ForgetHostWindow(window);
@@ -199,11 +193,7 @@ protected:
         host.paint = DefaultPaint;
         KeepHostWindow(window, &host);
         if (buffered) {
-            HDC dc = GetDC(window);
-            host.buffer = CreateCompatibleDC(dc);
-            host.bufferBitmap = CreateCompatibleBitmap(dc, WIDTH, HEIGHT);
-            host.bufferOld = SelectObject(host.buffer, host.bufferBitmap);
-            ReleaseDC(window, dc);
+            MakeDoubleBuffer(window, WIDTH, HEIGHT, &host.buffer);
         }
         opened.push_back(window);
         Repaint(window);
@@ -554,14 +544,14 @@ TEST_F(Hostiles3, TheSystemFailingDuringAPlay)
                         std::string name = api;
                         host.paint = [name, count](HWND w, HDC dc, const RECT &) {
                             Host &h = hosts[w];
-                            HDC into = h.buffer ? h.buffer : dc;
+                            HDC into = h.buffer.dc ? h.buffer.dc : dc;
                             PaintContent(into, h.generation);
                             PlatformFailNext(name.c_str(), count);
                             TumboPaintWindow(w, into);
                             PlatformClearFailures();
-                            if (h.buffer) {
+                            if (h.buffer.dc) {
                                 int saved = EnterDevicePixels(dc);
-                                BitBlt(dc, 0, 0, WIDTH, HEIGHT, h.buffer, 0, 0, SRCCOPY);
+                                BitBlt(dc, 0, 0, WIDTH, HEIGHT, h.buffer.dc, 0, 0, SRCCOPY);
                                 RestoreDC(dc, saved);
                             }
                             h.paint = DefaultPaint;

@@ -33,9 +33,7 @@ const char LONG_TEXT[] =
 struct Host : HostWindow {
     Host() { answer = true; }
     int generation = 0;
-    HDC buffer = NULL;  // a double buffer kept for the window's life
-    HBITMAP bufferBitmap = NULL;
-    HGDIOBJ bufferOld = NULL;
+    DoubleBuffer buffer;  // kept for the window's life
 };
 
 std::map<HWND, Host> hosts;
@@ -58,11 +56,11 @@ void ContentThenHim(HWND window, HDC dc, const RECT &)
 {
     Host &host = hosts[window];
     RECT client = ClientOf(window);
-    if (host.buffer) {
-        PaintContent(host.buffer, host.generation, client.right, client.bottom);
-        TumboPaintWindow(window, host.buffer);
+    if (host.buffer.dc) {
+        PaintContent(host.buffer.dc, host.generation, client.right, client.bottom);
+        TumboPaintWindow(window, host.buffer.dc);
         int saved = EnterDevicePixels(dc);
-        BitBlt(dc, 0, 0, client.right, client.bottom, host.buffer, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, client.right, client.bottom, host.buffer.dc, 0, 0, SRCCOPY);
         RestoreDC(dc, saved);
         return;
     }
@@ -115,11 +113,7 @@ protected:
         host.paint = ContentThenHim;
         KeepHostWindow(window, &host);
         if (kind.buffered) {
-            HDC dc = GetDC(window);
-            host.buffer = CreateCompatibleDC(dc);
-            host.bufferBitmap = CreateCompatibleBitmap(dc, WIDTH, HEIGHT);
-            host.bufferOld = SelectObject(host.buffer, host.bufferBitmap);
-            ReleaseDC(window, dc);
+            MakeDoubleBuffer(window, WIDTH, HEIGHT, &host.buffer);
         }
         Repaint(window);
         return window;
@@ -130,11 +124,7 @@ protected:
             return;
         TumboStopPlayback(window);
         Host &host = hosts[window];
-        if (host.buffer) {
-            SelectObject(host.buffer, host.bufferOld);
-            DeleteObject(host.bufferBitmap);
-            DeleteDC(host.buffer);
-        }
+        FreeDoubleBuffer(&host.buffer);
         DestroyWindow(window);
         ForgetHostWindow(window);
         hosts.erase(window);

@@ -129,6 +129,25 @@ void DrawHostContent(HDC dc, int width, int height, int generation)
     DrawPicture(dc, HostContentPicture(width, height, generation));
 }
 
+void MakeDoubleBuffer(HWND window, int width, int height, DoubleBuffer *buffer)
+{
+    HDC dc = GetDC(window);
+    buffer->dc = CreateCompatibleDC(dc);
+    buffer->bitmap = CreateCompatibleBitmap(dc, width, height);
+    buffer->old = SelectObject(buffer->dc, buffer->bitmap);
+    ReleaseDC(window, dc);
+}
+
+void FreeDoubleBuffer(DoubleBuffer *buffer)
+{
+    if (!buffer->dc)
+        return;
+    SelectObject(buffer->dc, buffer->old);
+    DeleteObject(buffer->bitmap);
+    DeleteDC(buffer->dc);
+    *buffer = DoubleBuffer();
+}
+
 Picture ShownWindow(HWND window)
 {
     RECT client = {0, 0, 0, 0};

@@ -54,6 +54,16 @@ Picture ShownWindow(HWND window);
 int LooseObjects(void);
 int LooseContexts(void);
 
+// A host's double buffer of its window, width x height, kept for the
+// window's life: a memory context with a bitmap like the window's selected.
+struct DoubleBuffer {
+    HDC dc = NULL;
+    HBITMAP bitmap = NULL;
+    HGDIOBJ old = NULL;
+};
+void MakeDoubleBuffer(HWND window, int width, int height, DoubleBuffer *buffer);
+void FreeDoubleBuffer(DoubleBuffer *buffer);
+
 // picture over onto at (x, y), black transparent.
 Picture Over(Picture onto, const Picture &picture, int x, int y);
 

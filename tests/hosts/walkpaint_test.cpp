@@ -25,9 +25,7 @@ namespace {
 const int WIDTH = 640, HEIGHT = 400;
 
 struct Host : HostWindow {
-    HDC buffer = NULL;  // a double buffer kept for the window's life
-    HBITMAP bufferBitmap = NULL;
-    HGDIOBJ bufferOld = NULL;
+    DoubleBuffer buffer;  // kept for the window's life
 };
 
 Host host;
@@ -50,10 +48,10 @@ void ContentThenPaint(HWND, HDC dc, const RECT &)
 // the window is composed in the buffer and copied on
 void BufferThenCopy(HWND window, HDC dc, const RECT &)
 {
-    PaintContent(host.buffer);
-    TumboPaintWindow(window, host.buffer);
+    PaintContent(host.buffer.dc);
+    TumboPaintWindow(window, host.buffer.dc);
     int saved = EnterDevicePixels(dc);
-    BitBlt(dc, 0, 0, WIDTH, HEIGHT, host.buffer, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, WIDTH, HEIGHT, host.buffer.dc, 0, 0, SRCCOPY);
     RestoreDC(dc, saved);
 }
 
@@ -110,11 +108,7 @@ protected:
         host.paint = kind.buffered ? BufferThenCopy : ContentThenPaint;
         KeepHostWindow(window, &host);
         if (kind.buffered) {
-            HDC dc = GetDC(window);
-            host.buffer = CreateCompatibleDC(dc);
-            host.bufferBitmap = CreateCompatibleBitmap(dc, WIDTH, HEIGHT);
-            host.bufferOld = SelectObject(host.buffer, host.bufferBitmap);
-            ReleaseDC(window, dc);
+            MakeDoubleBuffer(window, WIDTH, HEIGHT, &host.buffer);
         }
         Repaint(window);
     }
@@ -123,11 +117,7 @@ protected:
         if (!window)
             return;
         TumboStopPlayback(window);
-        if (host.buffer) {
-            SelectObject(host.buffer, host.bufferOld);
-            DeleteObject(host.bufferBitmap);
-            DeleteDC(host.buffer);
-        }
+        FreeDoubleBuffer(&host.buffer);
         DestroyWindow(window);
         ForgetHostWindow(window);
         window = NULL;
