@@ -172,7 +172,7 @@ export function statementKeyword(number) {
 }
 
 // The line (1-based) of each frame statement, in order.
-export function frameLines() {
+function frameLines() {
   const lines = [];
   const doc = view.state.doc;
   for (let n = 1; n <= doc.lines; n++)

@@ -108,6 +108,17 @@ test('a script refused, by the compiler or by the stage, plays once the stage ca
   await page.close();
 });
 
+// Types " Typed." at the end of the text on the editor's line (before its
+// closing quote), and waits for the stage to stand paused with it.
+async function typeIntoText(page, line) {
+  await page.click(`.cm-line:nth-child(${line})`);
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.type(' Typed.');
+  await page.locator('#stage[data-script=current]').waitFor();
+  await waitForState(page, 'paused');
+}
+
 test('a script of 1,000 frames typed into stands where it was paused, as tnf preview --at shows it', async () => {
   const page = await newPage();
   const script = manyFrames(1000);
@@ -122,12 +133,7 @@ test('a script of 1,000 frames typed into stands where it was paused, as tnf pre
   const fortieth = await page.$eval('#timeline li[data-frame="40"]', (item) => Number(item.dataset.talk));
   await page.click('#timeline li[data-frame="40"] button');
   await page.waitForFunction(() => document.querySelector('#timeline li.current')?.dataset.frame === '40');
-  await page.click('.cm-line:nth-child(24)');  // frame 2's text
-  await page.keyboard.press('End');
-  await page.keyboard.press('ArrowLeft');
-  await page.keyboard.type(' Typed.');
-  await page.locator('#stage[data-script=current]').waitFor();
-  await waitForState(page, 'paused');
+  await typeIntoText(page, 24);  // frame 2's text
   const typed = path.join(scratch, 'typed.txt');
   fs.writeFileSync(typed, script.replace('"Frame 2 says hello, and then a little more."', '"Frame 2 says hello, and then a little more. Typed."'));
   const at = await page.evaluate(() => Number(new URLSearchParams(location.hash.slice(1)).get('t')));
@@ -144,12 +150,7 @@ test('without a worker the page compiles, surveys and plays a typed script on it
   await waitForState(page, 'paused');
   await page.locator('#stage[data-frames=current]').waitFor();
   assert.equal(await page.locator('#timeline li').count(), 11);
-  await page.click('.cm-line:nth-child(19)');  // frame 1's text
-  await page.keyboard.press('End');
-  await page.keyboard.press('ArrowLeft');
-  await page.keyboard.type(' Typed.');
-  await page.locator('#stage[data-script=current]').waitFor();
-  await waitForState(page, 'paused');
+  await typeIntoText(page, 19);  // frame 1's text
   // the script as the editor has it, saved with Ctrl+S
   const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+s')]);
   const typed = path.join(scratch, 'typed-here.txt');
