@@ -92,6 +92,11 @@ int WINAPI TumboPlayToonStepW(HWND window, ToonFrame *step, int x, int y, const 
    or a memory context it composes the window in), after the host's content; nothing when
    he is not in window. */
 void WINAPI TumboPaintWindow(HWND window, HDC dc);
+/* His size in window: 0 follows its DPI (the default), 50..400 fixes it at that percentage.
+   1 set, 0 refused (during a play, from another thread, or out of range). */
+int WINAPI TumboSetScale(HWND window, int percent);
+/* What the client pixel (x, y) of window shows: 1 him, 2 his bubble, 0 neither. Draws nothing. */
+int WINAPI TumboHitTest(HWND window, int x, int y);
 
 #ifdef __cplusplus
 }
