@@ -22,6 +22,11 @@ const int CHARACTER_NAME_SIZE = 32;  // the name and its terminator
 
 extern const unsigned char PACK_MAGIC[8];
 const uint32_t PACK_VERSION = 1;
+// The version of a pack that may hold a second set of its pictures drawn at
+// twice the size, for screens at 200 %: the same header with 58 or 62
+// pictures, the second half of the directory the large set in the same order.
+const uint32_t PACK_VERSION_LARGE = 2;
+const int PACK_LARGE_PERCENT = 200;
 const size_t PACK_HEADER_SIZE = 48;
 const size_t PACK_ENTRY_SIZE = 8;
 const size_t PACK_NAME_OFFSET = 16;
@@ -63,6 +68,8 @@ struct PackContents {
     char name[CHARACTER_NAME_SIZE];
     int pictureCount;  // PACK_MIN_PICTURES or PACK_MAX_PICTURES
     PackPicture pictures[PACK_MAX_PICTURES];
+    int largeCount;  // 0, or pictureCount: the same pictures at PACK_LARGE_PERCENT
+    PackPicture large[PACK_MAX_PICTURES];
 };
 
 // Checks the whole pack: its header, its name and every picture. 1 with the

@@ -21,6 +21,7 @@ struct CharacterPicture {
 struct Character {
     std::string name;
     std::vector<CharacterPicture> pictures;
+    std::vector<CharacterPicture> large;  // empty, or the same pictures drawn at 200 %
 };
 
 // The sheet's size, and where picture index lies in it (its top-left pixel).
