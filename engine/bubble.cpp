@@ -11,7 +11,8 @@
 #include "engine.h"
 
 // The anchor lies on the character's centre line, 35 pixels below his top;
-// the bubble's tail tip (row 50) is put level with it, 15 pixels aside.
+// the bubble's tail tip (row 50) is put level with it, 15 pixels aside. These
+// lengths, like every one of his, are at 100 %.
 static const int ANCHOR_X = HALF_CHARACTER;
 static const int ANCHOR_Y = 35;
 static const int TAIL_ROW = 50;
@@ -35,8 +36,8 @@ static const WCHAR TEXT_FACE_WIDE[] = {'T', 'i', 'm', 'e', 's', ' ', 'N', 'e', '
 void PlaceBubble(HWND window)
 {
     Sprite *bubble = &engine.bubble;
-    int ax = engine.character.drawnX + ANCHOR_X;
-    int ay = engine.character.drawnY + ANCHOR_Y;
+    int ax = engine.character.drawnX + ScaleLength(ANCHOR_X);
+    int ay = engine.character.drawnY + ScaleLength(ANCHOR_Y);
     int side = engine.bubbleSide == SIDE_RIGHT ? SIDE_RIGHT : SIDE_LEFT;
 
     RECT client;
@@ -46,8 +47,10 @@ void PlaceBubble(HWND window)
     // both pictures have one size; the tail-on-the-left one stands in when
     // the other is missing
     int bw = 0, bh = 0;
-    if (!PictureSize(engine.bubbleRightBitmap, &bw, &bh))
-        PictureSize(engine.bubbleLeftBitmap, &bw, &bh);
+    HBITMAP tailOnLeft = engine.scaledPictures[PACK_BUBBLE_LEFT];
+    HBITMAP tailOnRight = engine.scaledPictures[PACK_BUBBLE_RIGHT];
+    if (!PictureSize(tailOnRight, &bw, &bh))
+        PictureSize(tailOnLeft, &bw, &bh);
 
     if (side == SIDE_RIGHT && ax > 3 * (w / 4))
         side = SIDE_LEFT;
@@ -61,13 +64,13 @@ void PlaceBubble(HWND window)
     engine.bubblePlacement = side;
 
     if (side == SIDE_RIGHT) {
-        bubble->source = engine.bubbleLeftBitmap;
-        bubble->x = ax + TAIL_GAP;
+        bubble->source = tailOnLeft;
+        bubble->x = ax + ScaleLength(TAIL_GAP);
     } else {
-        bubble->source = engine.bubbleRightBitmap;
-        bubble->x = ax - bw - TAIL_GAP;
+        bubble->source = tailOnRight;
+        bubble->x = ax - bw - ScaleLength(TAIL_GAP);
     }
-    bubble->y = ay - TAIL_ROW;
+    bubble->y = ay - ScaleLength(TAIL_ROW);
     bubble->drawnX = bubble->x;
     bubble->drawnY = bubble->y;
 
@@ -153,15 +156,15 @@ int BubbleTextArea(RECT *area)
     int width = 0, height = 0;
     if (!PictureSize(bubble->source, &width, &height))
         return 0;
-    int shift = engine.bubblePlacement == SIDE_RIGHT ? TEXT_SHIFT : -TEXT_SHIFT;
+    int shift = ScaleLength(engine.bubblePlacement == SIDE_RIGHT ? TEXT_SHIFT : -TEXT_SHIFT);
     area->left = bubble->drawnX + shift;
-    area->top = bubble->drawnY + TEXT_DROP;
+    area->top = bubble->drawnY + ScaleLength(TEXT_DROP);
     area->right = area->left + width;
     area->bottom = area->top + height;
-    InflateRect(area, -TEXT_MARGIN_X, -TEXT_MARGIN_Y);
-    RECT interior = {bubble->drawnX + OUTLINE_WIDTH, bubble->drawnY + OUTLINE_WIDTH,
-                     bubble->drawnX + width - OUTLINE_WIDTH,
-                     bubble->drawnY + height - OUTLINE_WIDTH};
+    InflateRect(area, -ScaleLength(TEXT_MARGIN_X), -ScaleLength(TEXT_MARGIN_Y));
+    int outline = ScaleLength(OUTLINE_WIDTH);
+    RECT interior = {bubble->drawnX + outline, bubble->drawnY + outline,
+                     bubble->drawnX + width - outline, bubble->drawnY + height - outline};
     IntersectRect(area, area, &interior);
     return !IsRectEmpty(area);
 }
@@ -170,10 +173,12 @@ int BubbleTextArea(RECT *area)
 HGDIOBJ SelectBubbleFont(HDC dc, int kind)
 {
     HFONT *font = kind == TEXT_ANSI ? &engine.bubbleFont : &engine.bubbleFontWide;
+    // made at the scale in use, and again at the next
     if (!*font && kind == TEXT_ANSI)
-        *font = CreateFontA(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
+        *font = CreateFontA(ScaleLength(TEXT_HEIGHT), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
     else if (!*font)
-        *font = CreateFontW(TEXT_HEIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE_WIDE);
+        *font = CreateFontW(ScaleLength(TEXT_HEIGHT), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            TEXT_FACE_WIDE);
     return *font ? SelectObject(dc, *font) : NULL;
 }
 

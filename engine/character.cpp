@@ -23,12 +23,20 @@ static HBITMAP LoadPicture(HINSTANCE libraryModule, const char *name)
     return (HBITMAP)LoadImageA(libraryModule, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
 }
 
-// The frames, then the bubble with its tail on the right and the one on the left.
+// The frames, then the bubble with its tail on the right and the one on the
+// left, at the scale in use.
 HBITMAP LoadedPicture(int index)
 {
     if (index < SPRITE_COUNT)
-        return engine.spriteTable[index];
-    return index == SPRITE_COUNT ? engine.bubbleRightBitmap : engine.bubbleLeftBitmap;
+        return engine.scaledPictures[index];
+    return engine.scaledPictures[index == SPRITE_COUNT ? PACK_BUBBLE_RIGHT : PACK_BUBBLE_LEFT];
+}
+
+// The name of a built-in picture, and of the one drawn for 200 % beside it.
+static const char *BuiltInName(int index, int large, char *name, size_t size)
+{
+    snprintf(name, size, "%s%s", PackPictureName(index), large ? "_200" : "");
+    return name;
 }
 
 int PictureSize(HBITMAP picture, int *width, int *height)
@@ -43,8 +51,17 @@ int PictureSize(HBITMAP picture, int *width, int *height)
     return 1;
 }
 
+static void FreeLargePictures(void)
+{
+    for (HBITMAP &picture : engine.largePictures)
+        DeleteBitmap(&picture);
+    engine.largeState = 0;
+}
+
 void FreeSprites(void)
 {
+    FreeScaledPictures();
+    FreeLargePictures();
     DeleteBitmap(&engine.bubbleLeftBitmap);
     DeleteBitmap(&engine.bubbleRightBitmap);
     SpriteFree(&engine.bubble);
@@ -63,22 +80,10 @@ void FreeSprites(void)
 // stays transparent.
 static HBITMAP MakePackPicture(const PackPicture *picture)
 {
-    BITMAPINFO format;
-    ZeroMemory(&format, sizeof format);
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = picture->width;
-    format.bmiHeader.biHeight = -picture->height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    void *bits = NULL;
-    HBITMAP section = CreateDIBSection(NULL, &format, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!section || !bits) {
-        if (section)
-            DeleteObject(section);
-        return NULL;
-    }
-    PackPixels(picture, (uint32_t *)bits);
+    uint32_t *bits = NULL;
+    HBITMAP section = MakeSection(picture->width, picture->height, &bits);
+    if (section)
+        PackPixels(picture, bits);
     return section;
 }
 
@@ -95,7 +100,10 @@ static void FreeCharacterPictures(CharacterPictures *made)
 
 // He leaves the window he stood in, everything made from the old pictures
 // goes, and the new ones take their places.
-static void UseCharacterPictures(CharacterPictures *made, const char *name)
+// The large set goes with the character: null for the library's own, whose
+// large pictures are loaded when first wanted.
+static void UseCharacterPictures(CharacterPictures *made, CharacterPictures *large,
+                                 const char *name)
 {
     ForgetPlay();
     FreeSprites();
@@ -104,27 +112,57 @@ static void UseCharacterPictures(CharacterPictures *made, const char *name)
     engine.expressionSheet = made->pictures[PACK_SHEET];
     engine.bubbleLeftBitmap = made->pictures[PACK_BUBBLE_LEFT];
     engine.bubbleRightBitmap = made->pictures[PACK_BUBBLE_RIGHT];
+    engine.builtIn = large == NULL;
+    if (large) {
+        for (int i = 0; i < PACK_MAX_PICTURES; i++)
+            engine.largePictures[i] = large->pictures[i];
+        engine.largeState = large->pictures[0] ? 1 : -1;
+        ZeroMemory(large, sizeof *large);
+    }
     engine.spritesLoaded = 1;
     snprintf(engine.characterName, sizeof engine.characterName, "%s", name);
     ZeroMemory(made, sizeof *made);
+    UseScaledPictures();
 }
 
-// The built-in pictures, in the pack's order and by its names; 1 when every
-// one was made.
-static int LoadBuiltInPictures(HINSTANCE libraryModule, CharacterPictures *made)
+// The built-in pictures (or those drawn at 200 %), in the pack's order and
+// by its names; 1 when every one was made.
+static int LoadBuiltInPictures(HINSTANCE libraryModule, CharacterPictures *made, int large)
 {
     int complete = 1;
+    char name[32];
     for (int i = 0; i < PACK_MAX_PICTURES; i++)
-        complete = (made->pictures[i] = LoadPicture(libraryModule, PackPictureName(i))) && complete;
+        complete = (made->pictures[i] = LoadPicture(libraryModule,
+                                                    BuiltInName(i, large, name, sizeof name))) &&
+                   complete;
     return complete;
+}
+
+// The library's own large pictures, the first time they are wanted: all of
+// them, or none.
+void LoadLargePictures(void)
+{
+    if (engine.largeState != 0)
+        return;
+    engine.largeState = -1;
+    if (!engine.builtIn)
+        return;
+    CharacterPictures made;
+    if (!LoadBuiltInPictures(engine.libraryModule, &made, 1)) {
+        FreeCharacterPictures(&made);
+        return;
+    }
+    for (int i = 0; i < PACK_MAX_PICTURES; i++)
+        engine.largePictures[i] = made.pictures[i];
+    engine.largeState = 1;
 }
 
 // At attach, whatever of the built-in pictures could be made.
 void LoadSprites(HINSTANCE libraryModule)
 {
     CharacterPictures made;
-    LoadBuiltInPictures(libraryModule, &made);
-    UseCharacterPictures(&made, "Tumbo");
+    LoadBuiltInPictures(libraryModule, &made, 0);
+    UseCharacterPictures(&made, NULL, "Tumbo");
 }
 
 // The name of the pack being read, as the host gave it: in the ANSI code
@@ -165,6 +203,21 @@ static int ShowCharacterMessage(const PackName &name, const char *reason)
     return 0;
 }
 
+// One set of a pack's pictures; without bubbles of its own the character
+// speaks in the library's, at the set's size. 1 when every one was made.
+static int MakePackSet(const PackPicture *pictures, int count, int large, CharacterPictures *made)
+{
+    for (int i = 0; i < count; i++)
+        if (!(made->pictures[i] = MakePackPicture(&pictures[i])))
+            return 0;
+    char name[32];
+    for (int i = count; i < PACK_MAX_PICTURES; i++)
+        if (!(made->pictures[i] =
+                  LoadPicture(engine.libraryModule, BuiltInName(i, large, name, sizeof name))))
+            return 0;
+    return 1;
+}
+
 // The character of the pack in bytes; 1 when he is in use, 0 refused (with
 // the reason shown) and nothing changed.
 static int UseCharacterPack(const unsigned char *bytes, size_t size, const PackName &shown)
@@ -173,24 +226,18 @@ static int UseCharacterPack(const unsigned char *bytes, size_t size, const PackN
     char reason[160];
     if (!CheckCharacterPack(bytes, size, &contents, reason, sizeof reason))
         return ShowCharacterMessage(shown, reason);
-    CharacterPictures made;
+    CharacterPictures made, large;
     ZeroMemory(&made, sizeof made);
-    int complete = 1;
-    for (int i = 0; i < contents.pictureCount; i++)
-        complete = complete && (made.pictures[i] = MakePackPicture(&contents.pictures[i])) != NULL;
-    if (complete && contents.pictureCount < PACK_MAX_PICTURES) {
-        // without bubbles of its own the character speaks in the library's
-        made.pictures[PACK_BUBBLE_LEFT] =
-            LoadPicture(engine.libraryModule, PackPictureName(PACK_BUBBLE_LEFT));
-        made.pictures[PACK_BUBBLE_RIGHT] =
-            LoadPicture(engine.libraryModule, PackPictureName(PACK_BUBBLE_RIGHT));
-        complete = made.pictures[PACK_BUBBLE_LEFT] && made.pictures[PACK_BUBBLE_RIGHT];
-    }
+    ZeroMemory(&large, sizeof large);
+    int complete = MakePackSet(contents.pictures, contents.pictureCount, 0, &made);
+    if (complete && contents.largeCount)
+        complete = MakePackSet(contents.large, contents.largeCount, 1, &large);
     if (!complete) {
         FreeCharacterPictures(&made);
+        FreeCharacterPictures(&large);
         return ShowCharacterMessage(shown, "not enough memory for its pictures");
     }
-    UseCharacterPictures(&made, contents.name);
+    UseCharacterPictures(&made, &large, contents.name);
     return 1;
 }
 
@@ -198,12 +245,12 @@ static int UseCharacterPack(const unsigned char *bytes, size_t size, const PackN
 static int UseBuiltInCharacter(void)
 {
     CharacterPictures made;
-    if (!LoadBuiltInPictures(engine.libraryModule, &made)) {
+    if (!LoadBuiltInPictures(engine.libraryModule, &made, 0)) {
         FreeCharacterPictures(&made);
         PackName tumbo = {"Tumbo", NULL};
         return ShowCharacterMessage(tumbo, "not enough memory for its pictures");
     }
-    UseCharacterPictures(&made, "Tumbo");
+    UseCharacterPictures(&made, NULL, "Tumbo");
     return 1;
 }
 

@@ -125,8 +125,8 @@ static int PlayStep(HWND window, ToonFrame *step, int x, int y, int kind, const 
     engine.position.y = TopLeftOf(step->y);
     step->x = x;
     step->y = y;
-    if (Distance(engine.character.drawnX, engine.position.x) > HALF_CHARACTER ||
-        Distance(engine.character.drawnY, engine.position.y) > HALF_CHARACTER ||
+    if (Distance(engine.character.drawnX, engine.position.x) > HalfCharacter() ||
+        Distance(engine.character.drawnY, engine.position.y) > HalfCharacter() ||
         !engine.character.source)
         PlaceCharacter(window, engine.position.x, engine.position.y);
     engine.directFrame.pose = LimitTo(step->pose, 0, 7);

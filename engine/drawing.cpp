@@ -205,11 +205,11 @@ static int MakeKeptBackgrounds(HDC windowDc)
 {
     int sizes[3][2] = {{0, 0}, {0, 0}, {0, 0}};
     for (int i = 0; i < SPRITE_COUNT && !sizes[0][0]; i++)
-        PictureSize(engine.spriteTable[i], &sizes[0][0], &sizes[0][1]);
+        PictureSize(engine.scaledPictures[i], &sizes[0][0], &sizes[0][1]);
     sizes[1][0] = sizes[0][0];
     sizes[1][1] = sizes[0][1];
-    if (!PictureSize(engine.bubbleRightBitmap, &sizes[2][0], &sizes[2][1]))
-        PictureSize(engine.bubbleLeftBitmap, &sizes[2][0], &sizes[2][1]);
+    if (!PictureSize(engine.scaledPictures[PACK_BUBBLE_RIGHT], &sizes[2][0], &sizes[2][1]))
+        PictureSize(engine.scaledPictures[PACK_BUBBLE_LEFT], &sizes[2][0], &sizes[2][1]);
     HBITMAP made[3] = {NULL, NULL, NULL};
     int ok = 1;
     for (int i = 0; i < 3; i++)
@@ -252,10 +252,11 @@ static int MakePictures(HDC windowDc)
     d->compositionHeight = largestHeight;
     SelectObject(d->compositionContext, d->composition);
     int w = 0, h = 0;
-    if (PictureSize(engine.expressionSheet, &w, &h)) {
-        if (!MakeImage(windowDc, engine.expressionSheet, w, h, &d->sheet, NULL))
+    HBITMAP sheet = engine.scaledPictures[PACK_SHEET];
+    if (PictureSize(sheet, &w, &h)) {
+        if (!MakeImage(windowDc, sheet, w, h, &d->sheet, NULL))
             return 0;
-        d->expressions = engine.expressionSheet;
+        d->expressions = sheet;
         SelectObject(d->sheetContext, d->sheet);
     }
     return MakeKeptBackgrounds(windowDc);
@@ -280,6 +281,7 @@ static void MakePicturesFor(HDC windowDc, int bits, int planes)
     }
     d->bitsPerPixel = bits;
     d->planes = planes;
+    d->scale = engine.scale;
     int made = MakePictures(windowDc);
     if (!made)
         FreePictures();
@@ -301,7 +303,8 @@ int ReadyDrawing(HDC windowDc)
         return 1;
     int bits = GetDeviceCaps(windowDc, BITSPIXEL);
     int planes = GetDeviceCaps(windowDc, PLANES);
-    if (!d->imageContext || bits != d->bitsPerPixel || planes != d->planes)
+    if (!d->imageContext || bits != d->bitsPerPixel || planes != d->planes ||
+        d->scale != engine.scale)
         MakePicturesFor(windowDc, bits, planes);
     d->checked = d->imageContext != NULL;
     return d->checked;
@@ -311,7 +314,7 @@ int ReadyDrawing(HDC windowDc)
 HDC ExpressionContext(HDC windowDc)
 {
     const DrawingResources *d = &engine.drawing;
-    if (!ReadyDrawing(windowDc) || !d->sheet || d->expressions != engine.expressionSheet)
+    if (!ReadyDrawing(windowDc) || !d->sheet || d->expressions != engine.scaledPictures[PACK_SHEET])
         return NULL;
     return d->sheetContext;
 }

@@ -137,11 +137,19 @@ const int SPEECH_SIZE = TUMBO_TEXT_LIMIT + 1;
 // The longest a page may be held up by the host's answer to WM_TOON_SPEAK.
 const int LONGEST_HOLD_MS = 600000;
 
-// A centre point (a host's or a toon frame's) as the top-left point of the
+// His size: a percentage of the pictures' own, 100 at 96 DPI.
+const int SMALLEST_SCALE = 50;
+const int LARGEST_SCALE = 400;
+const int SCALE_WINDOW_COUNT = 16;  // windows a host may fix his size in at once
+
+int ScaleLength(int length);  // a length of 100 % pixels at the scale in use
+int HalfCharacter(void);      // half his picture at the scale in use
+
+// A centre point (a host's, in client pixels) as the top-left point of the
 // picture, within the band.
 inline int TopLeftOf(int centre)
 {
-    return LimitCoordinate((long long)centre - HALF_CHARACTER);
+    return LimitCoordinate((long long)centre - HalfCharacter());
 }
 
 // A bitmap in the window's format kept selected in a context of its own, so
@@ -161,6 +169,7 @@ struct KeptBitmap {
 // sprites that show it.
 struct DrawingResources {
     int checked;       // the window's format known since attach or the last resize
+    int scale;         // the scale the pictures were made at
     int bitsPerPixel;  // the format the pictures were made for
     int planes;
     HDC imageContext;        // holds the image being drawn
@@ -229,6 +238,22 @@ struct EngineState {
     Sprite character;
     int spritesLoaded;
     DrawingResources drawing;
+    // the same pictures drawn at 200 % (a pack's, or the library's own, loaded
+    // when first wanted): largeState 1 when they are there, -1 when the
+    // character has none, 0 not yet asked
+    HBITMAP largePictures[PACK_MAX_PICTURES];
+    int largeState;
+    int builtIn;  // the character in use is the library's own
+
+    // his size (scale.cpp)
+    int scale;  // the percentage he is drawn at; 100 at attach
+    // the pictures drawn, in the order of a pack: at 100 % the loaded ones, at
+    // 200 % the large ones where he has them, else made from the nearer set
+    // (scaledOwned) once the scale is taken up, and kept while it lasts
+    HBITMAP scaledPictures[PACK_MAX_PICTURES];
+    int scaledOwned;
+    HWND scaleWindows[SCALE_WINDOW_COUNT];  // the windows a host fixed his size in,
+    int scalePercents[SCALE_WINDOW_COUNT];  // and the percentage of each
 
     // talk and face (talk.cpp)
     int pendingTalkSeconds;
@@ -344,9 +369,21 @@ void FreeFrameStore(void);
 // character.cpp: where the pictures come from.
 void LoadSprites(HINSTANCE libraryModule);
 void FreeSprites(void);
-HBITMAP LoadedPicture(int index);  // 0..PICTURE_COUNT - 1
+HBITMAP LoadedPicture(int index);  // 0..PICTURE_COUNT - 1, at the scale in use
+void LoadLargePictures(void);      // the library's own large set, when first wanted
 // TumboLoadCharacterFile and TumboLoadCharacterResource are here too.
 int PictureSize(HBITMAP picture, int *width, int *height);
+
+// scale.cpp: his size in the play's window, and his pictures at that size.
+void UseScaleOf(HWND window);  // at the start of every play and at every resize
+void UseScaledPictures(void);  // the loaded pictures at 100 %, for a character just loaded
+void FreeScaledPictures(void);
+int ScaledPictureIndex(HBITMAP picture);  // its place among scaledPictures, or -1
+// The picture of width x height pixels, 0x00RRGGBB top-down, black transparent,
+// at newWidth x newHeight; dark never bleeds in from the transparent black.
+void ResamplePixels(const uint32_t *from, int width, int height, uint32_t *to, int newWidth,
+                    int newHeight);
+HBITMAP MakeSection(int width, int height, uint32_t **bits);  // 32 bits, top-down
 
 // drawing.cpp: the drawing resources kept for the attachment.
 void DeleteBitmap(HBITMAP *bitmap);

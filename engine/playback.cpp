@@ -5,6 +5,7 @@
 
 #include "engine.h"
 
+// at 100 %, like every length of his
 static const int OFFSTAGE_LEFT = -150;
 static const int OFFSTAGE_RIGHT_MARGIN = 50;
 
@@ -20,26 +21,30 @@ int OffstageX(HWND window, int x)
 {
     int width = ClientWidth(window);
     if (x < width / 2)
-        return OFFSTAGE_LEFT;
-    return width + OFFSTAGE_RIGHT_MARGIN;
+        return ScaleLength(OFFSTAGE_LEFT);
+    return width + ScaleLength(OFFSTAGE_RIGHT_MARGIN);
 }
 
 // The offstage x on the same side as an offstage x planned for another size.
 static int OffstageXAgain(HWND window, int offstageX)
 {
-    return offstageX < 0 ? OFFSTAGE_LEFT : ClientWidth(window) + OFFSTAGE_RIGHT_MARGIN;
+    return offstageX < 0 ? ScaleLength(OFFSTAGE_LEFT)
+                         : ClientWidth(window) + ScaleLength(OFFSTAGE_RIGHT_MARGIN);
 }
 
 // The point of the frame being walked to, scaled to the client area now.
 static EnginePoint FrameTarget(HWND window)
 {
-    // the frame's point is the centre of the picture, in design coordinates
+    // the frame's point is the centre of the picture, in design coordinates;
+    // the half picture is taken off there, and what it is larger at his scale
+    // in client pixels
     EnginePoint target;
-    target.x = TopLeftOf(engine.currentFrame.x);
-    target.y = TopLeftOf(engine.currentFrame.y);
+    target.x = LimitCoordinate((long long)engine.currentFrame.x - HALF_CHARACTER);
+    target.y = LimitCoordinate((long long)engine.currentFrame.y - HALF_CHARACTER);
     ScaleToClient(window, &target);
-    target.x = LimitCoordinate(target.x);
-    target.y = LimitCoordinate(target.y);
+    int larger = HalfCharacter() - HALF_CHARACTER;
+    target.x = LimitCoordinate((long long)target.x - larger);
+    target.y = LimitCoordinate((long long)target.y - larger);
     return target;
 }
 

@@ -222,7 +222,7 @@ int PlaceCharacter(HWND window, int x, int y)
     Sprite *character = &engine.character;
     WindowContext context;
     TakeWindowContext(window, &context);
-    character->source = engine.spriteTable[0];
+    character->source = engine.scaledPictures[0];
     if (character->background) {
         if (context.dc)
             SpriteRestoreBackground(context.dc, character);
@@ -339,6 +339,9 @@ void WINAPI Tumbo_Size(HWND window, LPARAM sizeParam)
     // a window he is not in does not concern him
     if (!EnterCall(window) || (engine.playWindow && window != engine.playWindow))
         return;
+    // a new DPI comes as the resize the host makes for it
+    if (window == engine.playWindow)
+        UseScaleOf(window);
     engine.drawing.checked = 0;  // the window's format is asked again
     ReplanWalkForSize(window);
     if (engine.spritesLoaded != 1)

@@ -170,6 +170,7 @@ int BeginPlay(HWND window)
     engine.playWindow = window;
     engine.playThread = GetCurrentThreadId();
     engine.playInProgress = 1;
+    UseScaleOf(window);
     return 1;
 }
 

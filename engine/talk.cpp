@@ -17,8 +17,6 @@
 static const int TALK_DELAY_MS = 500;
 static const int MOUTH_PERIOD_MS = 250;
 
-static const int CELL_SIZE = 10;
-static const int CELL_PITCH = 11;
 
 static const int SHAPE_EYE_CLOSED = 1;
 static const int SHAPE_EYE_OPEN = 2;
@@ -42,20 +40,21 @@ static int FramePose(void)
 // The sheet has a row of cells for each pose.
 static int DrawFaceCellInto(HDC windowDc, int offsetX, int offsetY, int shape, int pose)
 {
-    if (shape <= 0 || shape > SHAPE_MOUTH_REST || !engine.expressionSheet)
+    if (shape <= 0 || shape > SHAPE_MOUTH_REST || !engine.scaledPictures[PACK_SHEET])
         return 0;  // no such cell, or no sheet to copy it from
     HDC sheetDc = ExpressionContext(windowDc);
     if (!sheetDc)
         return 0;
-    BitBlt(windowDc, engine.character.drawnX + offsetX, engine.character.drawnY + offsetY,
-           CELL_SIZE, CELL_SIZE, sheetDc, (shape - 1) * CELL_PITCH, pose * CELL_PITCH,
-           SRCCOPY);
+    int cell = ScaleLength(FACE_CELL_SIZE), pitch = ScaleLength(FACE_CELL_PITCH);
+    BitBlt(windowDc, engine.character.drawnX + ScaleLength(offsetX),
+           engine.character.drawnY + ScaleLength(offsetY), cell, cell, sheetDc,
+           (shape - 1) * pitch, pose * pitch, SRCCOPY);
     return 1;
 }
 
 int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape)
 {
-    if (shape <= 0 || shape > SHAPE_MOUTH_REST || !engine.expressionSheet)
+    if (shape <= 0 || shape > SHAPE_MOUTH_REST || !engine.scaledPictures[PACK_SHEET])
         return 0;
     WindowContext context;
     if (!TakeWindowContext(window, &context))

@@ -10,7 +10,7 @@
 
 #include "engine.h"
 
-static const int STEP_LENGTH = 20;
+static const int STEP_LENGTH = 20;  // at 100 %
 static const int STRIDE_FRAMES = 7;  // stride pictures after the standing one
 static const int POSE_FRAMES = 20;   // spriteTable index of pose 0
 // N + 2 entries must fit into walkPath: 248 is the largest multiple of 8 that does
@@ -30,7 +30,8 @@ static UINT_PTR StartWalkTimer(HWND window, UINT message, int speed)
 
 UINT_PTR StartWalk(HWND window, int x0, int y0, int x1, int y1, int pose)
 {
-    if (!PlanWalk(x0, y0, x1, y1, STEP_LENGTH, &engine.character, engine.spriteTable, pose))
+    if (!PlanWalk(x0, y0, x1, y1, ScaleLength(STEP_LENGTH), &engine.character,
+                  engine.scaledPictures, pose))
         return 0;
     engine.bubbleSide = (long long)x1 - x0 > 0 ? SIDE_RIGHT : SIDE_LEFT;
     return StartWalkTimer(window, WM_TOON_ENDFRAME, engine.walkSpeed);
@@ -93,8 +94,8 @@ int ReplanWalk(int x1, int y1)
     int x0 = engine.walkSprite->x, y0 = engine.walkSprite->y;
     UINT_PTR walking = engine.walking;
     engine.walking = 0;
-    int planned = PlanWalk(x0, y0, x1, y1, STEP_LENGTH, engine.walkSprite, engine.spriteTable,
-                           engine.walkPose);
+    int planned = PlanWalk(x0, y0, x1, y1, ScaleLength(STEP_LENGTH), engine.walkSprite,
+                           engine.scaledPictures, engine.walkPose);
     engine.walking = walking;
     engine.bubbleSide = (long long)x1 - x0 > 0 ? SIDE_RIGHT : SIDE_LEFT;
     return planned;

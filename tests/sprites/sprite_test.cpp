@@ -72,6 +72,7 @@ protected:
     {
         DeleteObject(engine.spriteTable[index]);
         engine.spriteTable[index] = NULL;
+        UseScaledPictures();
     }
 };
 

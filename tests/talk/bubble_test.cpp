@@ -262,6 +262,7 @@ TEST_F(BubbleWindow, AMissingPictureShowsNoBubbleAndHidingWritesNothing)
             DeleteObject(engine.bubbleRightBitmap);
             engine.bubbleRightBitmap = NULL;
         }
+        UseScaledPictures();
         Picture before = Window();
         SetFrame(0, 0, "Hello");
         Begin();

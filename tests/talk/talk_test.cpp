@@ -337,6 +337,7 @@ TEST_F(TalkWindow, WithoutTheExpressionSheetTheTalkRunsAndDrawsNoCell)
 {
     DeleteObject(engine.expressionSheet);
     engine.expressionSheet = NULL;
+    engine.scaledPictures[PACK_SHEET] = NULL;
     SetFrame(0, 1, "Hello there");
     Picture before = Window();
     Begin();
