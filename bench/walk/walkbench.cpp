@@ -154,7 +154,7 @@ int main(int argc, char **argv)
         bubbleWidth = ScaleLength(BUBBLE_WIDTH);
         bubbleHeight = ScaleLength(BUBBLE_HEIGHT);
     }
-    int far = ScaleLength(460), near = ScaleLength(40), row = ScaleLength(60);
+    int farX = ScaleLength(460), nearX = ScaleLength(40), row = ScaleLength(60);
 
     HDC windowDc = GetDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
@@ -164,9 +164,9 @@ int main(int argc, char **argv)
 
     // walk to and fro, one WalkTick at a time
     std::vector<double> tick, tickBase, draw, drawBase;
-    PlaceCharacter(window, near, row);
+    PlaceCharacter(window, nearX, row);
     int rightwards = 1;
-    StartWalk(window, near, row, far, row, 3);
+    StartWalk(window, nearX, row, farX, row, 3);
     for (int i = 0; i < SAMPLES; i++) {
         double start = Now();
         WalkTick(window);
@@ -175,7 +175,7 @@ int main(int argc, char **argv)
             walkEnded = 0;
             rightwards = !rightwards;
             EnginePoint at = {engine.character.x, engine.character.y};
-            StartWalk(window, at.x, at.y, rightwards ? far : near, row, i % 8);
+            StartWalk(window, at.x, at.y, rightwards ? farX : nearX, row, i % 8);
             continue;  // the tick that ends a walk draws nothing
         }
         tick.push_back(cost);
