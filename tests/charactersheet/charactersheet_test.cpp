@@ -162,7 +162,7 @@ const PngPicture &Template(void)
 void PaintCell(PngPicture *sheet, int index, std::function<uint32_t(int x, int y)> paint)
 {
     int left, top, width, height;
-    SheetCell(index, &left, &top);
+    SheetCell(100, index, &left, &top);
     PackPictureSize(index, &width, &height);
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)
@@ -172,7 +172,7 @@ void PaintCell(PngPicture *sheet, int index, std::function<uint32_t(int x, int y
 void SetCellPixel(PngPicture *sheet, int index, int x, int y, uint32_t colour)
 {
     int left, top;
-    SheetCell(index, &left, &top);
+    SheetCell(100, index, &left, &top);
     sheet->pixels[(size_t)(top + y) * sheet->width + left + x] = colour;
 }
 
