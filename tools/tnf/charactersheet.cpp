@@ -321,10 +321,12 @@ bool ReadSheet(int percent, int width, int height, const uint32_t *pixels,
 {
     pictures->clear();
     if (width != SheetWidth(percent) || height != SheetHeight(percent)) {
+        // the other set's sheet, given in the place of this one, is told so
         int other = percent == 100 ? PACK_LARGE_PERCENT : 100;
-        bool isOther = width == SheetWidth(other) && height == SheetHeight(other);
-        *refusal = "the sheet is " + SizeOf(width, height) + " pixels" +
-                   (isOther ? ", the size of the sheet at " + std::to_string(other) + " %" : "") + ", not " +
+        std::string otherSheet;
+        if (width == SheetWidth(other) && height == SheetHeight(other))
+            otherSheet = ", the size of the sheet at " + std::to_string(other) + " %";
+        *refusal = "the sheet is " + SizeOf(width, height) + " pixels" + otherSheet + ", not " +
                    SizeOf(SheetWidth(percent), SheetHeight(percent)) +
                    " (start from tnf character template" +
                    (percent == 100 ? "" : " --scale " + std::to_string(percent)) + ")";

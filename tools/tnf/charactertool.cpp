@@ -1,8 +1,8 @@
 // charactertool.cpp - tnf character: the sheets an author paints
 // (charactersheet.cpp), at 100 % and at 200 %, read from and written to PNG
-// files (pngimage.cpp), and packs read and written whole. An output is written beside its name and
-// renamed into place only when it is whole, so a refusal, a failure or a
-// signal leaves none behind (scratch.cpp). The built-in Tumbo comes from the
+// files (pngimage.cpp), and packs read and written whole. An output is
+// written beside its name and renamed into place only when it is whole, so a
+// refusal, a failure or a signal leaves none behind (scratch.cpp). The built-in Tumbo comes from the
 // engine's pictures embedded in the tool.
 #include "charactertool.h"
 
