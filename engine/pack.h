@@ -31,7 +31,7 @@ const size_t PACK_HEADER_SIZE = 48;
 const size_t PACK_ENTRY_SIZE = 8;
 const size_t PACK_NAME_OFFSET = 16;
 const size_t PACK_DIB_HEADER_SIZE = 40;
-// Far above the largest pack of 24-bit pictures, both sets (about 7.7 MB).
+// Far above the largest pack of 24-bit pictures, both sets (about 7.6 MB).
 const uint32_t MAX_PACK_SIZE = 1u << 24;
 
 // The expression sheet: 5 columns (eye closed, eye open, mouth open twice,
