@@ -32,7 +32,7 @@ static void Check(int used, const HBITMAP *before)
 {
     int held = 0;
     for (int i = 0; i < PACK_MAX_PICTURES; i++) {
-        held += InUse(i) != NULL;
+        held += (InUse(i) != NULL) + (engine.largePictures[i] != NULL);
         if (!used && InUse(i) != before[i])
             FuzzFail("character_fuzz", "a refused pack changed the character in use");
     }
@@ -51,6 +51,16 @@ static void Check(int used, const HBITMAP *before)
                          "a bubble of the pack in use is missing or of another size");
         if (engine.characterName[0] == '\0')
             FuzzFail("character_fuzz", "the character in use has no name");
+        // drawn at 200 % he has all his pictures at twice the size, or none
+        for (int i = 0; i < PACK_MAX_PICTURES && engine.largeState == 1; i++) {
+            int expectedWidth = 0, expectedHeight = 0;
+            PackPictureSizeAt(i, PACK_LARGE_PERCENT, &expectedWidth, &expectedHeight);
+            if (!PictureSize(engine.largePictures[i], &width, &height) ||
+                width != expectedWidth || height != expectedHeight)
+                FuzzFail("character_fuzz", "a picture of the 200 % set is missing or of another size");
+        }
+        if (engine.largeState != 1 && engine.largePictures[0])
+            FuzzFail("character_fuzz", "a character without a 200 % set holds pictures of one");
     }
     if (PlatformLiveGdiObjects() != idleObjects + held ||
         PlatformLiveGlobalBlocks() != idleBlocks || PlatformLiveFiles() != idleFiles)
