@@ -208,7 +208,7 @@ void DrawLens(Canvas &c, int ox, int oy, EyeShape shape, Pt look, double squeeze
     }
     Paint(c, lens, kGlow, kOutline);
     Fill(c, Intersect(Circle({centre.x + look.x, centre.y + look.y}, 1.5), lens), kGlowDark);
-    c.Set(int(std::floor(centre.x - 1.6)), int(std::floor(centre.y - 1.8)), kShine);
+    Dot(c, int(std::floor(centre.x - 1.6)), int(std::floor(centre.y - 1.8)), kShine);
 }
 
 // The speaker grille in the 10 x 10 cell at (ox, oy).
@@ -228,7 +228,7 @@ void DrawGrille(Canvas &c, int ox, int oy, MouthShape shape)
     }
     Paint(c, RoundedBox(ox + 2, oy + 4, ox + 8, oy + 6, 0.5), kGrille, kOutline);
     for (int column = 3; column <= 7; column += 2)
-        c.Set(ox + column, oy + 4, kSteelLight);
+        Dot(c, ox + column, oy + 4, kSteelLight);
 }
 
 void DrawHead(Canvas &c, const Figure &f)
@@ -282,9 +282,9 @@ void DrawHead(Canvas &c, const Figure &f)
     DrawGrille(c, mx, my, face.mouthShape);
 }
 
-Canvas Render(Figure f)
+Canvas Render(Figure f, int scale)
 {
-    Canvas c(kFrameSize, kFrameSize);
+    Canvas c(kFrameSize, kFrameSize, scale);
     if (!f.face.cells)
         f.face.centre = {f.hip.x + 2 * Sin(f.yaw), f.hip.y - 60};
     const double behind = -0.3;
@@ -351,7 +351,7 @@ const PoseSpec kPoses[kPoseCount] = {
 
 }  // namespace
 
-Canvas DrawRivetWalkRight(int frame)
+Canvas DrawRivetWalkRight(int frame, int scale)
 {
     Figure f = Standing(90);
     if (frame > 0) {
@@ -366,17 +366,17 @@ Canvas DrawRivetWalkRight(int frame)
         }
     }
     StandOnGround(f);
-    return Render(f);
+    return Render(f, scale);
 }
 
-Canvas DrawRivetTurnFromRight(int step)
+Canvas DrawRivetTurnFromRight(int step, int scale)
 {
     Figure f = Standing(step == 0 ? 45 : 0);
     StandOnGround(f);
-    return Render(f);
+    return Render(f, scale);
 }
 
-Canvas DrawRivetPose(int pose, EyeShape eye, MouthShape mouth)
+Canvas DrawRivetPose(int pose, EyeShape eye, MouthShape mouth, int scale)
 {
     const PoseSpec &p = kPoses[pose];
     Figure f;
@@ -403,7 +403,7 @@ Canvas DrawRivetPose(int pose, EyeShape eye, MouthShape mouth)
     face.tilt = -std::atan2(d.x, d.y) * 180 / kPi;
     face.mouthY = kEyeY + length;
     face.centre = {e.x - Rotate({0, kEyeY}, face.tilt).x, e.y - Rotate({0, kEyeY}, face.tilt).y};
-    return Render(f);
+    return Render(f, scale);
 }
 
 }  // namespace art
