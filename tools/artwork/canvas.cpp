@@ -171,6 +171,31 @@ Shape Moved(const Shape &s, double dx, double dy)
     return m;
 }
 
+Shape Turned(const Shape &local, Pt at, double degrees)
+{
+    Shape s;
+    auto in = local.inside;
+    s.inside = [in, at, degrees](double x, double y) {
+        Pt l = Rotate({x - at.x, y - at.y}, -degrees);
+        return in(l.x, l.y);
+    };
+    // the box around the turned corners of the shape's own box
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (Pt corner : {Pt{double(local.x0), double(local.y0)}, Pt{local.x1 + 1.0, double(local.y0)},
+                      Pt{double(local.x0), local.y1 + 1.0}, Pt{local.x1 + 1.0, local.y1 + 1.0}}) {
+        Pt p = Add(at, Rotate(corner, degrees));
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    s.x0 = int(std::floor(x0)) - 1;
+    s.y0 = int(std::floor(y0)) - 1;
+    s.x1 = int(std::ceil(x1)) + 1;
+    s.y1 = int(std::ceil(y1)) + 1;
+    return s;
+}
+
 // The pixels a shape's bounding box covers on a canvas, and whether the
 // shape holds the centre of pixel (x, y) there.
 struct Span {
@@ -199,32 +224,44 @@ void Fill(Canvas &c, const Shape &s, uint8_t colour)
 
 void Outline(Canvas &c, const Shape &s, uint8_t outline)
 {
-    // The shape is asked once for each pixel of its box that can touch the
-    // canvas, the ring then found from those answers; a shape reaching over
-    // the canvas's edge still rings the pixels inside it.
+    // The shape is asked once for each pixel of its box near the canvas, a
+    // shape reaching over the canvas's edge still ringing the pixels inside
+    // it; the ring, what lies outside within a unit, is then found a row and
+    // a column at a time.
     const int k = c.scale;
     const Span b = PixelBox(c, s);
-    const int mx0 = std::max(b.x0, -k), mx1 = std::min(b.x1, c.width - 1 + k);
-    const int my0 = std::max(b.y0, -k), my1 = std::min(b.y1, c.height - 1 + k);
-    if (mx0 > mx1 || my0 > my1)
+    const int x0 = std::max(b.x0 - k, 0), x1 = std::min(b.x1 + k, c.width - 1);
+    const int y0 = std::max(b.y0 - k, 0), y1 = std::min(b.y1 + k, c.height - 1);
+    if (x0 > x1 || y0 > y1)
         return;
-    const int mw = mx1 - mx0 + 1;
-    std::vector<uint8_t> held(size_t(mw) * (my1 - my0 + 1));
-    for (int y = my0; y <= my1; ++y)
-        for (int x = mx0; x <= mx1; ++x)
-            held[size_t(y - my0) * mw + (x - mx0)] = Holds(c, s, x, y);
-    auto covers = [&](int x, int y) {
-        return x >= mx0 && x <= mx1 && y >= my0 && y <= my1 &&
-               held[size_t(y - my0) * mw + (x - mx0)];
-    };
-    for (int y = std::max(b.y0 - k, 0); y <= std::min(b.y1 + k, c.height - 1); ++y)
-        for (int x = std::max(b.x0 - k, 0); x <= std::min(b.x1 + k, c.width - 1); ++x) {
-            if (covers(x, y))
+    // both cover the ring's pixels and a unit around them
+    const int w = x1 - x0 + 1 + 2 * k, h = y1 - y0 + 1 + 2 * k;
+    std::vector<uint8_t> held(size_t(w) * h, 0), nearInRow(size_t(w) * h, 0);
+    for (int j = 0; j < h; ++j) {
+        const int y = y0 - k + j;
+        if (y < b.y0 || y > b.y1)
+            continue;
+        for (int i = 0; i < w; ++i) {
+            const int x = x0 - k + i;
+            if (x >= b.x0 && x <= b.x1)
+                held[size_t(j) * w + i] = Holds(c, s, x, y);
+        }
+    }
+    for (int j = 0; j < h; ++j)
+        for (int i = k; i < w - k; ++i) {
+            bool any = false;
+            for (int d = -k; d <= k && !any; ++d)
+                any = held[size_t(j) * w + i + d];
+            nearInRow[size_t(j) * w + i] = any;
+        }
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const int i = x - x0 + k, j = y - y0 + k;
+            if (held[size_t(j) * w + i])
                 continue;
             bool touches = false;
-            for (int dy = -k; dy <= k && !touches; ++dy)
-                for (int dx = -k; dx <= k && !touches; ++dx)
-                    touches = covers(x + dx, y + dy);
+            for (int d = -k; d <= k && !touches; ++d)
+                touches = nearInRow[size_t(j + d) * w + i];
             if (touches)
                 c.Set(x, y, outline);
         }

@@ -94,6 +94,9 @@ Shape Union(const Shape &a, const Shape &b);
 Shape Intersect(const Shape &a, const Shape &b);
 Shape Minus(const Shape &a, const Shape &b);
 Shape Moved(const Shape &s, double dx, double dy);
+// A shape given in its own coordinates, turned clockwise about its origin by
+// an angle in degrees and put with its origin at a point.
+Shape Turned(const Shape &local, Pt at, double degrees);
 
 // Fill without outline.
 void Fill(Canvas &c, const Shape &s, uint8_t colour);

@@ -175,19 +175,7 @@ void DrawBody(Canvas &c, const Figure &f)
 // A shape given in the head's own coordinates, turned and placed.
 Shape OnHead(const Shape &local, const Face &face)
 {
-    Shape s;
-    auto in = local.inside;
-    Pt c = face.centre;
-    double t = face.tilt;
-    s.inside = [in, c, t](double x, double y) {
-        Pt l = Rotate({x - c.x, y - c.y}, -t);
-        return in(l.x, l.y);
-    };
-    s.x0 = int(std::floor(c.x - 40));
-    s.y0 = int(std::floor(c.y - 40));
-    s.x1 = int(std::ceil(c.x + 40));
-    s.y1 = int(std::ceil(c.y + 40));
-    return s;
+    return Turned(local, face.centre, face.tilt);
 }
 
 Pt HeadPoint(const Face &face, Pt local)
