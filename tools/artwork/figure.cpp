@@ -183,11 +183,17 @@ Shape TrouserLeg(const LegPoints &p)
 
 void DrawShoe(Canvas &c, const LegPoints &p)
 {
-    Shape shoe = Ellipse(p.shoe, p.shoeRx, kShoeRy);
+    // A shoe on the ground may stand up to half a unit above it, which the
+    // 100 % grid does not show; the finer grid would, so there it stands
+    // with its bottom on the ground row's top edge.
+    Pt at = p.shoe;
+    if (c.scale > 1 && at.y > kShoeRest - 0.5)
+        at.y = kGroundRow - kShoeRy;
+    Shape shoe = Ellipse(at, p.shoeRx, kShoeRy);
     Paint(c, shoe, kShoe);
     Shape sole = Intersect(shoe, Minus(shoe, Moved(shoe, 0, -1.6)));
     Fill(c, sole, kSole);
-    Fill(c, Ellipse(Add(p.shoe, {p.shoeRx * 0.3, -1.6}), 1.4, 0.9), RED);
+    Fill(c, Ellipse(Add(at, {p.shoeRx * 0.3, -1.6}), 1.4, 0.9), RED);
 }
 
 void DrawLegsAndBody(Canvas &c, const Figure &f, double minDepth)

@@ -120,8 +120,13 @@ void DrawLeg(Canvas &c, const LegPoints &p)
     Paint(c, Capsule(p.hip, p.knee, 2.6, 2.4), kSteel, kOutline);
     Paint(c, Capsule(p.knee, p.ankle, 2.4, 2.2), kSteel, kOutline);
     Paint(c, Circle(p.knee, 2.9), kJoint, kOutline);
-    Shape foot = RoundedBox(p.foot.x - p.footRx, p.foot.y - kFootRy, p.foot.x + p.footRx,
-                     p.foot.y + kFootRy, 2.5);
+    // At 100 % a foot on the ground (within half a unit of it) ends on the
+    // ground row's top edge or a fraction of a pixel either side, which that
+    // grid does not show; the finer grid would, so there it ends on the edge.
+    Pt at = p.foot;
+    if (c.scale > 1 && at.y > kFootRest - 0.5)
+        at.y = kGroundRow - kFootRy;
+    Shape foot = RoundedBox(at.x - p.footRx, at.y - kFootRy, at.x + p.footRx, at.y + kFootRy, 2.5);
     Paint(c, foot, kOrange, kOutline);
     Fill(c, Intersect(foot, Minus(foot, Moved(foot, 0, -1.4))), kOrangeShade);
 }
