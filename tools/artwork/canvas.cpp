@@ -198,9 +198,11 @@ Shape Turned(const Shape &local, Pt at, double degrees)
 
 // The pixels a shape's bounding box covers on a canvas, and whether the
 // shape holds the centre of pixel (x, y) there.
+namespace {
 struct Span {
     int x0, y0, x1, y1;
 };
+}  // namespace
 
 static Span PixelBox(const Canvas &c, const Shape &s)
 {

@@ -293,9 +293,10 @@ void DrawMouth(Canvas &c, int ox, int oy, MouthShape shape, Rest rest)
         Fill(c, Intersect(s, Ellipse({ox + 5.5, oy + 8.2}, tongueRx, 2.2)), RED);
     };
     if (shape == MOUTH_OPEN_ROUND) {
-        // At 100 % the round mouth's last tenth of a unit falls between pixel
-        // centres; the finer grid would take it, and the outline below it
-        // would reach the cell's ring, so there it ends on the same row.
+        // At 100 % the round mouth's bottom (8.3 down its cell) misses the
+        // centres of the cell's row 8; the finer grid's centres at 8.25
+        // would take it and put the outline below it on the cell's ring, so
+        // there the mouth is a tenth of a unit shorter.
         double ry = c.scale == 1 ? 2.7 : 2.6;
         open(Ellipse({ox + 5.0, oy + 5.6}, 2.1, ry), false, 1.8);
         return;
