@@ -45,7 +45,8 @@ const int kScales[] = {1, 2};
 // Everything but the cell's inner 8 x 8 units (the cell less a ring a unit
 // wide) must equal the pose's own picture, so that the cell drops in
 // without a seam.
-bool TakeCell(const Canvas &pose, const Canvas &variant, CellPoint at, Canvas &cell)
+bool TakeCell(const Canvas &pose, const Canvas &variant, CellPoint at, const std::string &what,
+              Canvas &cell)
 {
     const int k = pose.scale;
     for (int y = 0; y < pose.height; ++y)
@@ -53,8 +54,8 @@ bool TakeCell(const Canvas &pose, const Canvas &variant, CellPoint at, Canvas &c
             bool inner = x >= (at.x + 1) * k && x < (at.x + kCellSize - 1) * k &&
                          y >= (at.y + 1) * k && y < (at.y + kCellSize - 1) * k;
             if (!inner && pose.At(x, y) != variant.At(x, y)) {
-                std::fprintf(stderr, "artwork: expression spills out of its cell at (%d, %d) at %d %%\n",
-                             x, y, 100 * k);
+                std::fprintf(stderr, "artwork: %s spills out of its cell at (%d, %d) at %d %%\n",
+                             what.c_str(), x, y, 100 * k);
                 return false;
             }
         }
@@ -101,11 +102,11 @@ bool DrawCharacter(const Drawing &draw, int scale, std::vector<Picture> &out)
         for (int s = 0; s < kShapeCount; ++s) {
             Canvas variant = draw.pose(pose, shapes[s].eye, shapes[s].mouth, scale);
             Canvas cell;
+            std::string what =
+                "expression " + std::to_string(s + 1) + " of pose0" + std::to_string(pose + 1);
             if (!TakeCell(base, variant, shapes[s].isEye ? eyeOffsets[pose] : mouthOffsets[pose],
-                          cell)) {
-                std::fprintf(stderr, "artwork: (pose0%d, expression %d)\n", pose + 1, s + 1);
+                          what, cell))
                 return false;
-            }
             Blit(sheet, cell, s * kCellPitch, pose * kCellPitch);
         }
     }
