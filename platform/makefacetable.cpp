@@ -1,10 +1,11 @@
 // makefacetable.cpp - bakes the fonts the engine draws with into a C++
 // table for builds of the layer without FreeType (facetable.cpp): their
 // metrics and the pictures of their characters, made by faces.cpp itself, so
-// the table gives the same pixels. The bubble's font holds every character a
-// face of it has, its own or the linked one; the layer's default font the
-// Windows-1252 characters. Beside the table it writes what faces.cpp gives,
-// picture by picture, for checkfacetable to hold the table against.
+// the table gives the same pixels. The bubble's font, at each of its sizes,
+// holds every character a face of it has, its own or the linked one; the
+// layer's default font the Windows-1252 characters. Beside the table it
+// writes what faces.cpp gives, picture by picture, for checkfacetable to
+// hold the table against.
 //   makefacetable OUT.cpp REFERENCE
 #include <math.h>
 #include <stdio.h>
@@ -25,14 +26,26 @@ struct WantedFont {
     bool everyCharacter;  // else the Windows-1252 ones
 };
 
+// The layer's default font, and the bubble's at each scale the studio
+// offers: 14 pixels at 100 %, then 125, 150, 200, 250 and 300 %.
 static const WantedFont WANTED[] = {
     {"System", 16, FW_NORMAL, false},
     {"MS Serif", -14, 0, true},
+    {"MS Serif", -18, 0, true},
+    {"MS Serif", -21, 0, true},
+    {"MS Serif", -28, 0, true},
+    {"MS Serif", -35, 0, true},
+    {"MS Serif", -42, 0, true},
 };
 
 // Names the engine asks for that must resolve to a font of the table.
 static const WantedFont ALSO_RESOLVED[] = {
     {"Times New Roman", -14, 0, false},
+    {"Times New Roman", -18, 0, false},
+    {"Times New Roman", -21, 0, false},
+    {"Times New Roman", -28, 0, false},
+    {"Times New Roman", -35, 0, false},
+    {"Times New Roman", -42, 0, false},
 };
 
 static const uint32_t LAST_CODE_POINT = 0x10FFFF;
