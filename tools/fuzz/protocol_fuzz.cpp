@@ -501,6 +501,16 @@ static void RegisterHostClasses(void)
     registered = true;
 }
 
+// The pictures a pack's 200 % set adds to the character's: they come with
+// it (the library's own large set is counted with what the library keeps).
+static int PackLargeObjects(void)
+{
+    int count = 0;
+    for (HBITMAP picture : engine.largePictures)
+        count += !engine.builtIn && picture;
+    return count;
+}
+
 // The contexts and objects beyond the library's, before and after what the
 // host does to its windows alone: what its windows' own contexts hold.
 static void CountHostHeld(int sign)
@@ -1279,7 +1289,7 @@ static void CheckPromises(void)
         Fail("the library and the host disagree on the play in progress");
     if (PlatformLiveDCs() != hostDCs + KeptContextCount())
         Fail("a device context outlived the call");
-    if (PlatformLiveGdiObjects() != idleObjects + hostObjects + KeptObjectCount())
+    if (PlatformLiveGdiObjects() != idleObjects + hostObjects + KeptObjectCount() + PackLargeObjects())
         Fail("GDI objects beyond what the character holds");
     if (!model.inProgress && PlatformLiveTimers() != 0)
         Fail("a timer runs with no play in progress");
@@ -1380,7 +1390,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int slot = 0; slot < WINDOW_SLOTS; slot++)
         CloseWindow(slot);
     IsTumboPlaying();
-    if (PlatformLiveGdiObjects() != idleObjects + hostObjects + KeptObjectCount() ||
+    if (PlatformLiveGdiObjects() != idleObjects + hostObjects + KeptObjectCount() + PackLargeObjects() ||
         PlatformLiveTimers() != 0)
         Fail("closing every window left objects or timers behind");
     DetachEngine();
