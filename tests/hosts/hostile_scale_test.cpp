@@ -58,13 +58,23 @@ RECT ClientOf(HWND window)
     return client;
 }
 
+// The host's content at a size, made once.
+const Picture &Content(int width, int height)
+{
+    static std::map<std::pair<int, int>, Picture> made;
+    Picture &picture = made[std::make_pair(width, height)];
+    if (picture.pixels.empty())
+        picture = HostContentPicture(width, height, 0);
+    return picture;
+}
+
 void ContentThenHim(HWND window, HDC dc, const RECT &)
 {
     Host &host = hosts[window];
     RECT client = ClientOf(window);
     HDC target = host.buffer.dc ? host.buffer.dc : dc;
     int saved = EnterDevicePixels(target);
-    DrawHostContent(target, client.right, client.bottom, 0);
+    DrawPicture(target, Content(client.right, client.bottom));
     RestoreDC(target, saved);
     TumboPaintWindow(window, target);
     if (host.buffer.dc) {
@@ -104,17 +114,17 @@ const Kind KINDS[] = {
 };
 
 class HostileScale : public ::testing::Test {
-protected:
+public:
     void SetUp() override { AttachTestEngine(); }
     void TearDown() override
     {
         Close();
         PumpMessages();
     }
-    HWND Open(const Kind &kind)
+    HWND Open(const Kind &kind, int width = WIDTH, int height = HEIGHT)
     {
         window = CreateWindowExA(kind.exStyle, HostWindowClass(kind.classStyle), "hostile scale",
-                                 WS_POPUP | WS_VISIBLE, 0, 0, WIDTH, HEIGHT, NULL, NULL,
+                                 WS_POPUP | WS_VISIBLE, 0, 0, width, height, NULL, NULL,
                                  GetModuleHandleA(NULL), NULL);
         Host &host = hosts[window];
         host.paint = ContentThenHim;
@@ -168,7 +178,7 @@ TEST_F(HostileScale, AHitTestSaysWhatTheWindowShowsInEveryHostAtEveryScale)
 
             const Sprite him = engine.character, bubble = engine.bubble;
             ASSERT_EQ(him.width, At(130, percent));
-            Picture content = HostContentPicture(WIDTH, HEIGHT, 0);
+            const Picture &content = Content(WIDTH, HEIGHT);
             Picture shown = ShownWindow(window);
             Picture bubblePicture = ReadBitmap(bubble.source);
             std::vector<unsigned char> before = EngineBytes();
@@ -215,5 +225,171 @@ TEST_F(HostileScale, AHitTestSaysWhatTheWindowShowsInEveryHostAtEveryScale)
         }
     }
 }
+
+#ifndef _WIN32
+// The steps of a play as the host's timers bring them, until it is over or
+// only a new step would move him.
+void RunToEnd(HWND window)
+{
+    for (int i = 0; i < 2000 && engine.playInProgress; i++) {
+        if (engine.walking)
+            Tumbo_Timer(window, IDT_WALK);
+        else if (engine.pendingTalkSeconds != 0)
+            Tumbo_Timer(window, IDT_TALK_DELAY);
+        else if (!engine.bubbleHidden)
+            Tumbo_Timer(window, IDT_TALK);
+        else
+            break;
+    }
+}
+
+// His centre, and where his bubble must stand at his size: its tail's tip
+// level with his anchor, 35 pixels below his top, 15 pixels aside of his
+// centre line (lengths at 100 %).
+void ExpectBubbleBesideHim(int percent)
+{
+    const Sprite &him = engine.character, &bubble = engine.bubble;
+    EXPECT_EQ(bubble.width, At(160, percent));
+    EXPECT_EQ(bubble.height, At(95, percent));
+    EXPECT_EQ(bubble.drawnY, him.drawnY + At(35, percent) - At(50, percent));
+    int axis = him.drawnX + At(65, percent);
+    EXPECT_TRUE(bubble.drawnX == axis + At(15, percent) ||
+                bubble.drawnX == axis - bubble.width - At(15, percent))
+        << bubble.drawnX << " beside " << axis;
+}
+
+// A new DPI in each phase of each kind of play, once or several times in a
+// row: the host takes the size Windows suggests for it, which reaches the
+// library as a resize.
+TEST_F(HostileScale, ANewDpiInEveryPhaseOfEveryPlay)
+{
+    static ToonFrame step;
+    const struct Play {
+        const char *name;
+        std::function<int(HWND)> start;
+        bool step;  // he stands when it is over
+    } plays[] = {
+        {"a frame", [](HWND w) { return TumboPlayToonFrame(w, 420, 260, 3, 1, "Hello there"); }, false},
+        {"a step",
+         [](HWND w) {
+             memset(&step, 0, sizeof step);
+             step.x = 120;
+             step.y = 200;
+             step.pose = 6;
+             step.seconds = 2;
+             step.blink = 1;
+             strcpy(step.text, "A step");
+             return TumboPlayToonStep(w, &step, 420, 260);
+         },
+         true},
+    };
+    const struct Phase {
+        const char *name;
+        std::function<void(HostileScale *, HWND)> reach;
+    } phases[] = {
+        {"walking", [](HostileScale *, HWND w) { TickTimer(w, IDT_WALK, 5); }},
+        {"walk paused",
+         [](HostileScale *, HWND w) {
+             TickTimer(w, IDT_WALK, 5);
+             PauseTumboPlayback(w);
+         }},
+        {"before he speaks", [](HostileScale *t, HWND) { ASSERT_TRUE(t->WalkToEnd()); }},
+        {"speaking, the mouth moving",
+         [](HostileScale *t, HWND w) {
+             ASSERT_TRUE(t->WalkToEnd());
+             Tumbo_Timer(w, IDT_TALK_DELAY);
+             TickTimer(w, IDT_MOUTH, 3);
+         }},
+        {"talk paused",
+         [](HostileScale *t, HWND w) {
+             ASSERT_TRUE(t->WalkToEnd());
+             Tumbo_Timer(w, IDT_TALK_DELAY);
+             PauseTumboPlayback(w);
+         }},
+    };
+    const std::vector<UINT> changes[] = {{}, {192}, {288, 120, 96}};
+    for (const Play &play : plays) {
+        int normalEndX = 0, normalEndY = 0;  // where the walk ends with no new DPI
+        for (const Phase &phase : phases)
+            for (const std::vector<UINT> &dpis : changes) {
+                if (dpis.empty() && &phase != phases)
+                    continue;  // once for each play
+                SCOPED_TRACE(std::string(play.name) + ", " + phase.name + ", to " +
+                             (dpis.empty() ? "none" : std::to_string(dpis.front())) +
+                             (dpis.size() > 1 ? " and on" : ""));
+                AttachTestEngine();
+                const int objects0 = LooseObjects();
+                Open(KINDS[0], 640, 400);
+                Host &host = hosts[window];
+                host.followDpi = true;
+                int endX = 0, endY = 0, ends = 0;
+                host.onEndFrame = [&](HWND) {
+                    if (ends++)
+                        return;  // the walk out
+                    endX = engine.character.drawnX + HalfCharacter();
+                    endY = engine.character.drawnY + HalfCharacter();
+                };
+                ASSERT_NE(play.start(window), 0);
+                phase.reach(this, window);
+                for (UINT dpi : dpis) {
+                    int percent = (int)(dpi * 100 + 48) / 96;
+                    SCOPED_TRACE(std::to_string(percent) + " %");
+                    int centreX = engine.character.drawnX + HalfCharacter();
+                    int centreY = engine.character.drawnY + HalfCharacter();
+                    PlatformSetWindowDpi(window, dpi);
+                    PumpMessages();
+                    ASSERT_EQ(engine.scale, percent);
+                    EXPECT_EQ(ClientOf(window).right, MulDiv(640, percent, 100));
+                    EXPECT_NEAR(engine.character.drawnX + HalfCharacter(), centreX, 1) << "he does not jump";
+                    EXPECT_NEAR(engine.character.drawnY + HalfCharacter(), centreY, 1);
+                    EXPECT_EQ(engine.character.width, At(130, percent));
+                    if (!engine.bubbleHidden)
+                        ExpectBubbleBesideHim(percent);
+                    EXPECT_EQ(Stale(window), "") << "the window shows what a paint of it shows";
+                }
+                if (engine.pauseState != PAUSE_NONE)
+                    ContinueTumboPlayback(window);
+                RunToEnd(window);
+                if (dpis.empty()) {
+                    normalEndX = endX;
+                    normalEndY = endY;
+                }
+                // his centre where it is at 100 %, give or take the half of an odd size
+                EXPECT_NEAR(endX, normalEndX, 1) << "the walk ends where it should";
+                EXPECT_NEAR(endY, normalEndY, 1);
+                if (play.step) {
+                    // standing between steps: another DPI, and the next step
+                    EXPECT_EQ(Stale(window), "");
+                    int centreX = engine.character.drawnX + HalfCharacter();
+                    int centreY = engine.character.drawnY + HalfCharacter();
+                    PlatformSetWindowDpi(window, 144);
+                    PumpMessages();
+                    EXPECT_EQ(Stale(window), "") << "standing between steps";
+                    step.x = centreX;
+                    step.y = centreY;
+                    ASSERT_NE(TumboPlayToonStep(window, &step, 600, 300), 0);
+                    EXPECT_EQ(engine.scale, 150);
+                    EXPECT_NEAR(engine.character.drawnX + HalfCharacter(), centreX, 1) << "the next step";
+                    EXPECT_NEAR(engine.character.drawnY + HalfCharacter(), centreY, 1);
+                    EXPECT_EQ(engine.character.width, At(130, 150));
+                    EXPECT_EQ(Stale(window), "") << "the next step";
+                    RunToEnd(window);
+                    EXPECT_EQ(Stale(window), "");
+                    // a frame play takes him out
+                    ASSERT_EQ(TumboPlayToonFrame(window, 600, 300, 1, 0, NULL), 1);
+                    RunToEnd(window);
+                }
+                TumboStopPlayback(window);
+                PumpMessages();
+                RECT client = ClientOf(window);
+                EXPECT_EQ(Difference(ShownWindow(window), Content(client.right, client.bottom)),
+                          "")
+                    << "nothing of him is left";
+                Close();
+                EXPECT_EQ(LooseObjects(), objects0) << "nothing leaks";
+            }
+    }
+}
+#endif
 
 }  // namespace

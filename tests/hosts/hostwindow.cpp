@@ -58,6 +58,15 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
                 return hook(window, (int)wParam, (const WCHAR *)lParam);
         }
         return 0;
+    case WM_DPICHANGED:
+        if (record && record->followDpi) {
+            const RECT *suggested = (const RECT *)lParam;
+            SetWindowPos(window, NULL, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        break;
     case WM_TOON_DONE:
         if (record) {
             record->dones++;

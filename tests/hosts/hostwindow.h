@@ -23,6 +23,9 @@ struct HostWindow {
     std::function<void(HWND)> onDone;
     int pages = 0;  // WM_TOON_SPEAK received
     std::function<LRESULT(HWND, int index, const WCHAR *text)> onSpeak;  // its answer
+    // WM_DPICHANGED: takes the window rectangle suggested for the new DPI,
+    // as a host that follows the DPI does
+    bool followDpi = false;
 };
 
 // The class of host windows with style (CS_OWNDC, CS_CLASSDC or 0): WM_PAINT
