@@ -139,7 +139,8 @@ static int LoadBuiltInPictures(HINSTANCE libraryModule, CharacterPictures *made,
 }
 
 // The library's own large pictures, the first time they are wanted: all of
-// them, or none.
+// them, or none. A set that is there but could not be made now (the system
+// out of resources) is asked for again the next time.
 void LoadLargePictures(void)
 {
     if (engine.largeState != 0)
@@ -150,6 +151,9 @@ void LoadLargePictures(void)
     CharacterPictures made;
     if (!LoadBuiltInPictures(engine.libraryModule, &made, 1)) {
         FreeCharacterPictures(&made);
+        char name[32];
+        if (FindResourceA(engine.libraryModule, BuiltInName(0, 1, name, sizeof name), RT_BITMAP))
+            engine.largeState = 0;
         return;
     }
     for (int i = 0; i < PACK_MAX_PICTURES; i++)

@@ -240,7 +240,7 @@ struct EngineState {
     DrawingResources drawing;
     // the same pictures drawn at 200 % (a pack's, or the library's own, loaded
     // when first wanted): largeState 1 when they are there, -1 when the
-    // character has none, 0 not yet asked
+    // character has none, 0 not yet asked (or not to be made the last time)
     HBITMAP largePictures[PACK_MAX_PICTURES];
     int largeState;
     int builtIn;  // the character in use is the library's own

@@ -288,11 +288,15 @@ static HBITMAP ResampleSheet(const HBITMAP *set, int setPercent, int percent)
 }
 
 // The pictures at percent: borrowed from a set drawn for it, or made from the
-// nearer one. 0 when they cannot all be made (nothing is kept).
+// nearer one. 0 when they cannot all be made (nothing is kept), the nearer
+// set among them.
 static int MakeScaledSet(int percent, HBITMAP *made, int *owned)
 {
-    if (percent >= (100 + PACK_LARGE_PERCENT) / 2)
+    if (percent >= (100 + PACK_LARGE_PERCENT) / 2) {
         LoadLargePictures();
+        if (engine.largeState == 0)
+            return 0;
+    }
     int large = percent >= (100 + PACK_LARGE_PERCENT) / 2 && engine.largeState == 1;
     HBITMAP base[PACK_MAX_PICTURES];
     for (int i = 0; i < SPRITE_COUNT; i++)

@@ -1,0 +1,85 @@
+// hostile_scale_test.cpp - his size against a hostile system and host: the
+// system failing while his pictures are made for a scale, and fixed sizes
+// asked for windows that come and go. Native build only: it injects the
+// layer's failures and counts its objects.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "pixels.h"
+#include "platform_test.h"
+#include "playtools.h"
+#include "testhost.h"
+
+namespace {
+
+class HostileScale : public EngineTest {
+protected:
+    HostileScale() : EngineTest(900, 640) {}
+    int Loose() { return PlatformLiveGdiObjects() - KeptObjectCount(); }
+    // The pictures he is drawn from now, pixel for pixel.
+    static std::vector<Picture> ScaledPictures()
+    {
+        std::vector<Picture> pictures;
+        for (HBITMAP picture : engine.scaledPictures)
+            pictures.push_back(picture ? ReadBitmap(picture) : Picture());
+        return pictures;
+    }
+    // A whole frame play at the fixed scale.
+    void Play(int percent)
+    {
+        ASSERT_EQ(TumboSetScale(window, percent), 1);
+        ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, 3, 1, "Once more"), 1);
+        std::vector<std::string> trace = RunPlay(window);
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), "done");
+    }
+};
+
+bool SamePictures(const std::vector<Picture> &a, const std::vector<Picture> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i].width != b[i].width || a[i].height != b[i].height || a[i].pixels != b[i].pixels)
+            return false;
+    return true;
+}
+
+// A call of the system failing while his pictures are made for a scale: the
+// play goes on at the scale he had, nothing is kept of what was made, and the
+// next play has his pictures at the new scale exactly as if nothing had
+// failed (drawn at 200 % from the set drawn for it, never enlarged).
+TEST_F(HostileScale, AFailureWhileHisPicturesAreMadeLeavesTheScaleAsItWas)
+{
+    const char *const apis[] = {"LoadImageA", "CreateDIBSection", "CreateCompatibleDC"};
+    for (int percent : {200, 150, 125}) {
+        AttachTestEngine();
+        Play(percent);
+        std::vector<Picture> intact = ScaledPictures();
+        for (const char *api : apis) {
+            SCOPED_TRACE(std::to_string(percent) + " %, " + api + " failing");
+            AttachTestEngine();
+            const int loose = Loose();
+            ASSERT_EQ(TumboSetScale(window, percent), 1);
+            ASSERT_TRUE(PlatformFailNext(api, 1));
+            ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, 3, 1, "Once more"), 1);
+            PlatformClearFailures();
+            EXPECT_TRUE(engine.scale == 100 || engine.scale == percent);
+            if (engine.scale == percent) {
+                EXPECT_TRUE(SamePictures(ScaledPictures(), intact)) << "the pictures made despite it";
+            }
+            RunPlay(window);
+            EXPECT_EQ(Loose(), loose) << "nothing is kept of what was made";
+            Play(percent);
+            EXPECT_EQ(engine.scale, percent);
+            EXPECT_TRUE(SamePictures(ScaledPictures(), intact)) << "the next play's pictures";
+            EXPECT_EQ(Loose(), loose);
+        }
+    }
+}
+
+}  // namespace
