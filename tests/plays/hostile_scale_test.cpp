@@ -3,7 +3,10 @@
 // asked for windows that come and go. Native build only: it injects the
 // layer's failures and counts its objects.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <string.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -80,6 +83,63 @@ TEST_F(HostileScale, AFailureWhileHisPicturesAreMadeLeavesTheScaleAsItWas)
             EXPECT_EQ(Loose(), loose);
         }
     }
+}
+
+// The widest a host may go: a window 32767 pixels wide at 400 %, toons of a
+// design 1 x 1 pixel whose points lie at the ends of int, frames and steps at
+// those ends. Every play must end with nothing of him left in the window and
+// nothing kept beyond the library's own.
+TEST_F(HostileScale, TheWidestWindowAndPointsAtTheEndsOfInt)
+{
+    const int width = 32767, height = 200;
+    HWND wide = CreateTestHost(width, height);
+    PaintBackdrop(wide, width, height);
+    const Picture backdrop = Expected(width, height, {});
+    const int loose = Loose();
+    static ToonFrame step;
+    const struct Case {
+        const char *name;
+        std::function<int(HWND)> start;
+    } cases[] = {
+        {"a toon of design 1 x 1",
+         [](HWND w) {
+             return PlayToonScript(w, "ends", ToonScript(1, 1, 5, {{INT_MAX, INT_MIN, 1, 1, 0, "far"},
+                                                                    {INT_MIN, INT_MAX, 2, 1, 1, "farther"},
+                                                                    {0, 0, 3, 1, 0, "home"}}));
+         }},
+        {"a frame at the far right", [](HWND w) { return TumboPlayToonFrame(w, 32700, 100, 4, 1, "Here"); }},
+        {"a frame at the end of int", [](HWND w) { return TumboPlayToonFrame(w, INT_MAX, INT_MIN, 4, 1, "There"); }},
+        {"a step between the ends",
+         [](HWND w) {
+             memset(&step, 0, sizeof step);
+             step.x = INT_MIN;
+             step.y = INT_MAX;
+             step.seconds = 1;
+             strcpy(step.text, "Far");
+             return TumboPlayToonStep(w, &step, INT_MAX, INT_MIN);
+         }},
+    };
+    for (int percent : {400}) {
+        ASSERT_EQ(TumboSetScale(wide, percent), 1);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(percent) + " %");
+            ASSERT_NE(c.start(wide), 0);
+            EXPECT_EQ(engine.scale, percent);
+            std::vector<std::string> trace = RunPlay(wide, 400);
+            ASSERT_FALSE(trace.empty());
+            if (c.name[2] != 's') {
+                EXPECT_EQ(trace.back(), "done");
+            } else {
+                // he stands where the step took him: a frame takes him out
+                ASSERT_EQ(TumboPlayToonFrame(wide, 100, 100, 1, 0, NULL), 1);
+                RunPlay(wide, 400);
+            }
+            EXPECT_EQ(Difference(ReadWindow(wide, 0, 0, width, height), backdrop), "")
+                << "nothing of him is left";
+            EXPECT_EQ(Loose(), loose);
+        }
+    }
+    DestroyTestHost(wide);
 }
 
 }  // namespace
