@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <string>
@@ -41,6 +42,13 @@ protected:
         EXPECT_EQ(trace.back(), "done");
     }
 };
+
+// A colour a window of 16 bits a pixel shows as black, which is transparent
+// to the library there.
+bool BlackIn16Bits(uint32_t c)
+{
+    return (c >> 19 & 31) == 0 && (c >> 10 & 63) == 0 && (c >> 3 & 31) == 0;
+}
 
 bool SamePictures(const std::vector<Picture> &a, const std::vector<Picture> &b)
 {
@@ -81,6 +89,81 @@ TEST_F(HostileScale, AFailureWhileHisPicturesAreMadeLeavesTheScaleAsItWas)
             EXPECT_EQ(engine.scale, percent);
             EXPECT_TRUE(SamePictures(ScaledPictures(), intact)) << "the next play's pictures";
             EXPECT_EQ(Loose(), loose);
+        }
+    }
+}
+
+// His resampled pictures, frames and bubbles of Tumbo and of Rivet's pack,
+// against the set they must come from (the one drawn at 200 % from 150 % up,
+// else the loaded one): each pixel is made of the source pixels under it; it
+// is transparent where they all are, never where none is, and otherwise its
+// every channel lies within those of the figure's pixels there, so no dark
+// fringe comes in from the transparent black, nor a colour that a window of
+// 16 bits a pixel would show black, and so transparent.
+TEST_F(HostileScale, ResampledPicturesTakeNoDarkFringeAndKeepBlackTransparent)
+{
+    for (const char *character : {"Tumbo", "Rivet"}) {
+        for (int percent : {50, 125, 150, 300}) {
+            SCOPED_TRACE(std::string(character) + ", " + std::to_string(percent) + " %");
+            AttachTestEngine();
+            if (character[0] == 'R') {
+                ASSERT_EQ(TumboLoadCharacterFile(RIVET_PACK), 1);
+            }
+            ASSERT_EQ(TumboSetScale(window, percent), 1);
+            ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, 1, 0, NULL), 1);
+            ASSERT_EQ(engine.scale, percent);
+            if (percent >= 150) {
+                ASSERT_EQ(engine.largeState, 1);
+            }
+            int faults = 0;
+            for (int i = 0; i < PACK_MAX_PICTURES; i++) {
+                if (i == PACK_SHEET)
+                    continue;  // cell by cell, through his poses
+                HBITMAP from = percent >= 150 ? engine.largePictures[i]
+                               : i < SPRITE_COUNT ? engine.spriteTable[i]
+                               : i == PACK_BUBBLE_LEFT ? engine.bubbleLeftBitmap
+                                                       : engine.bubbleRightBitmap;
+                ASSERT_TRUE(from && engine.scaledPictures[i]) << "picture " << i;
+                Picture source = ReadBitmap(from), made = ReadBitmap(engine.scaledPictures[i]);
+                int setPercent = percent >= 150 ? 200 : 100;
+                EXPECT_EQ(made.width, (source.width * 100 / setPercent * percent + 50) / 100) << "picture " << i;
+                for (int ty = 0; ty < made.height; ty++)
+                    for (int tx = 0; tx < made.width; tx++) {
+                        int sx0 = tx * source.width / made.width;
+                        int sx1 = ((tx + 1) * source.width - 1) / made.width;
+                        int sy0 = ty * source.height / made.height;
+                        int sy1 = ((ty + 1) * source.height - 1) / made.height;
+                        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0}, figure = 0, clear = 0;
+                        bool darkest = false;  // a colour of his there that 16 bits show black
+                        for (int sy = sy0; sy <= sy1 && sy < source.height; sy++)
+                            for (int sx = sx0; sx <= sx1 && sx < source.width; sx++) {
+                                uint32_t c = source.At(sx, sy);
+                                if (!c) {
+                                    clear++;
+                                    continue;
+                                }
+                                figure++;
+                                darkest = darkest || BlackIn16Bits(c);
+                                for (int k = 0; k < 3; k++) {
+                                    int v = (int)(c >> (16 - 8 * k) & 255);
+                                    lo[k] = std::min(lo[k], v);
+                                    hi[k] = std::max(hi[k], v);
+                                }
+                            }
+                        uint32_t c = made.At(tx, ty);
+                        bool within = c != 0;
+                        for (int k = 0; k < 3 && within; k++) {
+                            int v = (int)(c >> (16 - 8 * k) & 255);
+                            within = v >= lo[k] && v <= hi[k];
+                        }
+                        bool good = (!figure ? c == 0 : !clear ? within : c == 0 || within) &&
+                                    (!c || !BlackIn16Bits(c) || darkest);
+                        if (!good && faults++ < 5)
+                            ADD_FAILURE() << "picture " << i << " at " << tx << ", " << ty << ": " << std::hex << c;
+                    }
+            }
+            EXPECT_EQ(faults, 0);
+            TumboStopPlayback(window);
         }
     }
 }
