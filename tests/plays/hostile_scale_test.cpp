@@ -4,6 +4,7 @@
 // layer's failures and counts its objects.
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -93,39 +94,63 @@ TEST_F(HostileScale, AFailureWhileHisPicturesAreMadeLeavesTheScaleAsItWas)
     }
 }
 
-// His resampled pictures, frames and bubbles of Tumbo and of Rivet's pack,
-// against the set they must come from (the one drawn at 200 % from 150 % up,
-// else the loaded one): each pixel is made of the source pixels under it; it
+// His resampled pictures, frames and bubbles of Tumbo and of Rivet's pack
+// (and of one without a 200 % set), against the set they must come from (the
+// one drawn at 200 % from 150 % up, else the loaded one): each pixel is made of the source pixels under it; it
 // is transparent where they all are, never where none is, and otherwise its
 // every channel lies within those of the figure's pixels there, so no dark
 // fringe comes in from the transparent black, nor a colour that a window of
 // 16 bits a pixel would show black, and so transparent.
 TEST_F(HostileScale, ResampledPicturesTakeNoDarkFringeAndKeepBlackTransparent)
 {
-    for (const char *character : {"Tumbo", "Rivet"}) {
-        for (int percent : {50, 125, 150, 300}) {
-            SCOPED_TRACE(std::string(character) + ", " + std::to_string(percent) + " %");
+    // Rivet's pack as version 1: its first half, the pictures at 100 %
+    std::vector<unsigned char> pack;
+    {
+        FILE *file = fopen(RIVET_PACK, "rb");
+        ASSERT_TRUE(file != NULL);
+        int c;
+        while ((c = fgetc(file)) != EOF)
+            pack.push_back((unsigned char)c);
+        fclose(file);
+    }
+    ASSERT_GT(pack.size(), 48u);
+    pack[8] = 1;
+    pack[12] = (unsigned char)(pack[12] / 2);
+    const std::string smaller = ScratchPath("rivet1.tch");
+    WriteFileBytes(smaller, pack);
+    const struct Character {
+        const char *name, *pack;
+        bool large;  // drawn at 200 % too
+    } characters[] = {{"Tumbo", NULL, true}, {"Rivet", RIVET_PACK, true}, {"Rivet of version 1", smaller.c_str(), false}};
+    for (const Character &character : characters) {
+        for (int percent : {50, 125, 150, 200, 300}) {
+            if (percent == 200 && character.large)
+                continue;  // drawn as it is
+            SCOPED_TRACE(std::string(character.name) + ", " + std::to_string(percent) + " %");
             AttachTestEngine();
-            if (character[0] == 'R') {
-                ASSERT_EQ(TumboLoadCharacterFile(RIVET_PACK), 1);
+            if (character.pack) {
+                ASSERT_EQ(TumboLoadCharacterFile(character.pack), 1);
             }
             ASSERT_EQ(TumboSetScale(window, percent), 1);
             ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, 1, 0, NULL), 1);
             ASSERT_EQ(engine.scale, percent);
-            if (percent >= 150) {
+            bool large = percent >= 150 && character.large;
+            if (large) {
                 ASSERT_EQ(engine.largeState, 1);
+            } else if (!character.large) {
+                ASSERT_EQ(engine.largeState, -1);
             }
             int faults = 0;
             for (int i = 0; i < PACK_MAX_PICTURES; i++) {
                 if (i == PACK_SHEET)
                     continue;  // cell by cell, through his poses
-                HBITMAP from = percent >= 150 ? engine.largePictures[i]
+                HBITMAP from = large ? engine.largePictures[i]
                                : i < SPRITE_COUNT ? engine.spriteTable[i]
                                : i == PACK_BUBBLE_LEFT ? engine.bubbleLeftBitmap
                                                        : engine.bubbleRightBitmap;
                 ASSERT_TRUE(from && engine.scaledPictures[i]) << "picture " << i;
                 Picture source = ReadBitmap(from), made = ReadBitmap(engine.scaledPictures[i]);
-                int setPercent = percent >= 150 ? 200 : 100;
+                int setPercent = large ? 200 : 100;
                 EXPECT_EQ(made.width, (source.width * 100 / setPercent * percent + 50) / 100) << "picture " << i;
                 for (int ty = 0; ty < made.height; ty++)
                     for (int tx = 0; tx < made.width; tx++) {
