@@ -193,6 +193,50 @@ TEST_F(HostileScale, ResampledPicturesTakeNoDarkFringeAndKeepBlackTransparent)
     }
 }
 
+// A host asking on every mouse move while he walks, talks and walks out, in
+// a window at 150 % and after its format changed (his drawing made again):
+// a hit test writes nothing into the window, makes or keeps no object and
+// leaves the engine as it was.
+TEST_F(HostileScale, HitTestsOnEveryMouseMoveChangeNothing)
+{
+    ASSERT_EQ(TumboSetScale(window, 150), 1);
+    const int loose = Loose();
+    ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, 3, 1, "Catch me"), 1);
+    int asked = 0, onHim = 0;
+    for (int event = 0; event < 1000 && engine.playInProgress; event++) {
+        if (event == 20) {
+            PlatformSetDisplayBits(16);
+            Tumbo_Size(window, MAKELPARAM(hostWidth, hostHeight));
+        }
+        const Sprite &him = engine.character;
+        const int points[][2] = {{him.drawnX + him.width / 2, him.drawnY + him.height / 2},
+                                 {him.drawnX + him.width / 3, him.drawnY + him.height * 2 / 3},
+                                 {engine.bubble.drawnX + engine.bubble.width / 2,
+                                  engine.bubble.drawnY + engine.bubble.height / 2},
+                                 {INT_MIN, INT_MAX},
+                                 {0, 0}};
+        for (const auto &point : points) {
+            std::vector<unsigned char> before = EngineBytes();
+            int writes = PlatformWindowWriteCount(window), made = PlatformObjectsMade();
+            int hit = TumboHitTest(window, point[0], point[1]);
+            asked++;
+            onHim += hit == 1;
+            ASSERT_TRUE(hit >= 0 && hit <= 2);
+            ASSERT_TRUE(before == EngineBytes()) << "event " << event;
+            ASSERT_EQ(PlatformWindowWriteCount(window), writes);
+            ASSERT_EQ(PlatformObjectsMade(), made);
+        }
+        if (engine.walking)
+            Tumbo_Timer(window, IDT_WALK);
+        else if (StepPlay(window).empty())
+            break;
+    }
+    PlatformSetDisplayBits(32);
+    EXPECT_EQ(engine.playInProgress, 0);
+    EXPECT_GT(onHim, asked / 10);
+    EXPECT_EQ(Loose(), loose);
+}
+
 // The widest a host may go: a window 32767 pixels wide at 400 %, toons of a
 // design 1 x 1 pixel whose points lie at the ends of int, frames and steps at
 // those ends. Every play must end with nothing of him left in the window and
