@@ -237,6 +237,53 @@ TEST_F(HostileScale, HitTestsOnEveryMouseMoveChangeNothing)
     EXPECT_EQ(Loose(), loose);
 }
 
+// Sizes fixed from the library's messages: refused with nothing changed
+// while the play is under way (at the end of a walk, as a page comes up),
+// taken up by the next play when the play is over, which the host starts
+// from its handler of WM_TOON_DONE.
+TEST_F(HostileScale, SizesFixedFromTheHandlers)
+{
+    const int chain[] = {300, 125, 50, 400, 100};
+    size_t next = 0;
+    std::vector<int> refused, sizes;
+    hostEvents.onEndFrame = [&](HWND w) {
+        if (!engine.playInProgress)
+            return;  // (after its answer) the last walk out has ended the last play
+        std::vector<unsigned char> before = EngineBytes();
+        refused.push_back(TumboSetScale(w, 200));
+        EXPECT_TRUE(before == EngineBytes());
+    };
+    hostEvents.onSpeak = [&](HWND w, int, const WCHAR *) {
+        refused.push_back(TumboSetScale(w, 0));
+        return (LRESULT)0;
+    };
+    hostEvents.onDone = [&](HWND w) {
+        if (next == sizeof chain / sizeof chain[0])
+            return;
+        EXPECT_EQ(TumboSetScale(w, chain[next++]), 1);
+        EXPECT_EQ(TumboPlayToonFrame(w, 450, 330, 2, 0, "Again"), 1);
+        sizes.push_back(engine.scale);
+        sizes.push_back(engine.character.width);
+    };
+    PaintBackdrop(window, hostWidth, hostHeight);
+    const int loose = Loose();
+    ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, 2, 0, "First"), 1);
+    for (int i = 0; i < 20 && engine.playInProgress; i++)
+        RunPlay(window, 400);
+    EXPECT_EQ(hostEvents.doneCount, 6);
+    for (size_t i = 0; i < refused.size(); i++)
+        EXPECT_EQ(refused[i], 0) << i;
+    EXPECT_EQ(refused.size(), 17u) << "two ends of a walk and a page a play but the last walk out";
+    std::vector<int> expected;
+    for (int percent : chain) {
+        expected.push_back(percent);
+        expected.push_back((130 * percent + 50) / 100);
+    }
+    EXPECT_EQ(sizes, expected);
+    EXPECT_EQ(Difference(ReadWindow(window, 0, 0, hostWidth, hostHeight), Expected(hostWidth, hostHeight, {})), "");
+    EXPECT_EQ(Loose(), loose);
+}
+
 // The widest a host may go: a window 32767 pixels wide at 400 %, toons of a
 // design 1 x 1 pixel whose points lie at the ends of int, frames and steps at
 // those ends. Every play must end with nothing of him left in the window and
