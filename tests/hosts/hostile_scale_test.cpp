@@ -208,9 +208,9 @@ TEST_F(HostileScale, AHitTestSaysWhatTheWindowShowsInEveryHostAtEveryScale)
             EXPECT_GT(hits[2], 0);
             const struct {
                 int x, y;
-            } far[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, him.drawnY + him.height / 2},
+            } distant[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, him.drawnY + him.height / 2},
                        {him.drawnX + him.width / 2, INT_MAX}, {-1, 0}, {WIDTH, HEIGHT - 1}};
-            for (const auto &point : far)
+            for (const auto &point : distant)
                 EXPECT_EQ(TumboHitTest(window, point.x, point.y), 0) << point.x << ", " << point.y;
             EXPECT_TRUE(before == EngineBytes()) << "a hit test changes nothing";
             EXPECT_EQ(Difference(ShownWindow(window), shown), "");

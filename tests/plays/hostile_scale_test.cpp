@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine.h"
@@ -282,6 +283,78 @@ TEST_F(HostileScale, SizesFixedFromTheHandlers)
     EXPECT_EQ(sizes, expected);
     EXPECT_EQ(Difference(ReadWindow(window, 0, 0, hostWidth, hostHeight), Expected(hostWidth, hostHeight, {})), "");
     EXPECT_EQ(Loose(), loose);
+}
+
+// Sizes fixed for more windows than the library keeps, for windows that go,
+// for a child, whose DPI is its parent's, and from another thread.
+TEST_F(HostileScale, SizesFixedForManyWindowsChildrenAndOtherThreads)
+{
+    std::vector<HWND> windows;
+    for (int i = 0; i < SCALE_WINDOW_COUNT; i++) {
+        windows.push_back(CreateTestHost(100, 100));
+        EXPECT_EQ(TumboSetScale(windows.back(), 50 + 10 * i), 1) << i;
+    }
+    HWND more = CreateTestHost(100, 100);
+    EXPECT_EQ(TumboSetScale(more, 200), 0) << "one more than the library keeps";
+    EXPECT_EQ(TumboSetScale(more, 0), 1) << "following the DPI, as it does";
+    EXPECT_EQ(TumboSetScale(windows[3], 0), 1);
+    EXPECT_EQ(TumboSetScale(more, 200), 1) << "in the place of one that follows the DPI again";
+    DestroyTestHost(windows[5]);
+    HWND another = CreateTestHost(100, 100);
+    EXPECT_EQ(TumboSetScale(another, 300), 1) << "in the place of one gone";
+    for (HWND w : windows)
+        if (IsWindow(w))
+            DestroyTestHost(w);
+    DestroyTestHost(more);
+    DestroyTestHost(another);
+
+    // a child: its parent's DPI, or its own fixed size
+    WNDCLASSA childClass;
+    memset(&childClass, 0, sizeof childClass);
+    childClass.lpfnWndProc = DefWindowProcA;
+    childClass.hInstance = GetModuleHandleA(NULL);
+    childClass.lpszClassName = "HostileScaleChild";
+    RegisterClassA(&childClass);
+    HWND child = CreateWindowExA(0, "HostileScaleChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 600, 400, window,
+                                 NULL, GetModuleHandleA(NULL), NULL);
+    ASSERT_TRUE(child != NULL);
+    PlatformSetWindowDpi(window, 192);
+    struct Case {
+        const char *name;
+        HWND fixed;
+        int percent;
+        int expected;
+    } cases[] = {
+        {"the parent's DPI", NULL, 0, 200},
+        {"the parent fixed", window, 300, 200},
+        {"its own", child, 150, 150},
+        {"its own again following", child, 0, 200},
+    };
+    for (const Case &c : cases) {
+        if (c.fixed) {
+            EXPECT_EQ(TumboSetScale(c.fixed, c.percent), 1) << c.name;
+        }
+        ASSERT_EQ(TumboPlayToonFrame(child, 300, 200, 1, 0, NULL), 1) << c.name;
+        EXPECT_EQ(engine.scale, c.expected) << c.name;
+        TumboStopPlayback(child);
+    }
+    DestroyWindow(child);
+
+    // another thread: refused for the window of this one
+    int results[3] = {-1, -1, -1};
+    ASSERT_EQ(TumboPlayToonFrame(window, 300, 200, 1, 0, "Mine"), 1);
+    TickTimer(window, IDT_WALK, 5);
+    std::vector<unsigned char> before = EngineBytes();
+    std::thread worker([&] {
+        results[0] = TumboSetScale(window, 250);
+        results[1] = TumboSetScale(window, 0);
+        results[2] = TumboHitTest(window, engine.character.drawnX + 65, engine.character.drawnY + 65);
+    });
+    worker.join();
+    for (int result : results)
+        EXPECT_EQ(result, 0);
+    EXPECT_TRUE(before == EngineBytes());
+    TumboStopPlayback(window);
 }
 
 // The widest a host may go: a window 32767 pixels wide at 400 %, toons of a
