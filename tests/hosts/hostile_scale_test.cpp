@@ -308,18 +308,23 @@ TEST_F(HostileScale, ANewDpiInEveryPhaseOfEveryPlay)
          }},
     };
     const std::vector<UINT> changes[] = {{}, {192}, {288, 120, 96}};
+    for (const Kind &kind : KINDS)
     for (const Play &play : plays) {
         int normalEndX = 0, normalEndY = 0;  // where the walk ends with no new DPI
         for (const Phase &phase : phases)
             for (const std::vector<UINT> &dpis : changes) {
                 if (dpis.empty() && &phase != phases)
                     continue;  // once for each play
-                SCOPED_TRACE(std::string(play.name) + ", " + phase.name + ", to " +
+                // the other hosts: a frame walking and speaking, several DPIs in a row
+                if (&kind != KINDS && (&play != plays || (&phase != phases && &phase != phases + 3) ||
+                                       (!dpis.empty() && dpis.size() < 2)))
+                    continue;
+                SCOPED_TRACE(std::string(kind.name) + ", " + play.name + ", " + phase.name + ", to " +
                              (dpis.empty() ? "none" : std::to_string(dpis.front())) +
                              (dpis.size() > 1 ? " and on" : ""));
                 AttachTestEngine();
                 const int objects0 = LooseObjects();
-                Open(KINDS[0], 640, 400);
+                Open(kind, 640, 400);
                 Host &host = hosts[window];
                 host.followDpi = true;
                 int endX = 0, endY = 0, ends = 0;
