@@ -357,6 +357,40 @@ TEST_F(HostileScale, SizesFixedForManyWindowsChildrenAndOtherThreads)
     TumboStopPlayback(window);
 }
 
+// A pack's character at the smallest and the largest size: a point is on
+// him exactly where the window shows him.
+TEST_F(HostileScale, AHitTestOnAPackCharacterAtEverySize)
+{
+    PaintBackdrop(window, hostWidth, hostHeight);
+    const Picture backdrop = Expected(hostWidth, hostHeight, {});
+    ASSERT_EQ(TumboLoadCharacterFile(RIVET_PACK), 1);
+    for (int percent : {50, 400}) {
+        SCOPED_TRACE(std::to_string(percent) + " %");
+        ASSERT_EQ(TumboSetScale(window, percent), 1);
+        ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, 6, 0, NULL), 1);
+        hostEvents.answerEndFrame = false;
+        FinishWalk(window);
+        const Sprite &him = engine.character;
+        ASSERT_EQ(him.width, (130 * percent + 50) / 100);
+        Picture shown = ReadWindow(window, 0, 0, hostWidth, hostHeight);
+        int wrong = 0, on = 0;
+        for (int y = std::max(him.drawnY, 0); y < std::min(him.drawnY + him.height, hostHeight); y++)
+            for (int x = std::max(him.drawnX, 0); x < std::min(him.drawnX + him.width, hostWidth); x++) {
+                int expected = shown.At(x, y) != backdrop.At(x, y);
+                int hit = TumboHitTest(window, x, y);
+                on += hit == 1;
+                if (hit != expected && wrong++ < 5)
+                    ADD_FAILURE() << x << ", " << y << ": " << hit;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(on, 0);
+        hostEvents.answerEndFrame = true;
+        Tumbo_EndFrame(window);
+        RunPlay(window);
+        EXPECT_EQ(Difference(ReadWindow(window, 0, 0, hostWidth, hostHeight), backdrop), "");
+    }
+}
+
 // The widest a host may go: a window 32767 pixels wide at 400 %, toons of a
 // design 1 x 1 pixel whose points lie at the ends of int, frames and steps at
 // those ends. Every play must end with nothing of him left in the window and
