@@ -472,6 +472,12 @@ static LRESULT CALLBACK ProtocolHostProc(HWND window, UINT message, WPARAM wPara
     case WM_SIZE:
         Tumbo_Size(window, lParam);
         return 0;
+    case WM_DPICHANGED: {
+        const RECT *suggested = (const RECT *)lParam;
+        SetWindowPos(window, NULL, 0, 0, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOMOVE | SWP_NOZORDER);
+        return 0;
+    }
     case WM_PAINT:
         PaintHost(window);
         return 0;
@@ -866,9 +872,10 @@ static void WorkerCall(CallReader &in)
 // ---- the host's windows and paints ----
 
 // A call code 20 * action + 19 names the host's action; the bytes that follow are:
-//   0 (19)  what the host asks or sets of his size: a byte (below 64
-//           IsTumboPlaying; below 128 TumboSetScale: window, percentage;
-//           else TumboHitTest: window, point)
+//   0 (19)  what the host asks or sets of his size: a byte (below 48
+//           IsTumboPlaying; below 64 a new DPI for a window, which takes the
+//           size suggested for it: window, DPI; below 128 TumboSetScale:
+//           window, percentage; else TumboHitTest: window, point)
 //   1 (39)  a window: slot, width, height, kind (0 common context, 1 own,
 //           2 class; 4 set: a state follows, its parts and value)
 //   2 (59)  a state on a slot's own or class context: slot, parts, value
@@ -893,11 +900,16 @@ static void HostCall(int action, CallReader &in)
     switch (action) {
     case 0: {
         uint8_t what = in.Byte();
-        if (what < 64) {
+        if (what < 48) {
             IsTumboPlaying();
             break;
         }
         HWND window = PickWindow(in);
+        if (what < 64) {
+            static const UINT dpis[] = {0, 48, 96, 120, 144, 192, 240, 288, 384, 1000};
+            PlatformSetWindowDpi(window, dpis[in.Byte() % 10]);
+            break;
+        }
         IsTumboPlaying();  // a play whose window is gone is dropped first
         static std::vector<unsigned char> before(sizeof engine);
         memcpy(before.data(), &engine, sizeof engine);
