@@ -395,6 +395,67 @@ TEST_F(HostileScale, ANewDpiInEveryPhaseOfEveryPlay)
             }
     }
 }
+
+// A new DPI while the system fails (no context of the window, no bitmap for
+// his new pictures, no memory context), or while the window is hidden or
+// minimised: whatever the window shows once it shows again is what a paint
+// of it shows, and the play ends with nothing of him left and nothing kept.
+TEST_F(HostileScale, ANewDpiWhileTheSystemFailsOrTheWindowIsAway)
+{
+    const struct Trouble {
+        const char *name;
+        std::function<void(HWND)> begin, end;
+        bool whileSpeaking;  // asked while he speaks too
+    } troubles[] = {
+        {"no context", [](HWND) { PlatformFailNext("GetDC", 3); }, [](HWND) {}, true},
+        {"no section", [](HWND) { PlatformFailNext("CreateDIBSection", 1); }, [](HWND) {}, false},
+        {"no sections", [](HWND) { PlatformFailNext("CreateDIBSection", 40); }, [](HWND) {}, true},
+        {"no bitmap", [](HWND) { PlatformFailNext("CreateCompatibleBitmap", 2); }, [](HWND) {}, false},
+        {"no memory context", [](HWND) { PlatformFailNext("CreateCompatibleDC", 2); }, [](HWND) {}, false},
+        {"hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }, [](HWND w) { ShowWindow(w, SW_SHOW); }, true},
+        {"minimised", [](HWND w) { PlatformSetIconic(w, TRUE); }, [](HWND w) { PlatformSetIconic(w, FALSE); },
+         false},
+    };
+    for (const Trouble &trouble : troubles)
+        for (bool speaking : {false, true}) {
+            if (speaking && !trouble.whileSpeaking)
+                continue;
+            SCOPED_TRACE(std::string(trouble.name) + (speaking ? ", speaking" : ", walking"));
+            AttachTestEngine();
+            const int objects0 = LooseObjects();
+            Open(KINDS[0], 640, 400);
+            hosts[window].followDpi = true;
+            ASSERT_EQ(TumboPlayToonFrame(window, 420, 260, 3, 1, "Hello there"), 1);
+            if (speaking) {
+                ASSERT_TRUE(WalkToEnd());
+                Tumbo_Timer(window, IDT_TALK_DELAY);
+            } else {
+                TickTimer(window, IDT_WALK, 5);
+            }
+            trouble.begin(window);
+            PlatformSetWindowDpi(window, 288);
+            TickTimer(window, speaking ? IDT_MOUTH : IDT_WALK, 3);
+            PlatformClearFailures();
+            trouble.end(window);
+            PumpMessages();
+            EXPECT_EQ(Stale(window), "");
+            if (engine.scale != 300) {
+                // the next resize takes the scale up
+                RECT client = ClientOf(window);
+                Tumbo_Size(window, MAKELPARAM(client.right, client.bottom));
+                EXPECT_EQ(engine.scale, 300);
+                EXPECT_EQ(Stale(window), "");
+            }
+            RunToEnd(window);
+            EXPECT_EQ(hosts[window].dones, 1);
+            PumpMessages();
+            RECT client = ClientOf(window);
+            EXPECT_EQ(Difference(ShownWindow(window), Content(client.right, client.bottom)), "")
+                << "nothing of him is left";
+            Close();
+            EXPECT_EQ(LooseObjects(), objects0) << "nothing leaks";
+        }
+}
 #endif
 
 }  // namespace
