@@ -362,7 +362,7 @@ TEST_F(HostileScale, ANewDpiInEveryPhaseOfEveryPlay)
                 // his centre where it is at 100 %, give or take the half of an odd size
                 EXPECT_NEAR(endX, normalEndX, 1) << "the walk ends where it should";
                 EXPECT_NEAR(endY, normalEndY, 1);
-                if (play.step) {
+                if (play.step && dpis.size() > 1) {
                     // standing between steps: another DPI, and the next step
                     EXPECT_EQ(Stale(window), "");
                     int centreX = engine.character.drawnX + HalfCharacter();
@@ -380,6 +380,8 @@ TEST_F(HostileScale, ANewDpiInEveryPhaseOfEveryPlay)
                     EXPECT_EQ(Stale(window), "") << "the next step";
                     RunToEnd(window);
                     EXPECT_EQ(Stale(window), "");
+                }
+                if (play.step) {
                     // a frame play takes him out
                     ASSERT_EQ(TumboPlayToonFrame(window, 600, 300, 1, 0, NULL), 1);
                     RunToEnd(window);
