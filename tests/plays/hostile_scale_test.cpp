@@ -391,6 +391,45 @@ TEST_F(HostileScale, AHitTestOnAPackCharacterAtEverySize)
     }
 }
 
+// Every cell of the sheet at every size, Tumbo's and a pack's, is copied over
+// his face as it is: a black pixel of it would show black over whatever lies
+// under it, the host's window where his picture is transparent.
+TEST_F(HostileScale, FaceCellsCoverOnlyHimAtEverySize)
+{
+    for (const char *pack : {(const char *)NULL, RIVET_PACK}) {
+        for (int percent : {50, 100, 125, 150, 200, 300, 400}) {
+            SCOPED_TRACE(std::string(pack ? "Rivet" : "Tumbo") + ", " + std::to_string(percent) + " %");
+            AttachTestEngine();
+            if (pack) {
+                ASSERT_EQ(TumboLoadCharacterFile(pack), 1);
+            }
+            ASSERT_EQ(TumboSetScale(window, percent), 1);
+            ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, 1, 0, NULL), 1);
+            TumboStopPlayback(window);
+            Picture sheet = ReadBitmap(engine.scaledPictures[PACK_SHEET]);
+            int cell = ScaleLength(FACE_CELL_SIZE), pitch = ScaleLength(FACE_CELL_PITCH);
+            int faults = 0;
+            for (int pose = 0; pose < POSE_COUNT; pose++) {
+                Picture picture = ReadBitmap(engine.scaledPictures[SPRITE_COUNT - POSE_COUNT + pose]);
+                for (int shape = 0; shape < FACE_SHAPES; shape++) {
+                    const PackPoint &at = (shape <= SHEET_EYE_OPEN_COLUMN ? FACE_EYE_CELLS : FACE_MOUTH_CELLS)[pose];
+                    int x0 = ScaleLength(at.x), y0 = ScaleLength(at.y);
+                    for (int y = 0; y < cell; y++)
+                        for (int x = 0; x < cell; x++) {
+                            uint32_t c = sheet.At(shape * pitch + x, pose * pitch + y);
+                            bool inside = x0 + x < picture.width && y0 + y < picture.height;
+                            uint32_t under = inside ? picture.At(x0 + x, y0 + y) : 0;
+                            if (!c && faults++ < 5)
+                                ADD_FAILURE() << "pose " << pose + 1 << ", shape " << shape + 1 << " at " << x << ", "
+                                              << y << ": black over " << std::hex << under;
+                        }
+                }
+            }
+            EXPECT_EQ(faults, 0);
+        }
+    }
+}
+
 // The widest a host may go: a window 32767 pixels wide at 400 %, toons of a
 // design 1 x 1 pixel whose points lie at the ends of int, frames and steps at
 // those ends. Every play must end with nothing of him left in the window and
