@@ -430,6 +430,38 @@ TEST_F(HostileScale, FaceCellsCoverOnlyHimAtEverySize)
     }
 }
 
+// A size fixed from the message box of a load that fails, a toon's or a
+// pack's: refused, with nothing changed, and the next play at the size the
+// window had.
+TEST_F(HostileScale, ASizeFixedFromALoadsMessageBoxIsRefused)
+{
+    const std::string toon = ScratchPath("notatoon.tnf");
+    WriteFileBytes(toon, std::vector<unsigned char>(200, 7));
+    const std::string pack = ScratchPath("notapack.tch");
+    WriteFileBytes(pack, std::vector<unsigned char>(200, 7));
+    ASSERT_EQ(TumboSetScale(window, 150), 1);
+    for (int kind = 0; kind < 2; kind++) {
+        SCOPED_TRACE(kind ? "a pack" : "a toon");
+        int result = -1;
+        bool sameState = false;
+        hostEvents.onBox = [&](HWND) {
+            std::vector<unsigned char> before = EngineBytes();
+            result = TumboSetScale(window, 300);
+            sameState = before == EngineBytes();
+        };
+        if (kind)
+            EXPECT_EQ(TumboLoadCharacterFile(pack.c_str()), 0);
+        else
+            EXPECT_EQ(TumboPlayToonFile(window, toon.c_str()), 0);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(sameState);
+        TakeMessageBoxes();
+        ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, 1, 0, NULL), 1);
+        EXPECT_EQ(engine.scale, 150);
+        RunPlay(window);
+    }
+}
+
 // The widest a host may go: a window 32767 pixels wide at 400 %, toons of a
 // design 1 x 1 pixel whose points lie at the ends of int, frames and steps at
 // those ends. Every play must end with nothing of him left in the window and
