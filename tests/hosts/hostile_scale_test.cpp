@@ -3,7 +3,8 @@
 // cover, in plain, own-context, double-buffered and mirrored windows at the
 // smallest, an odd and the largest scale; and a new DPI in every phase of a
 // play, brought as Windows brings it (the window's DPI changes, the host
-// takes the size suggested for it).
+// takes the size suggested for it), also while the system fails or the
+// window is hidden or minimised.
 //
 // What must hold: a hit test says what the window shows there and changes
 // nothing; after a new DPI the window shows what a paint of all of it shows,

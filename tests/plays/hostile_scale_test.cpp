@@ -1,7 +1,10 @@
 // hostile_scale_test.cpp - his size against a hostile system and host: the
-// system failing while his pictures are made for a scale, and fixed sizes
-// asked for windows that come and go. Native build only: it injects the
-// layer's failures and counts its objects.
+// system failing while his pictures are made for a scale; his resampled
+// pictures, Tumbo's and packs', against the sets they come from; hit tests on
+// every step of a play and on a pack's character; sizes fixed from the
+// library's messages and a load's message box, for more windows than kept, a
+// child and from another thread; and the widest window and points there are.
+// Native build only: it injects the layer's failures and counts its objects.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdio.h>
