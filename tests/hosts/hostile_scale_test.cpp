@@ -23,6 +23,7 @@
 #include "hostwindow.h"
 #include "pixels.h"
 #include "testhost.h"
+#include "toontext.h"
 #ifndef _WIN32
 #include "platform_test.h"
 #endif
@@ -269,8 +270,22 @@ TEST_F(HostileScale, ANewDpiInEveryPhaseOfEveryPlay)
         const char *name;
         std::function<int(HWND)> start;
         bool step;  // he stands when it is over
+        bool toon;  // its point is in design coordinates: it moves with the window's size
     } plays[] = {
-        {"a frame", [](HWND w) { return TumboPlayToonFrame(w, 420, 260, 3, 1, "Hello there"); }, false},
+        {"a frame", [](HWND w) { return TumboPlayToonFrame(w, 420, 260, 3, 1, "Hello there"); }, false, false},
+        {"a toon",
+         [](HWND w) {
+             ToonBytes toon;
+             std::string error;
+             EXPECT_TRUE(CompileToonText("title \"dpi\"\ndesign 640 400\nspeed 3\nframe\n at 420 260\n pose 3\n"
+                                         " seconds 2\n blink 1\n text \"Hello there\"\n",
+                                         &toon, &error))
+                 << error;
+             std::string path = ScratchPath("dpi.tnf");
+             WriteFileBytes(path, toon);
+             return TumboPlayToonFile(w, path.c_str());
+         },
+         false, true},
         {"a step",
          [](HWND w) {
              memset(&step, 0, sizeof step);
@@ -282,7 +297,7 @@ TEST_F(HostileScale, ANewDpiInEveryPhaseOfEveryPlay)
              strcpy(step.text, "A step");
              return TumboPlayToonStep(w, &step, 420, 260);
          },
-         true},
+         true, false},
     };
     const struct Phase {
         const char *name;
@@ -319,6 +334,9 @@ TEST_F(HostileScale, ANewDpiInEveryPhaseOfEveryPlay)
                 // the other hosts: a frame walking and speaking, several DPIs in a row
                 if (&kind != KINDS && (&play != plays || (&phase != phases && &phase != phases + 3) ||
                                        (!dpis.empty() && dpis.size() < 2)))
+                    continue;
+                // a toon: several DPIs in a row, walking, before he speaks and speaking
+                if (play.toon && (dpis.size() == 1 || &phase == phases + 1 || &phase == phases + 4))
                     continue;
                 SCOPED_TRACE(std::string(kind.name) + ", " + play.name + ", " + phase.name + ", to " +
                              (dpis.empty() ? "none" : std::to_string(dpis.front())) +
@@ -361,8 +379,10 @@ TEST_F(HostileScale, ANewDpiInEveryPhaseOfEveryPlay)
                     normalEndY = endY;
                 }
                 // his centre where it is at 100 %, give or take the half of an odd size
-                EXPECT_NEAR(endX, normalEndX, 1) << "the walk ends where it should";
-                EXPECT_NEAR(endY, normalEndY, 1);
+                if (!play.toon) {
+                    EXPECT_NEAR(endX, normalEndX, 1) << "the walk ends where it should";
+                    EXPECT_NEAR(endY, normalEndY, 1);
+                }
                 if (play.step && dpis.size() > 1) {
                     // standing between steps: another DPI, and the next step
                     EXPECT_EQ(Stale(window), "");
