@@ -1,12 +1,19 @@
 #!/bin/sh
-# Makes (once) and warms up the project's private Wine prefix. Run it inside
-# the same xvfb-run as the Wine steps that follow it. A prefix made by an
-# older form of this script lacks the marker below and is set up again.
+# Makes (once) and warms up the project's private Wine prefix, and beside it
+# (its name with "-200" added) the same prefix with a screen of 192 DPI, for
+# the tests that play at twice his size (tests/wine-run.sh runs a program
+# there when TUMBO_WINE_SCALE is 200). Run it inside the same xvfb-run as the
+# Wine steps that follow it. A prefix made by an older form of this script
+# lacks the marker below and is set up again.
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
+base="${WINEPREFIX:-$here/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# Makes and warms up the prefix $1 for a screen of $2 DPI.
+prepare() {
+export WINEPREFIX="$1"
 ready="$WINEPREFIX/.tumbo-ready-linked-fonts-dejavu"
 if [ ! -f "$ready" ]; then
     mkdir -p "$WINEPREFIX"
@@ -38,8 +45,17 @@ if [ ! -f "$ready" ]; then
     if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
         cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
+    # the screen's DPI, as every process of the prefix reads it when it starts
+    if [ "$2" != 96 ]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f >/dev/null 2>&1
+        wineserver -w
+    fi
     touch "$ready"
 fi
 # Keep one wineserver alive for the whole run, and start Wine's services once.
 wineserver -p 2>/dev/null || true
 wine cmd /c exit >/dev/null 2>&1 || true
+}
+
+prepare "$base" 96
+prepare "$base-200" 192
