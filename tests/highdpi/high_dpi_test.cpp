@@ -27,6 +27,9 @@
 #include "playtools.h"
 #include "testhost.h"
 #include "toontext.h"
+#ifndef _WIN32
+#include "platform_test.h"
+#endif
 
 namespace {
 
@@ -232,9 +235,9 @@ protected:
     std::map<size_t, std::string> art;  // the small parts' pixels, by index into lines
 };
 
-// Under Wine the DPI is the prefix's: tests/wine-prefix.sh sets its
-// HKCU\Control Panel\Desktop LogPixels to 192. What Wine 8.0 makes of that,
-// found by trying it: every context reports 192 for LOGPIXELSX and LOGPIXELSY
+// Natively the layer gives the window its DPI. Under Wine the DPI is the
+// prefix's: tests/wine-prefix.sh sets its HKCU\Control Panel\Desktop
+// LogPixels to 192. What Wine 8.0 makes of that, found by trying it: every context reports 192 for LOGPIXELSX and LOGPIXELSY
 // (a window's, the screen's, a memory context's), and GetDpiForWindow and
 // GetDpiForSystem give 192 whether or not the process says it is aware. Wine
 // takes every process as aware of each monitor's DPI from its start:
@@ -248,17 +251,15 @@ protected:
 // grow (a scroll bar from 17 to 34 pixels, the message font from 11 to 22).
 TEST_F(HighDpiPlay, IsDrawnAsRecorded)
 {
-#ifdef _WIN32
-    ASSERT_EQ(DpiOfWindow(window), DPI) << "run in the prefix of 192 DPI (tests/wine-prefix.sh makes it)";
-#else
-    // until the layer gives a window a DPI of its own
-    (void)DpiOfWindow;
-    ASSERT_EQ(TumboSetScale(window, DPI * 100 / 96), 1);
+#ifndef _WIN32
+    PlatformSetWindowDpi(window, DPI);
 #endif
+    ASSERT_EQ(DpiOfWindow(window), DPI) << "run in the prefix of 192 DPI (tests/wine-prefix.sh makes it)";
     lines.push_back("# His play in a window of 192 DPI, moment by moment (see high_dpi_test.cpp).");
     ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, POSE + 1, 1, TEXT), 1);
-    lines.push_back("window " + std::to_string(WIDTH) + " x " + std::to_string(HEIGHT) + ", drawn at " +
-                    std::to_string(engine.scale) + " %");
+    lines.push_back("window " + std::to_string(WIDTH) + " x " + std::to_string(HEIGHT) + " at " +
+                    std::to_string(DpiOfWindow(window)) + " DPI, he is drawn at " + std::to_string(engine.scale) +
+                    " %");
 
     hostEvents.answerEndFrame = false;
     TickTimer(window, IDT_WALK, engine.walkStepCount / 2);
