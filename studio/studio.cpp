@@ -5,7 +5,9 @@
 // again from the start, and reads the window's pixels. Each play takes the
 // character chosen (the built-in Tumbo, Rivet shipped as a CHARACTER
 // resource, or a pack the user opens, through the library's own loads) as
-// its stage opens, since the library loads none while a play is on. The
+// its stage opens, since the library loads none while a play is on, and
+// the scale the page gives: the window then is the design size at it, and
+// he is drawn at it, as tnf preview --scale plays. The
 // results of the last call are kept here for it to read. Texts go both ways
 // as UTF-8, structured results as JSON.
 #include <stdint.h>
@@ -56,6 +58,7 @@ struct Studio {
     int characterKind;          // 0 the built-in Tumbo, 1 the shipped one, 2 a pack file
     std::string characterPath;  // of the pack file
     std::string refusal;        // why the last character or background chosen was refused
+    int scale = 100;            // his size on the stage, percent of his pictures' own
     bool stageOpen;
     bool going;
     bool surveying;  // the play on the stage is the survey's
@@ -164,20 +167,27 @@ static void CloseStudioStage(void)
     studio.surveying = false;
 }
 
-// Opens the stage at the toon's design size and starts its play, the
-// window as painted before it in view.
+// A length in pixels at 100 % at the stage's scale, rounded half up.
+static int AtScale(int length)
+{
+    return (int)(((int64_t)length * studio.scale + 50) / 100);
+}
+
+// Opens the stage at the toon's design size at the scale and starts its
+// play, the window as painted before it in view.
 static bool StartPlay(void)
 {
     CloseStudioStage();
     const ToonBytes &toon = studio.playing;
-    int width = toon[88] | toon[89] << 8, height = toon[90] | toon[91] << 8;
-    if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
+    int designWidth = toon[88] | toon[89] << 8, designHeight = toon[90] | toon[91] << 8;
+    int width = AtScale(designWidth), height = AtScale(designHeight);
+    if (designWidth < 1 || designHeight < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
         return false;
     std::string error;
     if (!OpenStage(width, height, studio.background, &error))
         return false;
     studio.stageOpen = true;
-    if (!UseCharacter(studio.characterKind, studio.characterPath)) {
+    if (!ScaleStage(studio.scale) || !UseCharacter(studio.characterKind, studio.characterPath)) {
         CloseStudioStage();
         return false;
     }
@@ -570,6 +580,19 @@ int StudioSetCharacter(int kind, const unsigned char *bytes, int size, const cha
     }
     studio.characterKind = kind;
     studio.characterPath = path;
+    return 1;
+}
+
+// His size in the plays that start from now, percent of his pictures' own
+// (50..400), the window the design size at it. Returns 1, or 0 for a
+// percentage the engine does not take. The play on the stage ends: the page
+// starts it again.
+int StudioSetScale(int percent)
+{
+    if (percent < SMALLEST_SCALE || percent > LARGEST_SCALE)
+        return 0;
+    CloseStudioStage();
+    studio.scale = percent;
     return 1;
 }
 
