@@ -56,13 +56,15 @@ demo: deps
 	cmake --build --preset windows --target TUMBO95 TumboAPP demodriver
 	tools/demo/run-demo.sh build/windows
 
-# Builds walkbench and characterbench and runs them under Wine, then the
+# Builds walkbench and characterbench and runs them under Wine (walkbench at
+# 100 % and at 200 %), then the
 # portable layer's own benchmark in the native release build; prints their
 # figures.
 bench: deps
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows --target walkbench characterbench
 	bench/run-wine.sh build/windows/bin/walkbench.exe
+	bench/run-wine.sh build/windows/bin/walkbench.exe --scale 200
 	bench/run-wine.sh build/windows/bin/characterbench.exe
 	cmake --preset native-release >/dev/null
 	cmake --build --preset native-release --target layerbench

@@ -400,8 +400,9 @@ int ReadyDrawing(HDC windowDc);
 int FitComposition(HDC windowDc, int width, int height);
 int SelectImage(const Sprite *sprite);
 HDC ExpressionContext(HDC windowDc);
-// What the library holds beyond its loaded pictures, for checks against the
-// layer's counts: GDI objects, and memory contexts.
+// What the library holds beyond the pictures loaded with the character, for
+// checks against the layer's counts: GDI objects (the pictures made for a
+// scale and the library's own large set among them), and memory contexts.
 int KeptObjectCount(void);
 int KeptContextCount(void);
 

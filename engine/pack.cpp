@@ -1,8 +1,8 @@
 // pack.cpp - the character pack read from a buffer of known length, through
 // small reads that check every offset and size against the bytes that are
-// there: the header, the name, the directory and every picture, before
-// anything is made from them; the names and sizes of its pictures and where
-// the face cells lie in each pose.
+// there: the header, the name, the directory and every picture of both sets,
+// before anything is made from them; the names and sizes of its pictures and
+// where the face cells lie in each pose.
 #include "pack.h"
 
 #include <stdio.h>
@@ -43,6 +43,13 @@ void PackPictureSize(int index, int *width, int *height)
     }
 }
 
+void PackPictureSizeAt(int index, int percent, int *width, int *height)
+{
+    PackPictureSize(index, width, height);
+    *width = (*width * percent + 50) / 100;
+    *height = (*height * percent + 50) / 100;
+}
+
 // A buffer of known length; every read is checked against it.
 struct PackBytes {
     const unsigned char *bytes;
@@ -74,33 +81,45 @@ static int U16At(const PackBytes *pack, size_t offset, uint16_t *value)
     return 1;
 }
 
-// The reason of a refused picture: format with its index and name put in.
-static int Refuse(char *reason, size_t size, const char *format, int index)
+// Where a picture lies in the pack: its directory entry, which picture it
+// is and the set it belongs to.
+struct PackPlace {
+    int entry, index, percent;
+};
+
+// The reason of a refused picture: format with its entry and name put in,
+// the name of a large picture saying it is the larger one.
+static int Refuse(char *reason, size_t size, const char *format, const PackPlace &place)
 {
-    snprintf(reason, size, format, index, PackPictureName(index));
+    char name[32];
+    if (place.percent == 100)
+        snprintf(name, sizeof name, "%s", PackPictureName(place.index));
+    else
+        snprintf(name, sizeof name, "%s at %d %%", PackPictureName(place.index), place.percent);
+    snprintf(reason, size, format, place.entry, name);
     return 0;
 }
 
-// Checks picture index of the pack against its directory entry; the reason of
-// a refusal goes into reason.
-static int CheckPackPicture(const PackBytes *pack, int index, PackPicture *picture, char *reason,
-                            size_t reasonSize)
+// Checks a picture of the pack against its directory entry; the reason of a
+// refusal goes into reason.
+static int CheckPackPicture(const PackBytes *pack, const PackPlace &place, PackPicture *picture,
+                            char *reason, size_t reasonSize)
 {
     uint32_t offset = 0, size = 0;
-    size_t entry = PACK_HEADER_SIZE + (size_t)index * PACK_ENTRY_SIZE;
+    size_t entry = PACK_HEADER_SIZE + (size_t)place.entry * PACK_ENTRY_SIZE;
     U32At(pack, entry, &offset);
     U32At(pack, entry + 4, &size);
     if (size == 0)
-        return Refuse(reason, reasonSize, "picture %d (%s) is missing", index);
+        return Refuse(reason, reasonSize, "picture %d (%s) is missing", place);
     const unsigned char *start = BytesAt(pack, offset, size);
     if (!start)
-        return Refuse(reason, reasonSize, "picture %d (%s) lies beyond the end of the pack", index);
+        return Refuse(reason, reasonSize, "picture %d (%s) lies beyond the end of the pack", place);
     PackBytes dib = {start, size};
     uint32_t headerSize = 0, width = 0, height = 0, compression = 0, sizeImage = 0, used = 0;
     uint16_t planes = 0, bits = 0;
     if (!U32At(&dib, 0, &headerSize) || headerSize != PACK_DIB_HEADER_SIZE || size < PACK_DIB_HEADER_SIZE)
         return Refuse(reason, reasonSize, "picture %d (%s) has no bitmap header of 40 bytes",
-                      index);
+                      place);
     U32At(&dib, 4, &width);
     U32At(&dib, 8, &height);
     U16At(&dib, 12, &planes);
@@ -109,30 +128,30 @@ static int CheckPackPicture(const PackBytes *pack, int index, PackPicture *pictu
     U32At(&dib, 20, &sizeImage);
     U32At(&dib, 32, &used);
     int wantWidth, wantHeight;
-    PackPictureSize(index, &wantWidth, &wantHeight);
+    PackPictureSizeAt(place.index, place.percent, &wantWidth, &wantHeight);
     int topDown = height == (uint32_t)-wantHeight;
     if (width != (uint32_t)wantWidth || (height != (uint32_t)wantHeight && !topDown)) {
         char format[96];
         snprintf(format, sizeof format, "picture %%d (%%s) is not %d x %d pixels", wantWidth,
                  wantHeight);
-        return Refuse(reason, reasonSize, format, index);
+        return Refuse(reason, reasonSize, format, place);
     }
     if (planes != 1 || (bits != 4 && bits != 8 && bits != 24) || compression != 0)
         return Refuse(reason, reasonSize,
-                      "picture %d (%s) is not an uncompressed bitmap of 4, 8 or 24 bits", index);
+                      "picture %d (%s) is not an uncompressed bitmap of 4, 8 or 24 bits", place);
     uint32_t most = bits == 24 ? 0 : 1u << bits;
     if (used > most)
         return Refuse(reason, reasonSize,
-                      "picture %d (%s) has a palette larger than its bits allow", index);
+                      "picture %d (%s) has a palette larger than its bits allow", place);
     uint32_t colours = bits == 24 ? 0 : used ? used : most;
     size_t rowBytes = ((size_t)wantWidth * bits + 31) / 32 * 4;
     size_t imageBytes = rowBytes * (size_t)wantHeight;
     if (sizeImage != 0 && sizeImage != imageBytes)
         return Refuse(reason, reasonSize, "the header of picture %d (%s) lies about its size",
-                      index);
+                      place);
     if ((size_t)size != PACK_DIB_HEADER_SIZE + 4 * (size_t)colours + imageBytes)
         return Refuse(reason, reasonSize, "picture %d (%s) is not as long as its header says",
-                      index);
+                      place);
     picture->width = wantWidth;
     picture->height = wantHeight;
     picture->bits = bits;
@@ -144,12 +163,12 @@ static int CheckPackPicture(const PackBytes *pack, int index, PackPicture *pictu
     // a pixel must name a colour of the palette
     if (bits != 24 && colours < most && PackHighestIndex(picture) >= colours)
         return Refuse(reason, reasonSize, "picture %d (%s) has a pixel outside its palette",
-                      index);
+                      place);
     return 1;
 }
 
 int CheckCharacterPack(const unsigned char *bytes, size_t size, PackContents *contents,
-                              char *reason, size_t reasonSize)
+                       char *reason, size_t reasonSize)
 {
     PackBytes pack = {bytes, size};
     const unsigned char *magic = BytesAt(&pack, 0, sizeof PACK_MAGIC);
@@ -160,12 +179,19 @@ int CheckCharacterPack(const unsigned char *bytes, size_t size, PackContents *co
     else if (!U32At(&pack, 8, &version) || !U32At(&pack, 12, &count) ||
              !BytesAt(&pack, PACK_NAME_OFFSET, CHARACTER_NAME_SIZE))
         snprintf(reason, reasonSize, "its header is cut short");
-    else if (version != PACK_VERSION)
-        snprintf(reason, reasonSize, "its version %u is not %u", (unsigned)version,
-                 (unsigned)PACK_VERSION);
-    else if (count != (uint32_t)PACK_MIN_PICTURES && count != (uint32_t)PACK_MAX_PICTURES)
+    else if (version != PACK_VERSION && version != PACK_VERSION_LARGE)
+        snprintf(reason, reasonSize, "its version %u is not %u or %u", (unsigned)version,
+                 (unsigned)PACK_VERSION, (unsigned)PACK_VERSION_LARGE);
+    else if (version == PACK_VERSION && count != (uint32_t)PACK_MIN_PICTURES &&
+             count != (uint32_t)PACK_MAX_PICTURES)
         snprintf(reason, reasonSize, "it holds %u pictures, not %d or %d", (unsigned)count,
                  PACK_MIN_PICTURES, PACK_MAX_PICTURES);
+    else if (version == PACK_VERSION_LARGE && count != (uint32_t)PACK_MIN_PICTURES &&
+             count != (uint32_t)PACK_MAX_PICTURES && count != 2u * PACK_MIN_PICTURES &&
+             count != 2u * PACK_MAX_PICTURES)
+        snprintf(reason, reasonSize, "it holds %u pictures, not %d, %d, %d or %d",
+                 (unsigned)count, PACK_MIN_PICTURES, PACK_MAX_PICTURES, 2 * PACK_MIN_PICTURES,
+                 2 * PACK_MAX_PICTURES);
     if (reason[0])
         return 0;
     const char *name = (const char *)bytes + PACK_NAME_OFFSET;
@@ -178,10 +204,20 @@ int CheckCharacterPack(const unsigned char *bytes, size_t size, PackContents *co
         snprintf(reason, reasonSize, "its directory is cut short");
         return 0;
     }
+    // more than the pictures of one set: the second half is the large set
+    int large = count > (uint32_t)PACK_MAX_PICTURES;
     memcpy(contents->name, name, nameLength + 1);
-    contents->pictureCount = (int)count;
-    for (int i = 0; i < (int)count; i++)
-        if (!CheckPackPicture(&pack, i, &contents->pictures[i], reason, reasonSize))
+    contents->pictureCount = large ? (int)count / 2 : (int)count;
+    contents->largeCount = large ? contents->pictureCount : 0;
+    for (int i = 0; i < contents->pictureCount; i++) {
+        PackPlace place = {i, i, 100};
+        if (!CheckPackPicture(&pack, place, &contents->pictures[i], reason, reasonSize))
             return 0;
+    }
+    for (int i = 0; i < contents->largeCount; i++) {
+        PackPlace place = {contents->pictureCount + i, i, PACK_LARGE_PERCENT};
+        if (!CheckPackPicture(&pack, place, &contents->large[i], reason, reasonSize))
+            return 0;
+    }
     return 1;
 }

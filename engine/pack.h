@@ -31,8 +31,8 @@ const size_t PACK_HEADER_SIZE = 48;
 const size_t PACK_ENTRY_SIZE = 8;
 const size_t PACK_NAME_OFFSET = 16;
 const size_t PACK_DIB_HEADER_SIZE = 40;
-// Far above the largest pack of 24-bit pictures (about 1.6 MB).
-const uint32_t MAX_PACK_SIZE = 1u << 22;
+// Far above the largest pack of 24-bit pictures, both sets (about 7.6 MB).
+const uint32_t MAX_PACK_SIZE = 1u << 24;
 
 // The expression sheet: 5 columns (eye closed, eye open, mouth open twice,
 // mouth at rest) and 8 rows (poses 0..7) of cells at a pitch of 11.
@@ -51,9 +51,11 @@ struct PackPoint {
 extern const PackPoint FACE_EYE_CELLS[POSE_COUNT];
 extern const PackPoint FACE_MOUTH_CELLS[POSE_COUNT];
 
-// The resource name of the built-in picture at index, and its size.
+// The resource name of the built-in picture at index, and its size; at a
+// percent of 100 or PACK_LARGE_PERCENT, the size of that set's picture.
 const char *PackPictureName(int index);
 void PackPictureSize(int index, int *width, int *height);
+void PackPictureSizeAt(int index, int percent, int *width, int *height);
 
 // One checked picture: where its colour table and its rows lie in the pack.
 struct PackPicture {

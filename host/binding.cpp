@@ -1,5 +1,5 @@
 // binding.cpp - loads TUMBO95.DLL by file name when the main window is created,
-// binds the eighteen entry points it uses by name and releases it when the window goes.
+// binds the twenty entry points it uses by name and releases it when the window goes.
 // Every caller checks its slot: a library that is missing, or offers only some
 // of the names, leaves the rest of the program working. A library older than
 // the wide entry points is given ANSI paths instead (commands.cpp).
@@ -46,6 +46,8 @@ void BindEngine(HWND window)
     BindEntryPoint(library.loadCharacterFileW, "TumboLoadCharacterFileW");
     BindEntryPoint(library.playToonFrameW, "TumboPlayToonFrameW");
     BindEntryPoint(library.playToonStepW, "TumboPlayToonStepW");
+    BindEntryPoint(library.setScale, "TumboSetScale");
+    BindEntryPoint(library.hitTest, "TumboHitTest");
     EnableCommands(window, 1);
 }
 
@@ -73,6 +75,8 @@ void UnbindEngine(HWND window)
     library.loadCharacterFileW = NULL;
     library.playToonFrameW = NULL;
     library.playToonStepW = NULL;
+    library.setScale = NULL;
+    library.hitTest = NULL;
     EnableCommands(window, 0);
     library.module = NULL;
 }

@@ -1,8 +1,8 @@
-// commands.cpp - the sample's menu commands and the click tour: each one
-// exercises one way of making the character perform, through the entry
-// points bound in binding.cpp, and does nothing when those are not bound.
-// Paths are wide from the Open dialog on; a library without the wide entry
-// points gets the path in the ANSI code page, or its short form.
+// commands.cpp - the sample's menu commands, his size and the click tour:
+// each one exercises one way of making the character perform, through the
+// entry points bound in binding.cpp, and does nothing when those are not
+// bound. Paths are wide from the Open dialog on; a library without the wide
+// entry points gets the path in the ANSI code page, or its short form.
 #include "tumboapp.h"
 
 #include <commdlg.h>
@@ -176,6 +176,76 @@ static void TogglePause(HWND window)
     DrawMenuBar(window);
 }
 
+// His sizes on the Size menu, in percent of his pictures; 0 follows the
+// window's DPI. The menu's check mark is the one record of the choice.
+static const struct SizeChoice {
+    UINT command;
+    int percent;
+} sizeChoices[] = {
+    {IDM_SIZEFOLLOW, 0},
+    {IDM_SIZE100, 100},
+    {IDM_SIZE150, 150},
+    {IDM_SIZE200, 200},
+};
+
+// The items are grayed while he plays; a size the library refuses all the
+// same leaves the check where it was and says so in the caption.
+static void ChooseSize(HWND window, UINT command)
+{
+    if (library.setScale == NULL) {
+        return;
+    }
+    int percent = 0;
+    for (const SizeChoice &choice : sizeChoices) {
+        if (choice.command == command) {
+            percent = choice.percent;
+        }
+    }
+    if (!library.setScale(window, percent)) {
+        ShowSpokenPage(window, L"His size cannot change now");
+        return;
+    }
+    HMENU bar = GetMenu(window);
+    for (const SizeChoice &choice : sizeChoices) {
+        CheckMenuItem(bar, choice.command, MF_BYCOMMAND | (choice.command == command ? MF_CHECKED : MF_UNCHECKED));
+    }
+    ShowSpokenPage(window, NULL);
+}
+
+typedef UINT(WINAPI *GetDpiForWindowProc)(HWND window);
+
+// The window's DPI: its own where the system knows one per window, else the
+// screen's.
+static int WindowDpi(HWND window)
+{
+    FARPROC proc = GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow");
+    GetDpiForWindowProc getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowProc>(reinterpret_cast<void (*)(void)>(proc));
+    int dpi = getDpiForWindow != NULL ? static_cast<int>(getDpiForWindow(window)) : 0;
+    if (dpi <= 0) {
+        HDC dc = GetDC(window);
+        dpi = GetDeviceCaps(dc, LOGPIXELSX);
+        ReleaseDC(window, dc);
+    }
+    return dpi > 0 ? dpi : 96;
+}
+
+// The percentage he is drawn at: the size chosen on the menu, else the
+// window's DPI against 96; a library without sizes draws him at 100.
+static int HisPercent(HWND window)
+{
+    if (library.setScale == NULL) {
+        return 100;
+    }
+    HMENU bar = GetMenu(window);
+    for (const SizeChoice &choice : sizeChoices) {
+        if (choice.percent != 0 && (GetMenuState(bar, choice.command, MF_BYCOMMAND) & MF_CHECKED) != 0) {
+            return choice.percent;
+        }
+    }
+    return (WindowDpi(window) * 100 + 48) / 96;
+}
+
 void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
 {
     switch (LOWORD(wParam)) {
@@ -221,6 +291,12 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
     case IDM_STOP:
         StopPlayback(window);
         break;
+    case IDM_SIZEFOLLOW:
+    case IDM_SIZE100:
+    case IDM_SIZE150:
+    case IDM_SIZE200:
+        ChooseSize(window, LOWORD(wParam));
+        break;
     default:
         break;
     }
@@ -228,6 +304,8 @@ void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam)
 
 // Nine clicks make a tour: the first brings him in from the nearer side,
 // each of the first eight leaves him in the next pose, the ninth sends him off.
+// He comes from and goes to a point beside the window as far as his half
+// width and a little more, 150 pixels at 100 %.
 // The record holds the line also when the wide form says it.
 void WalkToClick(HWND window, LPARAM lParam)
 {
@@ -246,14 +324,15 @@ void WalkToClick(HWND window, LPARAM lParam)
     RECT client;
     GetClientRect(window, &client);
     int width = client.right - client.left;
+    int offside = (150 * HisPercent(window) + 50) / 100;
     int targetX = clickX;
     int targetY = clickY;
     if (poseCounter == 0) {
         stepFrame.y = clickY;
-        stepFrame.x = clickX < width / 2 ? -150 : width + 150;
+        stepFrame.x = clickX < width / 2 ? -offside : width + offside;
     } else if (poseCounter == 8) {
         targetY = stepFrame.y;
-        targetX = stepFrame.x < width / 2 ? -150 : width + 150;
+        targetX = stepFrame.x < width / 2 ? -offside : width + offside;
         stepFrame.text[0] = '\0';
         stepFrame.seconds = 1;
         poseCounter = -1;
@@ -266,4 +345,33 @@ void WalkToClick(HWND window, LPARAM lParam)
     } else {
         library.playToonStep(window, &stepFrame, targetX, targetY);
     }
+}
+
+// A click on him is no click on the stage and does not count in the tour:
+// standing between its steps he laughs where he stands, and the next click
+// beside him goes on with the tour. While he plays the library refuses the
+// line, and the click does nothing. Returns whether the click hit him.
+int ClickOnHim(HWND window, LPARAM lParam)
+{
+    int clickX = static_cast<short>(LOWORD(lParam));
+    int clickY = static_cast<short>(HIWORD(lParam));
+    if (library.hitTest == NULL || library.hitTest(window, clickX, clickY) != 1) {
+        return 0;
+    }
+    // Only the tour leaves him standing: the record holds where he stands.
+    ToonFrame laugh = stepFrame;
+    laugh.pose = 7;
+    laugh.seconds = 2;
+    laugh.blink = 0;
+    snprintf(laugh.text, sizeof laugh.text, "That tickles!");
+    int started = 0;
+    if (library.playToonStepW != NULL) {
+        started = library.playToonStepW(window, &laugh, stepFrame.x, stepFrame.y, L"That tickles!");
+    } else if (library.playToonStep != NULL) {
+        started = library.playToonStep(window, &laugh, stepFrame.x, stepFrame.y);
+    }
+    if (started) {
+        EnableCommands(window, 0);
+    }
+    return 1;
 }

@@ -16,6 +16,11 @@
 #define IDM_TUMBO 108
 #define IDM_STOP 109
 #define IDM_MULTILINGUAL 110
+/* His size: follow the screen, or a fixed percentage (commands.cpp's table). */
+#define IDM_SIZEFOLLOW 111
+#define IDM_SIZE100 112
+#define IDM_SIZE150 113
+#define IDM_SIZE200 114
 
 #ifndef RC_INVOKED
 
@@ -40,6 +45,8 @@ typedef decltype(&TumboPlayToonFileW) TumboPlayToonFileWProc;
 typedef decltype(&TumboLoadCharacterFileW) TumboLoadCharacterFileWProc;
 typedef decltype(&TumboPlayToonFrameW) TumboPlayToonFrameWProc;
 typedef decltype(&TumboPlayToonStepW) TumboPlayToonStepWProc;
+typedef decltype(&TumboSetScale) TumboSetScaleProc;
+typedef decltype(&TumboHitTest) TumboHitTestProc;
 
 /* The loaded library and its bound entry points; a null slot is not bound. */
 struct LibraryBinding {
@@ -62,6 +69,8 @@ struct LibraryBinding {
     TumboLoadCharacterFileWProc loadCharacterFileW;
     TumboPlayToonFrameWProc playToonFrameW;
     TumboPlayToonStepWProc playToonStepW;
+    TumboSetScaleProc setScale;
+    TumboHitTestProc hitTest;
 };
 
 extern LibraryBinding library;
@@ -82,6 +91,7 @@ extern ToonFrame stepFrame;
 extern int poseCounter;
 void OnCommand(HWND window, HINSTANCE instance, WPARAM wParam);
 void WalkToClick(HWND window, LPARAM lParam);
+int ClickOnHim(HWND window, LPARAM lParam);
 
 #endif /* RC_INVOKED */
 

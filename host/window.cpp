@@ -1,8 +1,9 @@
 // window.cpp - the main window of TumboAPP: its class, its message routing to
 // the library, the tiled background, the caption that shows what he says, the
-// two states of the menu and the about box. The library is reached only
-// through the slots of binding.cpp. The window is a Unicode window, so its
-// caption holds any text he says.
+// hand over him, the two states of the menu and the about box. The library is
+// reached only through the slots of binding.cpp. The window is a Unicode
+// window, so its caption holds any text he says; the program is aware of each
+// screen's DPI (its manifest), so the window follows a move to another screen.
 #include "tumboapp.h"
 
 static HBITMAP backgroundBitmap;
@@ -104,6 +105,19 @@ static void PaintHostWindow(HWND window)
     EndPaint(window, &paint);
 }
 
+// The hand while the cursor is over him, where a click makes him react; his
+// bubble and the rest of the window keep the class's arrow.
+static int SetHandOverHim(HWND window)
+{
+    POINT cursor;
+    if (library.hitTest == NULL || !GetCursorPos(&cursor) || !ScreenToClient(window, &cursor) ||
+        library.hitTest(window, cursor.x, cursor.y) != 1) {
+        return 0;
+    }
+    SetCursor(LoadCursorA(NULL, IDC_HAND));
+    return 1;
+}
+
 static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
@@ -137,10 +151,25 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
         }
         return 0;
     case WM_LBUTTONDOWN:
-        if (library.playToonStep != NULL || library.playToonStepW != NULL) {
+        if (!ClickOnHim(window, lParam) && (library.playToonStep != NULL || library.playToonStepW != NULL)) {
             WalkToClick(window, lParam);
         }
         return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT && SetHandOverHim(window)) {
+            return TRUE;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DPICHANGED: {
+        // The suggested rectangle keeps the window's place and its size at
+        // the new DPI; the library hears the new size through WM_SIZE. The
+        // whole window is painted again, as he may be drawn at another size.
+        const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        SetWindowPos(window, NULL, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(window, NULL, FALSE);
+        return 0;
+    }
     case WM_TOON_DONE:
         ShowSpokenPage(window, NULL);
         EnableCommands(window, 1);
@@ -160,20 +189,23 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
 }
 
 // Commands on is the idle state, off a play in progress. IDM_EXIT stays as it is.
-// The character commands, the multilingual walk and Stop stay grayed without
-// their entry point.
+// The character commands, the multilingual walk, his sizes and Stop stay
+// grayed without their entry point.
 void EnableCommands(HWND window, int on)
 {
     static const UINT popupCommands[] = {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE,
                                          IDM_ABOUT};
+    static const UINT sizeCommands[] = {IDM_SIZEFOLLOW, IDM_SIZE100, IDM_SIZE150, IDM_SIZE200};
     const UINT enabled = MF_BYCOMMAND | MF_ENABLED;
     const UINT grayed = MF_BYCOMMAND | MF_GRAYED | MF_DISABLED;
     int characters = on && (library.loadCharacterFile != NULL || library.loadCharacterFileW != NULL);
     int greeting = on && library.playToonFrameW != NULL;
     int stop = !on && library.stopPlayback != NULL;
+    int sizes = on && library.setScale != NULL;
 
     HMENU bar = GetMenu(window);
     HMENU options = GetSubMenu(bar, 0);
+    HMENU size = GetSubMenu(bar, 1);
     EnableMenuItem(bar, IDM_PAUSE, on ? grayed : enabled);
     EnableMenuItem(bar, IDM_STOP, stop ? enabled : grayed);
     for (UINT command : popupCommands) {
@@ -182,6 +214,9 @@ void EnableCommands(HWND window, int on)
     EnableMenuItem(options, IDM_CHARACTERFILE, characters ? enabled : grayed);
     EnableMenuItem(options, IDM_TUMBO, characters ? enabled : grayed);
     EnableMenuItem(options, IDM_MULTILINGUAL, greeting ? enabled : grayed);
+    for (UINT command : sizeCommands) {
+        EnableMenuItem(size, command, sizes ? enabled : grayed);
+    }
     DrawMenuBar(window);
 }
 

@@ -36,7 +36,7 @@ bool generalRaster;  // blits, fills and DIB reads and writes pixel by pixel
 // general path beside them goes pixel by pixel: it is the reference the rows
 // are held to (PlatformUseGeneralRaster), and it draws the blits that read
 // the very rows they write, where the order of the pixels decides what is
-// read.
+// read, and the shrinking ones that combine the pixels they leave out.
 
 ROW_LOOP static void FillRows(const Surface &surface, const RECT &rect, uint32_t value)
 {
@@ -125,6 +125,9 @@ struct BlitPlan {
     uint32_t sourceKey;             // colour to monochrome: this colour is white
     uint32_t monoWhite, monoBlack;  // monochrome to colour
     uint32_t pattern;
+    // BLACKONWHITE or WHITEONBLACK where the blit shrinks an axis: each
+    // pixel is the AND or the OR of the source pixels it stands for; else 0
+    int combine;
 };
 
 enum PlanResult { PLAN_REFUSED, PLAN_NOTHING, PLAN_READY };
@@ -218,7 +221,44 @@ static PlanResult PlanBlit(HDC destination, int x, int y, int width, int height,
             brush = RGB(255, 255, 255);
         plan->pattern = out.colour ? ColourToPixel(brush) : (uint32_t)ColourToMono(brush);
     }
+    // Shrinking, BLACKONWHITE keeps the black of the pixels it leaves out and
+    // WHITEONBLACK their white; COLORONCOLOR drops them, and so does HALFTONE
+    // here, where the system would average them.
+    int mode = target->state.stretchMode;
+    if (useSource && (sourceWidth > width || sourceHeight > height) &&
+        (mode == BLACKONWHITE || mode == WHITEONBLACK))
+        plan->combine = mode;
     return PLAN_READY;
+}
+
+// The source pixels along one axis that the destination pixel t from the
+// start of its rectangle reads: the one nearest-neighbour mapping gives,
+// and, when the plan combines, those up to the next destination pixel's.
+struct SourceSpan {
+    int64_t first, end;
+};
+
+static SourceSpan SpanOf(int64_t t, int start, int sourceExtent, int extent, bool mirror,
+                         bool combine)
+{
+    if (mirror)
+        t = extent - 1 - t;
+    int64_t first = start + t * sourceExtent / extent;
+    int64_t end = first + 1;
+    if (combine && start + (t + 1) * sourceExtent / extent > end)
+        end = start + (t + 1) * sourceExtent / extent;
+    return {first, end};
+}
+
+// A source pixel in the destination's format.
+static uint32_t ReadSource(const BlitPlan &plan, int64_t sx, int64_t sy)
+{
+    uint32_t s = ReadPixel(plan.in, (int)sx, (int)sy);
+    if (plan.colourToMono)
+        return s == plan.sourceKey ? 1 : 0;
+    if (plan.monoToColour)
+        return s ? plan.monoWhite : plan.monoBlack;
+    return s;
 }
 
 // The general path: nearest-neighbour mapping from the destination
@@ -227,30 +267,27 @@ static PlanResult PlanBlit(HDC destination, int x, int y, int width, int height,
 static void BlitPixels(const BlitPlan &plan, RECT *written, bool *any)
 {
     const Surface &out = plan.out, &in = plan.in;
+    bool combine = plan.combine != 0;
     for (int dy = plan.area.top; dy < plan.area.bottom; dy++) {
-        int sy = 0;
+        SourceSpan rows = {0, 1};
         if (plan.useSource) {
-            int64_t t = dy - plan.y;
-            if (plan.mirrorY)
-                t = plan.height - 1 - t;
-            sy = plan.sourceY + (int)(t * plan.sourceHeight / plan.height);
-            if (sy < in.clip.top || sy >= in.clip.bottom)
+            rows = SpanOf(dy - plan.y, plan.sourceY, plan.sourceHeight, plan.height, plan.mirrorY,
+                          combine);
+            if (rows.first < in.clip.top || rows.first >= in.clip.bottom)
                 continue;
         }
         for (int dx = plan.area.left; dx < plan.area.right; dx++) {
             uint32_t s = 0;
             if (plan.useSource) {
-                int64_t t = dx - plan.x;
-                if (plan.mirrorX)
-                    t = plan.width - 1 - t;
-                int sx = plan.sourceX + (int)(t * plan.sourceWidth / plan.width);
-                if (sx < in.clip.left || sx >= in.clip.right)
+                SourceSpan columns = SpanOf(dx - plan.x, plan.sourceX, plan.sourceWidth, plan.width,
+                                            plan.mirrorX, combine);
+                if (columns.first < in.clip.left || columns.first >= in.clip.right)
                     continue;
-                s = ReadPixel(in, sx, sy);
-                if (plan.colourToMono)
-                    s = s == plan.sourceKey ? 1 : 0;
-                else if (plan.monoToColour)
-                    s = s ? plan.monoWhite : plan.monoBlack;
+                s = ReadSource(plan, columns.first, rows.first);
+                for (int64_t sy = rows.first; combine && sy < rows.end && sy < in.clip.bottom; sy++)
+                    for (int64_t sx = columns.first; sx < columns.end && sx < in.clip.right; sx++)
+                        s = plan.combine == BLACKONWHITE ? s & ReadSource(plan, sx, sy)
+                                                         : s | ReadSource(plan, sx, sy);
             }
             uint32_t d = ReadPixel(out, dx, dy);
             PutPixel(out, dx, dy, ApplyRop(plan.code, plan.pattern, s, d, plan.ones));
@@ -491,7 +528,7 @@ static bool ReadsRowItWrites(const BlitPlan &plan)
 
 ROW_LOOP static void BlitRows(const BlitPlan &plan, RECT *written, bool *any)
 {
-    if (ReadsRowItWrites(plan)) {
+    if (ReadsRowItWrites(plan) || plan.combine) {
         BlitPixels(plan, written, any);
         return;
     }

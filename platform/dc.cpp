@@ -266,6 +266,8 @@ int WINAPI GetDeviceCaps(HDC dc, int index)
         return RC_BITBLT | RC_STRETCHBLT;
     case LOGPIXELSX:
     case LOGPIXELSY:
+        if ((record->dcKind == DC_WINDOW || record->dcKind == DC_PAINT) && record->window)
+            return (int)WindowDpi(record->window);
         return 96;
     default:
         return 0;

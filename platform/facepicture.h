@@ -10,8 +10,9 @@
 // bakedFaceOdds[FACE_NEXT], and if not, the number's 16 bits from the top,
 // each at even odds. Then its pixels, row by row, each coded with the odds
 // that it is off in its context, the pattern of the twelve pixels before it
-// nearest to it (pixels outside the picture are off; bakedOdds). The odds are
-// the table's own, counted over all its glyphs as it is baked.
+// nearest to it (pixels outside the picture are off), with the odds of its
+// font (BakedFont::odds). The odds are the table's own, counted as it is
+// baked: the pixels' over the glyphs of their font, the rest over all.
 #ifndef TUMBO_PLATFORM_FACEPICTURE_H
 #define TUMBO_PLATFORM_FACEPICTURE_H
 

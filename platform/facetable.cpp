@@ -131,7 +131,7 @@ static void UnpackStream(const BakedFont &font, int stream, std::vector<Glyph> *
         for (int y = 0; y < shape.rows; y++)
             for (int x = 0; x < shape.width; x++)
                 glyph.bits[(size_t)y * shape.width + x] = DecodeBit(
-                    &decoder, bakedOdds[PictureContext(glyph.bits.data(), shape.width, x, y)]);
+                    &decoder, font.odds[PictureContext(glyph.bits.data(), shape.width, x, y)]);
     }
 }
 

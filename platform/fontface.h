@@ -136,6 +136,7 @@ struct BakedFont {
     int runCount;
     int glyphCount;
     const uint32_t *streamAt;  // where in bakedStreams each stream of glyphs begins
+    const uint16_t *odds;      // its pictures' odds, PICTURE_CONTEXTS of them
 };
 
 extern const BakedFont bakedFonts[];
@@ -144,7 +145,6 @@ extern const BakedShape bakedShapes[];
 extern const int bakedShapeBits;         // a shape's number is this many bits
 extern const uint16_t bakedShapeOdds[];  // 1 << bakedShapeBits of them
 extern const uint16_t bakedFaceOdds[];   // FACE_ODDS of them
-extern const uint16_t bakedOdds[];       // PICTURE_CONTEXTS of them
 extern const uint8_t bakedStreams[];
 
 #endif  // TUMBO_PLATFORM_FONTFACE_H

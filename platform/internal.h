@@ -388,6 +388,7 @@ struct Window {
     // CS_OWNDC: the window's own context; CS_CLASSDC: the one its class's
     // windows share. Null for other classes.
     Dc *keptDc;
+    UINT dpi;  // as PlatformSetWindowDpi set it; 0 for none
 };
 
 Window *LookupWindow(HWND window);
@@ -403,6 +404,9 @@ POINT ClientOrigin(Window *window);
 // True when the window and every parent of a child up the chain are visible
 // and not minimised: what it draws then reaches the screen.
 bool WindowShows(Window *window);
+// The dots per inch a window is drawn at: its own setting, else a child's
+// parent's, else 96 (PlatformSetWindowDpi).
+UINT WindowDpi(const Window *window);
 // The windows whose parent is window and that are WS_CHILD.
 void ChildrenOf(Window *window, std::vector<Window *> *children);
 COLORREF SystemColour(int index);

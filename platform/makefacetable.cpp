@@ -1,10 +1,11 @@
 // makefacetable.cpp - bakes the fonts the engine draws with into a C++
 // table for builds of the layer without FreeType (facetable.cpp): their
 // metrics and the pictures of their characters, made by faces.cpp itself, so
-// the table gives the same pixels. The bubble's font holds every character a
-// face of it has, its own or the linked one; the layer's default font the
-// Windows-1252 characters. Beside the table it writes what faces.cpp gives,
-// picture by picture, for checkfacetable to hold the table against.
+// the table gives the same pixels. The bubble's font, at each of its sizes,
+// holds every character a face of it has, its own or the linked one; the
+// layer's default font the Windows-1252 characters. Beside the table it
+// writes what faces.cpp gives, picture by picture, for checkfacetable to
+// hold the table against.
 //   makefacetable OUT.cpp REFERENCE
 #include <math.h>
 #include <stdio.h>
@@ -25,14 +26,26 @@ struct WantedFont {
     bool everyCharacter;  // else the Windows-1252 ones
 };
 
+// The layer's default font, and the bubble's at each scale the studio
+// offers: 14 pixels at 100 %, then 125, 150, 200, 250 and 300 %.
 static const WantedFont WANTED[] = {
     {"System", 16, FW_NORMAL, false},
     {"MS Serif", -14, 0, true},
+    {"MS Serif", -18, 0, true},
+    {"MS Serif", -21, 0, true},
+    {"MS Serif", -28, 0, true},
+    {"MS Serif", -35, 0, true},
+    {"MS Serif", -42, 0, true},
 };
 
 // Names the engine asks for that must resolve to a font of the table.
 static const WantedFont ALSO_RESOLVED[] = {
     {"Times New Roman", -14, 0, false},
+    {"Times New Roman", -18, 0, false},
+    {"Times New Roman", -21, 0, false},
+    {"Times New Roman", -28, 0, false},
+    {"Times New Roman", -35, 0, false},
+    {"Times New Roman", -42, 0, false},
 };
 
 static const uint32_t LAST_CODE_POINT = 0x10FFFF;
@@ -197,17 +210,16 @@ static uint16_t OddsFrom(double zeros, double ones)
     return (uint16_t)(value < 1 ? 1 : value > one - 1 ? one - 1 : value);
 }
 
-// The odds that a pixel is off in each context, over all the pictures.
-static std::vector<uint16_t> OddsOf(const std::vector<std::vector<const Glyph *>> &glyphs)
+// The odds that a pixel is off in each context, over the pictures of a font.
+static std::vector<uint16_t> OddsOf(const std::vector<const Glyph *> &glyphs)
 {
     std::vector<double> off(PICTURE_CONTEXTS), on(PICTURE_CONTEXTS);
-    for (const std::vector<const Glyph *> &font : glyphs)
-        for (const Glyph *glyph : font)
-            for (int y = 0; y < glyph->rows; y++)
-                for (int x = 0; x < glyph->width; x++) {
-                    int context = PictureContext(glyph->bits.data(), glyph->width, x, y);
-                    (glyph->bits[(size_t)y * glyph->width + x] ? on : off)[context]++;
-                }
+    for (const Glyph *glyph : glyphs)
+        for (int y = 0; y < glyph->rows; y++)
+            for (int x = 0; x < glyph->width; x++) {
+                int context = PictureContext(glyph->bits.data(), glyph->width, x, y);
+                (glyph->bits[(size_t)y * glyph->width + x] ? on : off)[context]++;
+            }
     std::vector<uint16_t> odds(PICTURE_CONTEXTS);
     for (int c = 0; c < PICTURE_CONTEXTS; c++)
         odds[c] = OddsFrom(off[c], on[c]);
@@ -386,7 +398,6 @@ int main(int argc, char **argv)
     int shapeBits = 1;
     while (((size_t)1 << shapeBits) < shapes.size())
         shapeBits++;
-    std::vector<uint16_t> odds = OddsOf(allGlyphs);
     std::vector<uint16_t> shapeOdds = ShapeOddsOf(allShapes, shapeBits);
     std::vector<uint16_t> faceOdds = FaceOddsOf(allGlyphs);
     std::vector<uint8_t> streams;
@@ -399,9 +410,14 @@ int main(int argc, char **argv)
     char line[512];
     for (size_t f = 0; f < fontCount; f++) {
         const BakedGlyphs &font = baked[f];
+        // each size's pictures have odds of their own: a large glyph's
+        // strokes are wider than a small one's
+        std::vector<uint16_t> odds = OddsOf(font.glyphs);
         std::vector<uint32_t> streamAt =
             PackGlyphs(font.glyphs, font.shapes, odds, shapeOdds, shapeBits, faceOdds, &streams);
         std::string number = std::to_string(f);
+        text += "\nstatic const uint16_t odds" + number + "[] = {";
+        WriteNumbers(&text, odds);
         text += "\nstatic const BakedRun runs" + number + "[] = {\n";
         for (const BakedRun &run : font.runs) {
             snprintf(line, sizeof line, "    {0x%X, %u, %u},\n", (unsigned)run.first,
@@ -415,15 +431,15 @@ int main(int argc, char **argv)
         snprintf(
             line, sizeof line,
             "    {%d, %d,\n     {%s, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %s, false, false, %d, "
-            "%d, {%s}},\n     runs%zu, %zu, %zu, streamAt%zu},\n",
+            "%d, {%s}},\n     runs%zu, %zu, %zu, streamAt%zu, odds%zu},\n",
             FaceKeyOf(font.logFont), WANTED[f].height, FamilyName(size.family), size.faceKey,
             size.pixels, size.ascent, size.descent, size.internalLeading, size.externalLeading,
             size.averageWidth, size.widestWidth, size.weight, size.firstChar,
             size.italic ? "true" : "false", size.firstUnicode, size.lastUnicode,
-            LinkedPixelsText(size).c_str(), f, font.runs.size(), font.shapes.size(), f);
+            LinkedPixelsText(size).c_str(), f, font.runs.size(), font.shapes.size(), f, f);
         fonts += line;
         tableBytes += sizeof(BakedFont) + font.runs.size() * sizeof(BakedRun) +
-                      streamAt.size() * sizeof(uint32_t);
+                      streamAt.size() * sizeof(uint32_t) + odds.size() * sizeof(uint16_t);
     }
     text += fonts + "};\n\nconst int bakedFontCount = " + std::to_string(fontCount) +
             ";\n\nconst BakedShape bakedShapes[] = {\n";
@@ -437,14 +453,12 @@ int main(int argc, char **argv)
     WriteNumbers(&text, shapeOdds);
     text += "\nconst uint16_t bakedFaceOdds[] = {";
     WriteNumbers(&text, faceOdds);
-    text += "\nconst uint16_t bakedOdds[] = {";
-    WriteNumbers(&text, odds);
     // what a stream's last pixels read ahead of them is there to be read
     streams.insert(streams.end(), 4, 0);
     text += "\nconst uint8_t bakedStreams[] = {";
     WriteNumbers(&text, streams);
-    tableBytes += shapes.size() * sizeof(BakedShape) +
-                  (shapeOdds.size() + odds.size()) * sizeof(uint16_t) + streams.size();
+    tableBytes +=
+        shapes.size() * sizeof(BakedShape) + shapeOdds.size() * sizeof(uint16_t) + streams.size();
     FILE *out = fopen(argv[1], "wb");
     if (!out || fwrite(text.data(), 1, text.size(), out) != text.size() || fclose(out) != 0 ||
         fclose(reference) != 0) {

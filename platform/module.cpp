@@ -1,5 +1,5 @@
 // module.cpp - modules, run-time loading of shared objects and resources for
-// the native layer.
+// the native layer, and the system's libraries, which are the layer.
 //
 // A module handle is the load address of a program or shared object, so the
 // handle a library's DllMain receives, the handle LoadLibraryA returns and
@@ -75,6 +75,49 @@ HMODULE MainModule(void)
     return main;
 }
 #endif
+
+// ---- the system's libraries ----
+
+// user32.dll, gdi32.dll and kernel32.dll are the layer itself: GetModuleHandleA
+// names the layer's module for them, where GetProcAddress finds the calls a
+// program looks up at run time because systems before them lack them.
+static const char *const SYSTEM_LIBRARIES[] = {"user32", "gdi32", "kernel32"};
+
+struct SystemProcedure {
+    const char *name;
+    void (*proc)(void);
+};
+
+static const SystemProcedure SYSTEM_PROCEDURES[] = {
+    {"GetDpiForWindow", (void (*)(void))GetDpiForWindow},
+};
+
+static const char layerMark = 0;
+
+static HMODULE LayerModule(void)
+{
+    return ModuleOfAddress(&layerMark);
+}
+
+// A system library's name, with ".dll" or without, in any case.
+static bool IsSystemLibrary(const char *name)
+{
+    for (const char *library : SYSTEM_LIBRARIES) {
+        size_t length = strlen(library);
+        if (strncasecmp(name, library, length) == 0 &&
+            (name[length] == 0 || strcasecmp(name + length, ".dll") == 0))
+            return true;
+    }
+    return false;
+}
+
+static FARPROC FindSystemProcedure(const char *name)
+{
+    for (const SystemProcedure &procedure : SYSTEM_PROCEDURES)
+        if (strcmp(procedure.name, name) == 0)
+            return (FARPROC)procedure.proc;
+    return NULL;
+}
 
 struct LoadedLibrary {
     std::string path;
@@ -244,6 +287,9 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName)
         return NULL;
     }
     void *symbol = NULL;
+    FARPROC system = module == LayerModule() ? FindSystemProcedure(procName) : NULL;
+    if (system)
+        return system;
     if (LoadedLibrary *library = FindLibrary(module)) {
         symbol = dlsym(library->handle, procName);
     } else if (module == MainModule() || !module) {
@@ -252,7 +298,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName)
             symbol = dlsym(self, procName);
             dlclose(self);
         }
-    } else {
+    } else if (module != LayerModule()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return NULL;
     }
@@ -275,6 +321,8 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName)
 {
     if (!moduleName)
         return MainModule();
+    if (IsSystemLibrary(moduleName))
+        return LayerModule();
     std::string wanted = moduleName;
     std::string mapped = wanted;
     if (wanted.size() > 4 && strcasecmp(wanted.c_str() + wanted.size() - 4, ".dll") == 0)

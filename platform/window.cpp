@@ -1,7 +1,7 @@
 // window.cpp - window classes and windows of the native layer: making and
 // destroying them, showing, hiding, minimising, moving and sizing them, the
-// contexts they keep, their children, longs, text, focus and parent, and
-// the threads they belong to.
+// contexts they keep, their children, longs, text, focus and parent, the
+// dots per inch they are drawn at and the threads they belong to.
 //
 // Every window keeps its client area in a framebuffer of its own, black when
 // the window is made, and made only when first drawn or read; windows do not
@@ -675,6 +675,47 @@ HWND WINAPI GetParent(HWND handle)
 HWND WINAPI GetDesktopWindow(void)
 {
     return NULL;
+}
+
+// ---- dots per inch ----
+
+static const UINT DEFAULT_DPI = 96;
+
+UINT WindowDpi(const Window *window)
+{
+    while (window && !window->dpi && (window->style & WS_CHILD))
+        window = LookupWindow(window->parent);
+    return window && window->dpi ? window->dpi : DEFAULT_DPI;
+}
+
+UINT WINAPI GetDpiForWindow(HWND handle)
+{
+    Window *window = LookupWindow(handle);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return WindowDpi(window);
+}
+
+// A window whose DPI the setting changes hears WM_DPICHANGED, as on a move
+// to a screen of another DPI, with its rectangle scaled to the new DPI about
+// its top left corner as the size the system suggests. Sizing it is the
+// window's own affair; the children that follow it hear nothing.
+extern "C" void PlatformSetWindowDpi(HWND handle, UINT dpi)
+{
+    Window *window = LookupWindow(handle);
+    if (!window)
+        return;
+    UINT before = WindowDpi(window);
+    window->dpi = dpi;
+    UINT after = WindowDpi(window);
+    if (after == before || window->destroying)
+        return;
+    RECT suggested = {window->x, window->y,
+                      window->x + MulDiv(window->width, (int)after, (int)before),
+                      window->y + MulDiv(window->height, (int)after, (int)before)};
+    SendMessageA(handle, WM_DPICHANGED, MAKEWPARAM(after, after), (LPARAM)&suggested);
 }
 
 static HWND focusWindow;

@@ -9,8 +9,12 @@
 // its picture turned into the window's format, the background saved and a
 // masked draw (seven blits of 160 x 95, and the line); hiding it one blit; a
 // paint the background put back and a masked draw (six blits of 130 x 130).
+// With --scale PERCENT he is drawn at that size, and every area with him;
+// the bench then says what memory his pictures at that size take.
+//   walkbench [--scale PERCENT]
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +31,8 @@ static const int HIDE_BLITS = 1;
 static const int PAINT_BLITS = 6;
 static const int CELL_SIZE = 10;
 static const int BUBBLE_WIDTH = 160, BUBBLE_HEIGHT = 95;
+static int characterSize = CHARACTER_SIZE, cellSize = CELL_SIZE;
+static int bubbleWidth = BUBBLE_WIDTH, bubbleHeight = BUBBLE_HEIGHT;
 
 static int walkEnded;
 
@@ -52,9 +58,10 @@ static double Median(std::vector<double> values)
 }
 
 // count blits of width x height from a window-compatible bitmap to the window
-static double TimeBlits(HDC windowDc, HDC memoryDc, int count, int width = CHARACTER_SIZE,
-                        int height = CHARACTER_SIZE)
+static double TimeBlits(HDC windowDc, HDC memoryDc, int count, int width = 0, int height = 0)
 {
+    if (!width)
+        width = height = characterSize;
     double start = Now();
     for (int i = 0; i < count; i++)
         BitBlt(windowDc, 200 + i, 250, width, height, memoryDc, 0, 0, SRCCOPY);
@@ -78,8 +85,42 @@ static void Report(const char *what, double cost, int blits, double baseline)
            baseline > 0 ? cost / baseline : 0.0);
 }
 
-int main(void)
+// The bytes of a bitmap's pixels.
+static long long BitmapBytes(HBITMAP bitmap)
 {
+    BITMAP info;
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info))
+        return 0;
+    return (long long)info.bmWidthBytes * info.bmHeight;
+}
+
+// What his pictures take at the scale in use: those drawn (loaded, or made
+// for the scale), and those made from them in the window's format.
+static void ReportMemory(void)
+{
+    long long drawn = 0, window = 0, masks = 0;
+    for (HBITMAP picture : engine.scaledPictures)
+        drawn += BitmapBytes(picture);
+    for (int i = 0; i < PICTURE_COUNT; i++) {
+        window += BitmapBytes(engine.drawing.images[i]);
+        masks += BitmapBytes(engine.drawing.masks[i]);
+    }
+    window += BitmapBytes(engine.drawing.sheet);
+    printf("his pictures at %d %%: %lld KB as drawn%s, %lld KB in the window's format, %lld KB of masks\n",
+           engine.scale, drawn / 1024, engine.scaledOwned ? " (made for the scale)" : "",
+           window / 1024, masks / 1024);
+}
+
+int main(int argc, char **argv)
+{
+    int percent = 100;
+    double scaleCost = 0;
+    if (argc == 3 && strcmp(argv[1], "--scale") == 0)
+        percent = atoi(argv[2]);
+    else if (argc != 1) {
+        fprintf(stderr, "usage: walkbench [--scale PERCENT]\n");
+        return 2;
+    }
     HINSTANCE module = GetModuleHandleA(NULL);
     WNDCLASSA windowClass;
     ZeroMemory(&windowClass, sizeof windowClass);
@@ -91,26 +132,41 @@ int main(void)
         fprintf(stderr, "walkbench: cannot register the window class\n");
         return 1;
     }
+    int windowWidth = 640 * percent / 100, windowHeight = 480 * percent / 100;
     HWND window = CreateWindowExA(0, "TumboWalkBench", "walkbench", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  640, 480, NULL, NULL, module, NULL);
+                                  windowWidth, windowHeight, NULL, NULL, module, NULL);
     if (!window) {
         fprintf(stderr, "walkbench: cannot create the window\n");
         return 1;
     }
     PumpMessages();
     AttachEngine(module);
+    if (percent != 100) {
+        if (!TumboSetScale(window, percent)) {
+            fprintf(stderr, "walkbench: no scale of %d %%\n", percent);
+            return 2;
+        }
+        double start = Now();
+        UseScaleOf(window);
+        scaleCost = Now() - start;
+        characterSize = ScaleLength(CHARACTER_SIZE);
+        cellSize = ScaleLength(CELL_SIZE);
+        bubbleWidth = ScaleLength(BUBBLE_WIDTH);
+        bubbleHeight = ScaleLength(BUBBLE_HEIGHT);
+    }
+    int farX = ScaleLength(460), nearX = ScaleLength(40), row = ScaleLength(60);
 
     HDC windowDc = GetDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
-    HBITMAP memoryBitmap = CreateCompatibleBitmap(windowDc, BUBBLE_WIDTH, CHARACTER_SIZE);
+    HBITMAP memoryBitmap = CreateCompatibleBitmap(windowDc, bubbleWidth, characterSize);
     HGDIOBJ oldMemory = SelectObject(memoryDc, memoryBitmap);
-    PatBlt(memoryDc, 0, 0, BUBBLE_WIDTH, CHARACTER_SIZE, WHITENESS);
+    PatBlt(memoryDc, 0, 0, bubbleWidth, characterSize, WHITENESS);
 
     // walk to and fro, one WalkTick at a time
     std::vector<double> tick, tickBase, draw, drawBase;
-    PlaceCharacter(window, 40, 60);
+    PlaceCharacter(window, nearX, row);
     int rightwards = 1;
-    StartWalk(window, 40, 60, 460, 60, 3);
+    StartWalk(window, nearX, row, farX, row, 3);
     for (int i = 0; i < SAMPLES; i++) {
         double start = Now();
         WalkTick(window);
@@ -119,7 +175,7 @@ int main(void)
             walkEnded = 0;
             rightwards = !rightwards;
             EnginePoint at = {engine.character.x, engine.character.y};
-            StartWalk(window, at.x, at.y, rightwards ? 460 : 40, 60, i % 8);
+            StartWalk(window, at.x, at.y, rightwards ? farX : nearX, row, i % 8);
             continue;  // the tick that ends a walk draws nothing
         }
         tick.push_back(cost);
@@ -145,7 +201,7 @@ int main(void)
         double start = Now();
         MouthTick(window);
         mouth.push_back(Now() - start);
-        mouthBase.push_back(TimeBlits(windowDc, memoryDc, MOUTH_BLITS, CELL_SIZE, CELL_SIZE));
+        mouthBase.push_back(TimeBlits(windowDc, memoryDc, MOUTH_BLITS, cellSize, cellSize));
     }
     engine.mouthActive = 0;
 
@@ -170,8 +226,8 @@ int main(void)
             if (kind == TEXT_ANSI)
                 hide.push_back(Now() - start);
         }
-        showBase.push_back(TimeBlits(windowDc, memoryDc, SHOW_BLITS, BUBBLE_WIDTH, BUBBLE_HEIGHT));
-        hideBase.push_back(TimeBlits(windowDc, memoryDc, HIDE_BLITS, BUBBLE_WIDTH, BUBBLE_HEIGHT));
+        showBase.push_back(TimeBlits(windowDc, memoryDc, SHOW_BLITS, bubbleWidth, bubbleHeight));
+        hideBase.push_back(TimeBlits(windowDc, memoryDc, HIDE_BLITS, bubbleWidth, bubbleHeight));
     }
     ForgetSpeech();
 
@@ -185,14 +241,24 @@ int main(void)
         paintBase.push_back(TimeBlits(windowDc, memoryDc, PAINT_BLITS));
     }
 
-    printf("walkbench: median of %d samples, 130 x 130 character, 640 x 480 window\n", SAMPLES);
+    printf("walkbench: median of %d samples, %d x %d character (%d %%), %d x %d window\n",
+           SAMPLES, characterSize, characterSize, engine.scale, windowWidth, windowHeight);
+    char cell[64], bubble[64], figure[64];
+    snprintf(cell, sizeof cell, "MouthTick (one %d x %d cell)", cellSize, cellSize);
+    snprintf(bubble, sizeof bubble, "PlaceBubble + ShowBubble (%d x %d)", bubbleWidth, bubbleHeight);
+    snprintf(figure, sizeof figure, "Tumbo_Paint (%d x %d)", characterSize, characterSize);
     Report("WalkTick (one step)", Median(tick), TICK_BLITS, Median(tickBase));
     Report("SpriteDrawMasked", Median(draw), DRAW_BLITS, Median(drawBase));
-    Report("MouthTick (one 10 x 10 cell)", Median(mouth), MOUTH_BLITS, Median(mouthBase));
-    Report("PlaceBubble + ShowBubble (160 x 95)", Median(show), SHOW_BLITS, Median(showBase));
+    Report(cell, Median(mouth), MOUTH_BLITS, Median(mouthBase));
+    Report(bubble, Median(show), SHOW_BLITS, Median(showBase));
     Report("... the same in Japanese", Median(showJapanese), SHOW_BLITS, Median(showBase));
-    Report("HideBubble (160 x 95)", Median(hide), HIDE_BLITS, Median(hideBase));
-    Report("Tumbo_Paint (130 x 130)", Median(paint), PAINT_BLITS, Median(paintBase));
+    snprintf(bubble, sizeof bubble, "HideBubble (%d x %d)", bubbleWidth, bubbleHeight);
+    Report(bubble, Median(hide), HIDE_BLITS, Median(hideBase));
+    Report(figure, Median(paint), PAINT_BLITS, Median(paintBase));
+    ReportMemory();
+    if (scaleCost > 0)
+        printf("taking up %d %% (his pictures made for it, once a play): %.0f us, %.0f walk steps\n",
+               engine.scale, scaleCost, scaleCost / Median(tick));
 
     SelectObject(memoryDc, oldMemory);
     DeleteObject(memoryBitmap);

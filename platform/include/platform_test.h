@@ -106,6 +106,15 @@ void PlatformUseGeneralRaster(BOOL general);
    it is painted afresh as a whole. */
 void PlatformDrawPixels(BOOL draw);
 
+/* The dots per inch a window is drawn at, as GetDpiForWindow and
+   GetDeviceCaps(LOGPIXELSX, LOGPIXELSY) of its contexts give it: 96 unless
+   set, 0 putting that back. A child without a setting of its own is at its
+   parent's. A window whose DPI this changes is sent WM_DPICHANGED (wParam
+   the DPI in both words, lParam a RECT of its window rectangle scaled to it
+   about the top left corner), as on a move to a screen of another DPI; the
+   layer resizes nothing. */
+void PlatformSetWindowDpi(HWND window, UINT dpi);
+
 /* Minimises (TRUE) or restores (FALSE) a window, as ShowWindow does. */
 void PlatformSetIconic(HWND window, BOOL iconic);
 

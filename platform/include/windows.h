@@ -462,6 +462,7 @@ typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
+#define WM_DPICHANGED 0x02E0
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
@@ -988,6 +989,8 @@ BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
 HWND WINAPI GetParent(HWND window);
 HWND WINAPI GetDesktopWindow(void);
+/* The window's dots per inch (96 at 100 %); 0 for a handle that is no window. */
+UINT WINAPI GetDpiForWindow(HWND window);
 HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetFocus(void);
 HWND WINAPI SetActiveWindow(HWND window);

@@ -1,9 +1,9 @@
 /*
  * minimal.c - the smallest host of Tumbo: one window that forwards its
  * timers, size and paint messages to TUMBO95.DLL, answers WM_TOON_ENDFRAME,
- * plays a frame where it is clicked, shows each page he says in its caption
- * and stops the play when it closes. A Unicode window, so that the caption
- * holds any language.
+ * plays a frame where it is clicked, shows each page he says in its caption,
+ * a hand while the cursor is over him, and stops the play when it closes. A
+ * Unicode window, so that the caption holds any language.
  */
 #include <windows.h>
 
@@ -60,6 +60,16 @@ static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
             SetWindowTextW(window, L"Tumbo - playing");
         }
         return 0;
+    }
+    case WM_SETCURSOR: { /* a hand over him, the class's arrow elsewhere */
+        POINT at;
+        GetCursorPos(&at);
+        ScreenToClient(window, &at);
+        if (LOWORD(lParam) == HTCLIENT && TumboHitTest(window, at.x, at.y) == 1) {
+            SetCursor(LoadCursor(NULL, IDC_HAND));
+            return TRUE;
+        }
+        break;
     }
     case WM_DESTROY:
         TumboStopPlayback(window); /* he leaves with the window, mid-play or not */

@@ -2,7 +2,9 @@
 // template packs to exactly the built-in pictures and a sheet survives
 // unpack and pack byte for byte, at each depth its colours need; what a sheet
 // is refused for and warned about, naming the cell, with its exit status and
-// nothing left behind on a refusal; check and preview with a pack.
+// nothing left behind on a refusal; check and preview with a pack. A pack
+// of version 2 with its pictures at 200 %: read or refused by the library's
+// reader, and its two sheets.
 #include <dirent.h>
 #include <png.h>
 #include <setjmp.h>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,18 +83,28 @@ ToolRun Tnf(const std::string &arguments)
     return run;
 }
 
-// The pack of the built-in pictures as the library's resources hold them:
-// each .bmp file without its 14-byte file header, one after another.
-Bytes BuiltInPack(void)
+std::string LargePicturePath(int index)
 {
-    Bytes pack(PACK_HEADER_SIZE + PACK_ENTRY_SIZE * PACK_MAX_PICTURES, 0);
+    return std::string(ENGINE_RESOURCES) + "/200/" + PackPictureName(index) + ".bmp";
+}
+
+// The pack of the built-in pictures as the library's resources hold them:
+// each .bmp file without its 14-byte file header, one after another; with
+// those at 200 % after them when large.
+Bytes BuiltInPack(bool large = false)
+{
+    int count = large ? 2 * PACK_MAX_PICTURES : PACK_MAX_PICTURES;
+    Bytes pack(PACK_HEADER_SIZE + PACK_ENTRY_SIZE * count, 0);
     memcpy(pack.data(), "TumboChr", 8);
-    pack[8] = 1;
-    pack[12] = PACK_MAX_PICTURES;
+    pack[8] = large ? 2 : 1;
+    pack[12] = (unsigned char)count;
     memcpy(pack.data() + 16, "Tumbo", 5);
-    for (int i = 0; i < PACK_MAX_PICTURES; i++) {
-        Bytes file = ReadBytes(std::string(ENGINE_RESOURCES) + "/" + PackPictureName(i) + ".bmp");
-        EXPECT_GT(file.size(), 14u) << PackPictureName(i);
+    for (int i = 0; i < count; i++) {
+        int index = i % PACK_MAX_PICTURES;
+        Bytes file = ReadBytes(i < PACK_MAX_PICTURES
+                                   ? std::string(ENGINE_RESOURCES) + "/" + PackPictureName(index) + ".bmp"
+                                   : LargePicturePath(index));
+        EXPECT_GT(file.size(), 14u) << i;
         for (int b = 0; b < 4; b++) {
             pack[48 + 8 * i + b] = (unsigned char)(pack.size() >> (8 * b));
             pack[52 + 8 * i + b] = (unsigned char)((file.size() - 14) >> (8 * b));
@@ -158,22 +171,70 @@ const PngPicture &Template(void)
     return sheet;
 }
 
-// Every pixel of a cell given by paint(x, y) within the cell.
-void PaintCell(PngPicture *sheet, int index, std::function<uint32_t(int x, int y)> paint)
+// Every pixel of a cell of the sheet at percent given by paint(x, y) within
+// the cell.
+void PaintCell(PngPicture *sheet, int index, std::function<uint32_t(int x, int y)> paint,
+               int percent = 100)
 {
     int left, top, width, height;
-    SheetCell(index, &left, &top);
-    PackPictureSize(index, &width, &height);
+    SheetCell(percent, index, &left, &top);
+    PackPictureSizeAt(index, percent, &width, &height);
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)
             sheet->pixels[(size_t)(top + y) * sheet->width + left + x] = paint(x, y);
 }
 
-void SetCellPixel(PngPicture *sheet, int index, int x, int y, uint32_t colour)
+void SetCellPixel(PngPicture *sheet, int index, int x, int y, uint32_t colour, int percent = 100)
 {
     int left, top;
-    SheetCell(index, &left, &top);
+    SheetCell(percent, index, &left, &top);
     sheet->pixels[(size_t)(top + y) * sheet->width + left + x] = colour;
+}
+
+// A picture twice the size, each pixel made four: a large set of the right
+// sizes, whatever it looks like.
+CharacterPicture Doubled(const CharacterPicture &picture)
+{
+    CharacterPicture doubled;
+    doubled.width = 2 * picture.width;
+    doubled.height = 2 * picture.height;
+    for (int y = 0; y < doubled.height; y++)
+        for (int x = 0; x < doubled.width; x++)
+            doubled.pixels.push_back(picture.pixels[(size_t)(y / 2) * picture.width + x / 2]);
+    return doubled;
+}
+
+// The built-in Tumbo with pictures (29 without his bubbles, or 31), and the
+// same doubled as his large set.
+Character LargeTumbo(size_t pictures)
+{
+    Bytes builtIn = BuiltInPack();
+    Character tumbo;
+    std::string refusal;
+    EXPECT_TRUE(DecodePack(builtIn.data(), builtIn.size(), &tumbo, &refusal)) << refusal;
+    tumbo.pictures.resize(pictures);
+    for (const CharacterPicture &picture : tumbo.pictures)
+        tumbo.large.push_back(Doubled(picture));
+    return tumbo;
+}
+
+void WriteBytes(const std::string &name, const Bytes &bytes)
+{
+    std::ofstream(Folder() + name, std::ios::binary).write((const char *)bytes.data(), bytes.size());
+}
+
+// The sheet at 200 % of the doubled Tumbo, as tnf unpacks it, and the sheet
+// of his pictures beside it (large.png).
+const PngPicture &LargeSheet(void)
+{
+    static PngPicture sheet;
+    if (sheet.pixels.empty()) {
+        WriteBytes("large.tch", EncodePack(LargeTumbo(PACK_MAX_PICTURES)));
+        EXPECT_EQ(Tnf("character unpack large.tch large.png").status, 0);
+        EXPECT_EQ(Tnf("character unpack large.tch large200.png --scale 200").status, 0);
+        sheet = ReadSheetFile("large200.png");
+    }
+    return sheet;
 }
 
 // The bits per pixel of picture index of a pack tnf wrote.
@@ -245,6 +306,165 @@ TEST(CharacterSheet, TheTemplatePacksToTheBuiltInPicturesAndEverySheetSurvivesUn
     }
 }
 
+void Put32(Bytes *bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; i++)
+        (*bytes)[at + i] = (unsigned char)(value >> (8 * i));
+}
+
+uint32_t EntryOffset(const Bytes &pack, int entry)
+{
+    size_t at = 48 + 8 * entry;
+    return pack[at] | pack[at + 1] << 8 | pack[at + 2] << 16 | (uint32_t)pack[at + 3] << 24;
+}
+
+// The library's reader on packs of version 2: both sets read, or only the
+// first; a large picture refused in the words of the first set's, naming it
+// as the picture at 200 %.
+TEST(CharacterSheet, APackOfVersionTwoIsReadWithBothSetsOrRefusedNamingTheLargePicture)
+{
+    const Character both = LargeTumbo(PACK_MAX_PICTURES), noBubbles = LargeTumbo(PACK_MIN_PICTURES);
+    Character small = both;
+    small.large.clear();
+    const std::map<const Character *, Bytes> packs = {
+        {&both, EncodePack(both)}, {&noBubbles, EncodePack(noBubbles)}, {&small, EncodePack(small)}};
+    const struct {
+        const char *name;
+        const Character *character;
+        std::function<void(Bytes *)> edit;
+        std::string refusal;  // empty: read
+        size_t pictures, large;
+    } cases[] = {
+        {"both sets", &both, [](Bytes *) {}, "", 31, 31},
+        {"both sets without bubbles", &noBubbles, [](Bytes *) {}, "", 29, 29},
+        {"no large set", &small, [](Bytes *p) { (*p)[8] = 2; }, "", 31, 0},
+        {"a large frame of the first set's size", &both,
+         [](Bytes *p) {
+             Put32(p, 48 + 8 * 33, EntryOffset(*p, 2));
+             Put32(p, 52 + 8 * 33, EntryOffset(*p, 3) - EntryOffset(*p, 2));
+         },
+         "picture 33 (tul2r3 at 200 %) is not 260 x 260 pixels", 0, 0},
+        {"a large sheet of the wrong height", &noBubbles,
+         [](Bytes *p) { Put32(p, EntryOffset(*p, 57) + 8, 175); },
+         "picture 57 (expresns at 200 %) is not 108 x 174 pixels", 0, 0},
+        {"cut short", &both, [](Bytes *p) { p->pop_back(); },
+         "picture 61 (bubright at 200 %) lies beyond the end of the pack", 0, 0},
+        {"a large picture missing", &both, [](Bytes *p) { Put32(p, 52 + 8 * 40, 0); },
+         "picture 40 (tur2l2 at 200 %) is missing", 0, 0},
+        {"a count of neither", &both, [](Bytes *p) { Put32(p, 12, 60); },
+         "it holds 60 pictures, not 29, 31, 58 or 62", 0, 0},
+        {"a large set in version 1", &both, [](Bytes *p) { (*p)[8] = 1; },
+         "it holds 62 pictures, not 29 or 31", 0, 0},
+        {"version 3", &both, [](Bytes *p) { (*p)[8] = 3; }, "its version 3 is not 1 or 2", 0, 0},
+    };
+    for (const auto &c : cases) {
+        Bytes pack = packs.at(c.character);
+        EXPECT_EQ(pack[8], c.character->large.empty() ? 1 : 2) << c.name;
+        c.edit(&pack);
+        Character read;
+        std::string refusal;
+        bool taken = DecodePack(pack.data(), pack.size(), &read, &refusal);
+        EXPECT_EQ(taken, c.refusal.empty()) << c.name;
+        EXPECT_EQ(refusal, c.refusal) << c.name;
+        if (!taken)
+            continue;
+        ASSERT_EQ(read.pictures.size(), c.pictures) << c.name;
+        ASSERT_EQ(read.large.size(), c.large) << c.name;
+        for (size_t i = 0; i < c.pictures; i++)
+            EXPECT_TRUE(read.pictures[i].pixels == c.character->pictures[i].pixels) << c.name << " " << i;
+        for (size_t i = 0; i < c.large; i++)
+            EXPECT_TRUE(read.large[i].pixels == c.character->large[i].pixels) << c.name << " large " << i;
+    }
+}
+
+// The two sheets of a pack with a large set survive unpack and pack byte for
+// byte; check tells of both sets.
+TEST(CharacterSheet, BothSheetsOfAPackWithALargeSetSurviveUnpackAndPack)
+{
+    for (size_t pictures : {(size_t)PACK_MAX_PICTURES, (size_t)PACK_MIN_PICTURES}) {
+        Bytes pack = EncodePack(LargeTumbo(pictures));
+        WriteBytes("both.tch", pack);
+        ASSERT_EQ(Tnf("character unpack both.tch both.png").status, 0) << pictures;
+        ToolRun unpacked = Tnf("character unpack both.tch both200.png --scale 200");
+        ASSERT_EQ(unpacked.status, 0) << pictures << ": " << unpacked.err;
+        PngPicture sheet = ReadSheetFile("both200.png");
+        EXPECT_EQ(sheet.width, 2352) << pictures;
+        EXPECT_EQ(sheet.height, 1300) << pictures;
+        ToolRun packed = Tnf("character pack both.png again.tch --name Tumbo --large both200.png");
+        ASSERT_EQ(packed.status, 0) << pictures << ": " << packed.err;
+        EXPECT_TRUE(ReadBytes(Folder() + "again.tch") == pack) << pictures;
+        ToolRun checked = Tnf("character check again.tch --scale 200");
+        EXPECT_EQ(checked.status, 0) << pictures;
+        std::string n = std::to_string(pictures);
+        EXPECT_EQ(checked.out.substr(0, checked.out.find('\n') + 1),
+                  "again.tch: Tumbo, " + n + " pictures (" +
+                      (pictures == PACK_MAX_PICTURES ? "its own bubbles" : "the library's bubbles") +
+                      ") and the same " + n + " at 200 %\n")
+            << pictures;
+    }
+}
+
+// The template at 200 % is the built-in pictures at 200 %, once the library
+// has them.
+TEST(CharacterSheet, TheTemplateAt200PercentPacksToTheBuiltInPicturesAt200Percent)
+{
+    struct stat there;
+    if (stat(LargePicturePath(0).c_str(), &there) != 0)
+        GTEST_SKIP() << "no built-in pictures at 200 % in " ENGINE_RESOURCES;
+    ASSERT_FALSE(Template().pixels.empty());
+    ASSERT_EQ(Tnf("character template template200.png --scale 200").status, 0);
+    ToolRun packed = Tnf("character pack template.png tumbo200.tch --name Tumbo --large template200.png");
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_TRUE(ReadBytes(Folder() + "tumbo200.tch") == BuiltInPack(true));
+}
+
+// What the sheet at 200 % is refused for and warned about, as pack --large
+// reads it beside the other.
+TEST(CharacterSheet, ASheetAt200PercentIsRefusedOrWarnedAboutLikeTheOther)
+{
+    ASSERT_FALSE(LargeSheet().pixels.empty());
+    const struct {
+        const char *name;
+        std::function<void(PngPicture *)> edit;
+        int status;
+        std::string message;  // the whole of standard error
+    } cases[] = {
+        {"the other sheet", [](PngPicture *s) { *s = Template(); }, 1,
+         "tnf: sheet200.png: the sheet is 1184 x 732 pixels, the size of the sheet at 100 %, not 2352 x "
+         "1300 (start from tnf character template --scale 200)\n"},
+        {"frame cell left empty", [](PngPicture *s) { PaintCell(s, 3, [](int, int) { return 0u; }, 200); },
+         1, "tnf: sheet200.png: cell tul2r4 (WALKS RIGHT, STEP 3) is empty\n"},
+        {"bubbles on one sheet only",
+         [](PngPicture *s) {
+             PaintCell(s, PACK_BUBBLE_LEFT, [](int, int) { return 0u; }, 200);
+             PaintCell(s, PACK_BUBBLE_RIGHT, [](int, int) { return 0u; }, 200);
+         },
+         1, "tnf: sheet200.png: its bubbles are empty, but those of large.png are drawn: draw them on "
+            "both sheets, or on neither for the library's own\n"},
+        {"open eye unlike its pose",
+         [](PngPicture *s) {
+             // pose 3's open-eye cell: column 1, row 2 of the face cells
+             SetCellPixel(s, PACK_SHEET, 22 + 9, 44 + 9, 0xFFFF00FF, 200);
+         },
+         0, "tnf: sheet200.png: warning: pose 3 (pose03 at 200 %): the open-eye cell (O) of expresns at "
+            "200 % differs in 1 pixels from the pose's own at 112, 32, where the library draws it\n"},
+    };
+    for (const auto &c : cases) {
+        PngPicture edited = LargeSheet();
+        c.edit(&edited);
+        WriteSheetFile("sheet200.png", edited);
+        std::set<std::string> before = FilesInFolder();
+        ToolRun run = Tnf("character pack large.png out.tch --name Edited --large sheet200.png");
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.err, c.message) << c.name;
+        std::set<std::string> after = FilesInFolder();
+        after.erase("out.tch");
+        EXPECT_TRUE(after == before) << c.name;
+        EXPECT_EQ(access((Folder() + "out.tch").c_str(), F_OK) == 0, c.status == 0) << c.name;
+        remove((Folder() + "out.tch").c_str());
+    }
+}
+
 TEST(CharacterSheet, ASheetIsRefusedOrWarnedAboutNamingTheCellAndARefusalLeavesNothing)
 {
     ASSERT_FALSE(Template().pixels.empty());
@@ -306,6 +526,7 @@ TEST(CharacterSheet, ASheetIsRefusedOrWarnedAboutNamingTheCellAndARefusalLeavesN
     Bytes broken = BuiltInPack();
     broken.resize(broken.size() - 1);
     std::ofstream(Folder() + "cut.tch", std::ios::binary).write((const char *)broken.data(), broken.size());
+    WriteBytes("small.tch", BuiltInPack());
     const struct {
         std::string arguments;
         int status;
@@ -321,6 +542,10 @@ TEST(CharacterSheet, ASheetIsRefusedOrWarnedAboutNamingTheCellAndARefusalLeavesN
         {"character check absent.tch", 2, "tnf: cannot read absent.tch: "},
         {"character check /dev/zero", 1, "tnf: /dev/zero: refused: the file is larger than any pack\n"},
         {"character unpack /dev/zero out.png", 1, "tnf: /dev/zero: refused: the file is larger than any pack\n"},
+        {"character unpack small.tch out.png --scale 200", 1, "tnf: small.tch: it holds no pictures at 200 %\n"},
+        {"character check small.tch --scale 200", 1, "tnf: small.tch: it holds no pictures at 200 %\n"},
+        {"character template out.png --scale 150", 2, "tnf: --scale is 100 or 200, not 150\n"},
+        {"character pack template.png out.tch --name X --scale 200", 2, "usage: tnf character"},
         {"preview nothing.txt out.gif --character cut.tch", 2,
          "tnf: cut.tch - Character Pack Refused: picture 30 (bubright) lies beyond the end of the pack."},
     };

@@ -180,3 +180,20 @@ int WINAPI TumboLoadCharacterFileW(const WCHAR *path)
     record.characterNull = path == NULL;
     return loaded;
 }
+
+int WINAPI TumboSetScale(HWND window, int percent)
+{
+    record.window = window;
+    record.scaleCalls++;
+    record.scalePercent = percent;
+    return !record.refuseScale;
+}
+
+int WINAPI TumboHitTest(HWND window, int x, int y)
+{
+    record.window = window;
+    record.hitCalls++;
+    record.hitX = x;
+    record.hitY = y;
+    return record.hitAnswer;
+}

@@ -43,6 +43,12 @@ struct FakeEngineRecord {
     char characterPath[260];
     int characterWCalls;
     WCHAR characterPathW[260];
+    int refuseScale;  // set by a test: TumboSetScale returns 0
+    int scaleCalls;
+    int scalePercent;
+    int hitAnswer;  // set by a test: what TumboHitTest answers
+    int hitCalls;
+    int hitX, hitY;
     HWND window;  // the window of the latest call that takes one
 };
 

@@ -182,17 +182,23 @@ const MenuItem menuItems[] = {
     {IDM_CHARACTERFILE, "Character..."},
     {IDM_TUMBO, "Tumbo"},
     {IDM_STOP, "Stop Playback"},
+    {IDM_SIZEFOLLOW, "&Follow the Screen"},
+    {IDM_SIZE100, "&100 %"},
+    {IDM_SIZE150, "1&50 %"},
+    {IDM_SIZE200, "&200 %"},
 };
+
+const UINT sizeCommands[] = {IDM_SIZEFOLLOW, IDM_SIZE100, IDM_SIZE150, IDM_SIZE200};
 
 bool Grayed(HWND window, UINT id)
 {
     return (GetMenuState(GetMenu(window), id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
 }
 
-// Commands on: 101..104, the multilingual walk and the character commands
-// enabled, Pause and Stop grayed; off: the other way round. Exit is enabled
-// in both. The multilingual walk, the character commands and Stop stay
-// grayed without their entry points.
+// Commands on: 101..104, the multilingual walk, the character commands and
+// his sizes enabled, Pause and Stop grayed; off: the other way round. Exit is
+// enabled in both. The multilingual walk, the character commands, the sizes
+// and Stop stay grayed without their entry points.
 void ExpectCommands(HWND window, bool on)
 {
     for (UINT id : {IDM_TEXTFRAMEWALK, IDM_PLAYRESOURCE, IDM_PLAYFILE, IDM_ABOUT}) {
@@ -205,6 +211,14 @@ void ExpectCommands(HWND window, bool on)
     EXPECT_EQ(!characters, Grayed(window, IDM_CHARACTERFILE));
     EXPECT_EQ(!characters, Grayed(window, IDM_TUMBO));
     EXPECT_EQ(on || library.stopPlayback == NULL, Grayed(window, IDM_STOP));
+    for (UINT id : sizeCommands) {
+        EXPECT_EQ(!(on && library.setScale != NULL), Grayed(window, id)) << "command " << id;
+    }
+}
+
+bool Checked(HWND window, UINT id)
+{
+    return (GetMenuState(GetMenu(window), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
 std::string PauseText(HWND window)
@@ -275,16 +289,18 @@ TEST_F(HostWindow, ClassTitleAndMenuAfterBinding)
     EXPECT_STREQ("Tumbo Sample Application", title);
 
     HMENU bar = GetMenu(window);
-    ASSERT_EQ(3, GetMenuItemCount(bar));
+    ASSERT_EQ(4, GetMenuItemCount(bar));
     char text[64] = "";
     GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ("&Options", text);
+    GetMenuStringA(bar, 1, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ("&Size", text);
     HMENU options = GetSubMenu(bar, 0);
     ASSERT_EQ(10, GetMenuItemCount(options));
     EXPECT_NE(0u, GetMenuState(options, 4, MF_BYPOSITION) & MF_SEPARATOR);
     EXPECT_NE(0u, GetMenuState(options, 7, MF_BYPOSITION) & MF_SEPARATOR);
-    EXPECT_EQ(IDM_PAUSE, GetMenuItemID(bar, 1));
-    EXPECT_EQ(IDM_STOP, GetMenuItemID(bar, 2));
+    EXPECT_EQ(IDM_PAUSE, GetMenuItemID(bar, 2));
+    EXPECT_EQ(IDM_STOP, GetMenuItemID(bar, 3));
     const struct {
         UINT id;
         int position;
@@ -294,18 +310,30 @@ TEST_F(HostWindow, ClassTitleAndMenuAfterBinding)
     for (const auto &item : popup) {
         EXPECT_EQ(item.id, GetMenuItemID(options, item.position));
     }
+    HMENU size = GetSubMenu(bar, 1);
+    ASSERT_EQ(5, GetMenuItemCount(size));
+    EXPECT_NE(0u, GetMenuState(size, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    const struct {
+        UINT id;
+        int position;
+    } sizes[] = {{IDM_SIZEFOLLOW, 0}, {IDM_SIZE100, 2}, {IDM_SIZE150, 3}, {IDM_SIZE200, 4}};
+    for (const auto &item : sizes) {
+        EXPECT_EQ(item.id, GetMenuItemID(size, item.position));
+    }
     for (const MenuItem &item : menuItems) {
         GetMenuStringA(bar, item.id, text, sizeof text, MF_BYCOMMAND);
         EXPECT_STREQ(item.text, text) << "command " << item.id;
     }
     ExpectCommands(window, true);
 
-    // The resource itself holds the same state: only Pause and Stop grayed.
+    // The resource itself holds the same state: only Pause and Stop grayed,
+    // and he follows the screen.
     HMENU resource = LoadMenuA(GetModuleHandleA(NULL), "MENU");
     ASSERT_NE(nullptr, resource);
     for (const MenuItem &item : menuItems) {
-        bool grayed = (GetMenuState(resource, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0;
-        EXPECT_EQ(item.id == IDM_PAUSE || item.id == IDM_STOP, grayed) << "command " << item.id;
+        UINT state = GetMenuState(resource, item.id, MF_BYCOMMAND);
+        EXPECT_EQ(item.id == IDM_PAUSE || item.id == IDM_STOP, (state & MF_GRAYED) != 0) << "command " << item.id;
+        EXPECT_EQ(item.id == IDM_SIZEFOLLOW, (state & MF_CHECKED) != 0) << "command " << item.id;
     }
     DestroyMenu(resource);
 }
@@ -332,12 +360,14 @@ TEST_F(HostWindow, MissingLibraryIsReportedOnceAndLeavesTheCommandsOff)
         {WM_COMMAND, IDM_TEXTFRAMEWALK, 0}, {WM_COMMAND, IDM_MULTILINGUAL, 0},
         {WM_COMMAND, IDM_PLAYRESOURCE, 0}, {WM_COMMAND, IDM_PLAYFILE, 0},
         {WM_COMMAND, IDM_CHARACTERFILE, 0}, {WM_COMMAND, IDM_TUMBO, 0}, {WM_COMMAND, IDM_STOP, 0},
+        {WM_COMMAND, IDM_SIZE200, 0},
     };
     for (const Message &m : swallowed) {
         EXPECT_EQ(0, SendMessageA(window, m.message, m.wParam, m.lParam)) << "message " << m.message;
     }
     EXPECT_EQ(0, poseCounter);
     EXPECT_EQ("&Pause Playback", PauseText(window));
+    EXPECT_TRUE(Checked(window, IDM_SIZEFOLLOW));
     ExpectCommands(window, false);
     EXPECT_EQ(1u, seenBoxes.size());
 
@@ -377,6 +407,8 @@ TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
         {"TumboLoadCharacterFileW", library.loadCharacterFileW != NULL},
         {"TumboPlayToonFrameW", library.playToonFrameW != NULL},
         {"TumboPlayToonStepW", library.playToonStepW != NULL},
+        {"TumboSetScale", library.setScale != NULL},
+        {"TumboHitTest", library.hitTest != NULL},
     };
     for (const Slot &slot : slots) {
         bool offered = GetProcAddress(library.module, slot.name) != NULL;
@@ -408,8 +440,9 @@ TEST_F(HostWindow, PartialLibraryBindsTheNamesItOffers)
     ExpectCommands(window, false);
 }
 
-// The wide entry points are bound where the library offers them; a library
-// without them keeps the commands that have an ANSI form.
+// The wide entry points, and his sizes and the hit test that came after them,
+// are bound where the library offers them; a library without them keeps the
+// commands that have an ANSI form.
 TEST_F(HostWindow, WideEntryPointsAreBoundWhereOffered)
 {
     for (const std::string &folder : {fakeFolder, olderFolder}) {
@@ -421,6 +454,8 @@ TEST_F(HostWindow, WideEntryPointsAreBoundWhereOffered)
         EXPECT_EQ(wide, library.loadCharacterFileW != NULL);
         EXPECT_EQ(wide, library.playToonFrameW != NULL);
         EXPECT_EQ(wide, library.playToonStepW != NULL);
+        EXPECT_EQ(wide, library.setScale != NULL);
+        EXPECT_EQ(wide, library.hitTest != NULL);
         EXPECT_NE(nullptr, library.playToonFile);
         EXPECT_NE(nullptr, library.loadCharacterFile);
         EXPECT_NE(nullptr, library.playToonStep);
@@ -448,6 +483,8 @@ TEST_F(HostWindow, BindingTwiceLoadsOnceAndUnbindingReleases)
     EXPECT_EQ(nullptr, library.loadCharacterFileW);
     EXPECT_EQ(nullptr, library.playToonFrameW);
     EXPECT_EQ(nullptr, library.playToonStepW);
+    EXPECT_EQ(nullptr, library.setScale);
+    EXPECT_EQ(nullptr, library.hitTest);
     EXPECT_EQ(nullptr, GetModuleHandleA("TUMBO95.DLL")) << "bound twice, released once";
     ExpectCommands(window, false);
     UnbindEngine(window);
@@ -847,7 +884,7 @@ TEST_F(HostWindow, PauseItemTogglesOnWhetherHeIsPlaying)
         EXPECT_EQ(c.continueCalls, record->continueCalls);
         EXPECT_EQ(c.text, PauseText(window));
         EXPECT_FALSE(Grayed(window, IDM_PAUSE));
-        EXPECT_EQ(IDM_PAUSE, GetMenuItemID(GetMenu(window), 1));
+        EXPECT_EQ(IDM_PAUSE, GetMenuItemID(GetMenu(window), 2));
     }
 }
 
@@ -903,6 +940,206 @@ TEST_F(HostWindow, ClickTourRunsNineStepsAndStartsAgain)
         EXPECT_EQ(folder == fakeFolder ? 10 : 0, record->stepWCalls);
         Close();
     }
+}
+
+// ---- his size, and clicks on him ----------------------------------------------
+
+// Each size is handed to the library and checked on the menu; a size it
+// refuses leaves the check where it was and says so in the caption, and the
+// next size chosen puts the title back. An older library leaves the sizes
+// grayed.
+TEST_F(HostWindow, SizeMenuSetsHisSizeAndChecksTheChoice)
+{
+    Open(fakeFolder);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    const struct {
+        UINT command;
+        int refused;
+        int percent;  // handed to the library
+        UINT checked;
+        const wchar_t *caption;
+    } choices[] = {
+        {IDM_SIZE200, 0, 200, IDM_SIZE200, L"Tumbo Sample Application"},
+        {IDM_SIZE150, 0, 150, IDM_SIZE150, L"Tumbo Sample Application"},
+        {IDM_SIZE100, 1, 100, IDM_SIZE150, L"Tumbo Sample Application - His size cannot change now"},
+        {IDM_SIZEFOLLOW, 0, 0, IDM_SIZEFOLLOW, L"Tumbo Sample Application"},
+        {IDM_SIZE100, 0, 100, IDM_SIZE100, L"Tumbo Sample Application"},
+    };
+    int calls = 0;
+    for (const auto &c : choices) {
+        SCOPED_TRACE(c.percent);
+        record->refuseScale = c.refused;
+        Command(c.command);
+        EXPECT_EQ(++calls, record->scaleCalls);
+        EXPECT_EQ(c.percent, record->scalePercent);
+        EXPECT_EQ(window, record->window);
+        for (UINT id : sizeCommands) {
+            EXPECT_EQ(id == c.checked, Checked(window, id)) << "command " << id;
+        }
+        EXPECT_EQ(c.caption, Caption(window));
+        ExpectCommands(window, true);
+    }
+    Close();
+
+    Open(olderFolder);
+    ExpectCommands(window, true);
+    Command(IDM_SIZE200);
+    EXPECT_TRUE(Checked(window, IDM_SIZEFOLLOW));
+    EXPECT_FALSE(Checked(window, IDM_SIZE200));
+}
+
+// The tour's first click brings him in from beside the window as far as his
+// half width and a little more at his size: 150 pixels at 100 %, and at the
+// DPI the window has (96 under the test's screen) when he follows it.
+TEST_F(HostWindow, TourComesInFromAsFarAsHisSize)
+{
+    HDC screen = GetDC(NULL);
+    ASSERT_EQ(96, GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(NULL, screen);
+    const struct {
+        const std::string &folder;
+        UINT command;
+        int clickX;
+        int startX;
+    } cases[] = {
+        {fakeFolder, IDM_SIZEFOLLOW, 100, -150}, {fakeFolder, IDM_SIZE100, 400, 750},
+        {fakeFolder, IDM_SIZE150, 100, -225},    {fakeFolder, IDM_SIZE200, 400, 900},
+        {olderFolder, IDM_SIZE200, 400, 750},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.startX);
+        poseCounter = 0;
+        Open(c.folder, 600, 400);
+        FakeEngineRecord *record = FakeRecord();
+        ASSERT_NE(nullptr, record);
+        Command(c.command);
+        Click(c.clickX, 100);
+        EXPECT_EQ(c.startX, record->step.x);
+        Close();
+    }
+}
+
+// The hand shows only while the cursor is over him (the library's answer 1),
+// asked at the cursor's client point; over his bubble, elsewhere in the
+// window and over the frame the class's arrow stays.
+TEST_F(HostWindow, CursorIsAHandOnlyOverHim)
+{
+    Open(fakeFolder);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    HCURSOR hand = LoadCursorA(NULL, IDC_HAND);
+    HCURSOR arrow = LoadCursorA(NULL, IDC_ARROW);
+    POINT cursor = {120, 80};
+    ClientToScreen(window, &cursor);
+    ASSERT_TRUE(SetCursorPos(cursor.x, cursor.y));
+    PumpMessages();
+    const struct {
+        WORD hit;  // where the system finds the cursor
+        int answer;
+        bool asked;
+        HCURSOR shown;
+    } cases[] = {
+        {HTCLIENT, 1, true, hand}, {HTCLIENT, 2, true, arrow}, {HTCLIENT, 0, true, arrow},
+        {HTCAPTION, 1, false, arrow},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        SetCursor(NULL);
+        record->hitAnswer = c.answer;
+        record->hitX = record->hitY = -1;
+        int calls = record->hitCalls;
+        SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(c.hit, WM_MOUSEMOVE));
+        EXPECT_EQ(c.asked ? calls + 1 : calls, record->hitCalls);
+        EXPECT_EQ(c.asked ? 120 : -1, record->hitX);
+        EXPECT_EQ(c.asked ? 80 : -1, record->hitY);
+        EXPECT_EQ(c.shown, GetCursor());
+    }
+}
+
+// A click on him is no step of the tour: standing between its steps he
+// laughs where he stands, without counting a step, and the next click beside
+// him (his bubble included) goes on with the tour. While he plays, a click on
+// him does nothing: the library refuses the line.
+TEST_F(HostWindow, ClickOnHimMakesHimLaughWhereHeStands)
+{
+    Open(fakeFolder, 600, 400);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    Click(400, 100);
+    SendMessageA(window, WM_TOON_DONE, 0, 0);
+    ASSERT_EQ(1, poseCounter);
+
+    record->hitAnswer = 1;
+    Click(410, 90);
+    EXPECT_EQ(410, record->hitX);
+    EXPECT_EQ(90, record->hitY);
+    EXPECT_EQ(2, record->stepCalls);
+    EXPECT_EQ(400, record->step.x);
+    EXPECT_EQ(100, record->step.y);
+    EXPECT_EQ(400, record->stepX);
+    EXPECT_EQ(100, record->stepY);
+    EXPECT_EQ(7, record->step.pose);
+    EXPECT_EQ(2, record->step.seconds);
+    EXPECT_EQ(0, record->step.blink);
+    EXPECT_STREQ("That tickles!", record->step.text);
+    EXPECT_EQ(std::wstring(L"That tickles!"), record->stepTextW);
+    EXPECT_EQ(1, poseCounter);
+    ExpectCommands(window, false);
+    SendMessageA(window, WM_TOON_DONE, 0, 0);
+    ExpectCommands(window, true);
+
+    record->hitAnswer = 2;
+    Click(50, 60);
+    EXPECT_EQ(3, record->stepCalls);
+    EXPECT_EQ(400, record->step.x);
+    EXPECT_EQ(50, record->stepX);
+    EXPECT_EQ(1, record->step.pose);
+    EXPECT_STREQ("Walked to x=50, y=60, and now standing in Pose 2", record->step.text);
+    EXPECT_EQ(2, poseCounter);
+
+    // still walking there
+    record->hitAnswer = 1;
+    record->refusePlays = 1;
+    Click(55, 65);
+    EXPECT_EQ(4, record->stepCalls);
+    EXPECT_EQ(2, poseCounter);
+    ExpectCommands(window, false);
+}
+
+// Moved to a screen of another DPI, the window takes the rectangle the
+// system suggests, and the library hears its new size.
+TEST_F(HostWindow, DpiChangeTakesTheSuggestedRectangle)
+{
+    Open(fakeFolder, 600, 400);
+    FakeEngineRecord *record = FakeRecord();
+    ASSERT_NE(nullptr, record);
+    RECT suggested = {40, 30, 40 + 930, 30 + 660};
+    EXPECT_EQ(0, SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)));
+    RECT frame;
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(suggested.left, frame.left);
+    EXPECT_EQ(suggested.top, frame.top);
+    EXPECT_EQ(suggested.right, frame.right);
+    EXPECT_EQ(suggested.bottom, frame.bottom);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_GT(client.right, 600);
+    EXPECT_EQ(MAKELPARAM(client.right, client.bottom), record->sizeParam);
+    EXPECT_EQ(window, record->window);
+}
+
+// The program declares itself aware of each screen's DPI, per monitor (its
+// second version where the system has it), in its manifest.
+TEST(TumboAppManifest, DeclaresPerMonitorDpiAwareness)
+{
+    HMODULE program = GetModuleHandleA(NULL);
+    HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(nullptr, found);
+    std::string manifest(static_cast<const char *>(LockResource(LoadResource(program, found))),
+                         SizeofResource(program, found));
+    EXPECT_NE(std::string::npos, manifest.find(">true/pm</dpiAware>"));
+    EXPECT_NE(std::string::npos, manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"));
 }
 
 // ---- the background ------------------------------------------------------------

@@ -8,6 +8,10 @@
 #                 read from the disassembly
 #   symbols       the import libraries of both toolchains and architectures
 #                 define the names their callers look for
+#   header        the header declares every entry point as the import
+#                 libraries define it (a program taking each one's address
+#                 links against all four), and the .def lists each with its
+#                 ordinal
 #   sample        the minimal sample builds for both architectures through the
 #                 CMake package and through the plain import library, and
 #                 imports the undecorated names
@@ -107,6 +111,39 @@ $actual"
     done
 done
 result symbols "$([ -z "$bad" ]; echo $?)" "$bad"
+
+# A caller compiled against the header looks for the names the header's
+# declarations give (in 32-bit, decorated with their arguments' bytes): a
+# program taking the address of every entry point of the table links against
+# each import library and imports exactly the table's names.
+bad=""
+listed=$(sed -n 's/^[[:space:]]*\([A-Za-z_][A-Za-z0-9_]*\)[[:space:]]*@\([0-9]*\).*/\2 \1/p' "$kit/lib/tumbo95.def")
+[ "$listed" = "$(echo "$table" | cut -d' ' -f1,2)" ] || bad="lib/tumbo95.def lists:
+$listed"
+probe=$work/entrypoints.c
+{
+    echo '#include <tumbo95.h>'
+    echo 'typedef void (*EntryPoint)(void);'
+    echo 'static const EntryPoint entryPoints[] = {'
+    echo "$table" | while read -r ordinal name bytes; do echo "    (EntryPoint)$name,"; done
+    echo '};'
+    echo 'int main(void) { return entryPoints[0] == 0; }'
+} >"$probe"
+for arch in x64:x86_64 x86:i686; do
+    triple=${arch#*:}-w64-mingw32
+    arch=${arch%%:*}
+    for lib in libtumbo95.dll.a tumbo95.lib; do
+        exe=$work/entrypoints-$arch-${lib%%.*}.exe
+        out=$($triple-gcc-posix -Wall -Wextra -Werror -I"$kit/include" "$probe" "$kit/$arch/$lib" -o "$exe" 2>&1) ||
+            bad="$bad
+$arch/$lib: $out"
+        imports=$($triple-objdump -p "$exe" 2>/dev/null | sed -n '/DLL Name: TUMBO95.DLL/,/^$/p' |
+                  awk 'NF == 3 && $1 ~ /^[0-9a-f]+$/ {print $3}' | sort)
+        [ "$imports" = "$(echo "$table" | cut -d' ' -f2 | sort)" ] || bad="$bad
+$arch/$lib: the header's program imports $(echo $imports)"
+    done
+done
+result header "$([ -z "$bad" ]; echo $?)" "$bad"
 
 # The sample, from the kit alone: through find_package (MinGW's import library)
 # and through tumbo95.lib, the MSVC import library, handed straight to the linker.

@@ -1,6 +1,6 @@
 // gdi_test.cpp - what the raster tests cannot check against the real system:
-// object and context accounting, DIB sections, drawing into windows and the
-// failure switches of the GDI calls.
+// object and context accounting, DIB sections, drawing into windows, the
+// rows a shrinking blit combines and the failure switches of the GDI calls.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -420,6 +420,54 @@ TEST_F(Gdi, WithoutPixelsNothingOfTheWindowIsDrawn)
     DeleteObject(red);
     ReleaseDC(window, windowDc);
     DropWindow(window);
+}
+
+// The modes that keep what a shrinking blit leaves out combine the rows it
+// leaves out too (the scans they are named for), from either end of a
+// mirrored source; an axis that grows repeats its pixels.
+TEST_F(Gdi, ShrinkingCombinesTheRowsAndColumnsLeftOut)
+{
+    const COLORREF RED = RGB(255, 0, 0), YELLOW = RGB(255, 255, 0), BLUE = RGB(0, 0, 255),
+                   GREEN = RGB(0, 255, 0), MAGENTA = RGB(255, 0, 255), NAVY = RGB(0, 0, 128),
+                   CYAN = RGB(0, 255, 255), BLACK = RGB(0, 0, 0), WHITE = RGB(255, 255, 255);
+    const COLORREF picture[8] = {RED, YELLOW, BLUE, GREEN, MAGENTA, RED, NAVY, BLACK};
+    struct Case {
+        int mode;
+        int width, height;
+        bool mirrored;
+        std::vector<COLORREF> expected;
+    } cases[] = {
+        {WHITEONBLACK, 2, 1, false, {WHITE, CYAN}},
+        {BLACKONWHITE, 2, 1, true, {BLACK, RED}},
+        {COLORONCOLOR, 2, 1, false, {RED, BLUE}},
+        {HALFTONE, 2, 1, false, {RED, BLUE}},
+        {WHITEONBLACK, 2, 4, false, {YELLOW, CYAN, YELLOW, CYAN, MAGENTA, NAVY, MAGENTA, NAVY}},
+    };
+    HDC screen = GetDC(NULL);
+    HDC source = CreateCompatibleDC(screen), target = CreateCompatibleDC(screen);
+    HBITMAP sourceBitmap = CreateCompatibleBitmap(screen, 4, 2);
+    HGDIOBJ oldSource = SelectObject(source, sourceBitmap);
+    for (int i = 0; i < 8; i++)
+        SetPixel(source, i % 4, i / 4, picture[i]);
+    for (const Case &c : cases) {
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, c.width, c.height);
+        HGDIOBJ old = SelectObject(target, bitmap);
+        SetStretchBltMode(target, c.mode);
+        ASSERT_TRUE(StretchBlt(target, 0, 0, c.width, c.height, source, c.mirrored ? 4 : 0, 0,
+                               c.mirrored ? -4 : 4, 2, SRCCOPY));
+        std::vector<COLORREF> drawn;
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++)
+                drawn.push_back(GetPixel(target, x, y));
+        EXPECT_EQ(drawn, c.expected) << c.mode;
+        SelectObject(target, old);
+        DeleteObject(bitmap);
+    }
+    SelectObject(source, oldSource);
+    DeleteObject(sourceBitmap);
+    DeleteDC(target);
+    DeleteDC(source);
+    ReleaseDC(NULL, screen);
 }
 
 TEST_F(Gdi, InjectedFailuresMakeCreationCallsReturnNull)

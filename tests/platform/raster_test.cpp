@@ -2,7 +2,8 @@
 // the Windows API alone so the same tests run natively against our layer and
 // under Wine against the real GDI: the colour/monochrome conversions, the
 // AND/OR composition of a black-keyed picture, clipping at offsets, StretchBlt
-// at 1:1 and the saved states of a device context.
+// at 1:1, enlarging, shrinking a row in the modes that keep pixels, and the
+// saved states of a device context.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -395,6 +396,33 @@ TEST(RasterStretch, StretchBltDoublesByRepeatingPixels)
     ASSERT_TRUE(StretchBlt(target.dc, 0, 0, 4, 2, source.dc, 0, 0, 2, 1, SRCCOPY));
     std::vector<COLORREF> expected = {RED, RED, BLUE, BLUE, RED, RED, BLUE, BLUE};
     EXPECT_EQ(target.Get(), expected) << Describe(target.Get());
+}
+
+// Shrinking a row, BLACKONWHITE keeps the black of the pixels it leaves out
+// (their AND) and WHITEONBLACK their white (their OR), in colour as in
+// monochrome.
+TEST(RasterStretch, ShrinkingARowKeepsTheBlackOrTheWhiteTheModeSays)
+{
+    const COLORREF YELLOW = RGB(255, 255, 0), CYAN = RGB(0, 255, 255);
+    struct Case {
+        int mode;
+        bool colour;
+        std::vector<COLORREF> row, expected;
+    } cases[] = {
+        {BLACKONWHITE, true, {RED, YELLOW, BLUE, GREEN}, {RED, BLACK}},
+        {WHITEONBLACK, true, {RED, YELLOW, BLUE, GREEN}, {YELLOW, CYAN}},
+        {BLACKONWHITE, false, {WHITE, BLACK, WHITE, WHITE}, {BLACK, WHITE}},
+        {WHITEONBLACK, false, {BLACK, WHITE, BLACK, BLACK}, {WHITE, BLACK}},
+    };
+    for (const Case &c : cases) {
+        Canvas source, target;
+        (c.colour ? MakeColour : MakeMono)(&source, 4, 1);
+        (c.colour ? MakeColour : MakeMono)(&target, 2, 1);
+        source.Set(c.row);
+        SetStretchBltMode(target.dc, c.mode);
+        ASSERT_TRUE(StretchBlt(target.dc, 0, 0, 2, 1, source.dc, 0, 0, 4, 1, SRCCOPY));
+        EXPECT_EQ(target.Get(), c.expected) << c.mode << ": " << Describe(target.Get());
+    }
 }
 
 // A window context: copies into it are clipped to the client area, and

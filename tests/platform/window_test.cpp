@@ -19,6 +19,7 @@ struct Received {
 };
 
 std::vector<Received> received;
+RECT dpiSuggested;  // the rectangle of the last WM_DPICHANGED
 bool paintWithBeginPaint = true;
 bool eraseHandled = false;  // answer WM_ERASEBKGND with 1 without drawing
 
@@ -34,6 +35,8 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     if (message == WM_ERASEBKGND && eraseHandled)
         return 1;
+    if (message == WM_DPICHANGED)
+        dpiSuggested = *(const RECT *)lParam;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -668,6 +671,108 @@ TEST_F(Windows, CursorsAreRememberedAcrossSetCursor)
     SetCursor(previous);
     EXPECT_TRUE(LoadIconA(NULL, IDI_APPLICATION) != NULL);
     EXPECT_TRUE(LoadCursorA(NULL, MAKEINTRESOURCEA(1)) == NULL);
+}
+
+typedef UINT(WINAPI *DpiProc)(HWND);
+
+// The DPI of a window as a host finds it, through the system library at run
+// time, and as its contexts give it.
+struct SeenDpi {
+    UINT found;
+    int windowContext;
+    int paintContext;
+    int memoryContext;
+};
+
+SeenDpi DpiOf(HWND window)
+{
+    DpiProc dpiForWindow =
+        (DpiProc)(void *)GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow");
+    SeenDpi seen = {dpiForWindow ? dpiForWindow(window) : 0, 0, 0, 0};
+    HDC dc = GetDC(window);
+    seen.windowContext = GetDeviceCaps(dc, LOGPIXELSX);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), seen.windowContext);
+    HDC memory = CreateCompatibleDC(dc);
+    seen.memoryContext = GetDeviceCaps(memory, LOGPIXELSX);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    PAINTSTRUCT paint;
+    HDC painting = BeginPaint(window, &paint);
+    seen.paintContext = GetDeviceCaps(painting, LOGPIXELSY);
+    EndPaint(window, &paint);
+    return seen;
+}
+
+TEST_F(Windows, AWindowIsAtItsOwnDpiOrElseItsParentsOrElse96)
+{
+    HWND parent = Create(WS_OVERLAPPEDWINDOW, 300, 200);
+    HWND child = CreateWindowExA(0, "PlatformTestWindow", "", WS_CHILD, 0, 0, 50, 40, parent, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    created.push_back(child);
+    struct Step {
+        HWND window;
+        UINT dpi;     // set on the window, 0 putting the default back
+        HWND looked;  // whose DPI is then seen
+        UINT seen;
+    } steps[] = {
+        {NULL, 0, parent, 96}, {NULL, 0, child, 96},     {parent, 144, parent, 144},
+        {NULL, 0, child, 144}, {child, 120, child, 120}, {parent, 0, parent, 96},
+        {NULL, 0, child, 120}, {child, 0, child, 96},
+    };
+    for (const Step &step : steps) {
+        if (step.window)
+            PlatformSetWindowDpi(step.window, step.dpi);
+        SeenDpi seen = DpiOf(step.looked);
+        EXPECT_EQ(seen.found, step.seen);
+        EXPECT_EQ(seen.windowContext, (int)step.seen);
+        EXPECT_EQ(seen.paintContext, (int)step.seen);
+        EXPECT_EQ(seen.memoryContext, 96);
+    }
+    // a handle that names no window has none
+    DestroyWindow(child);
+    EXPECT_EQ(GetDpiForWindow(child), 0u);
+    EXPECT_EQ(GetDpiForWindow((HWND)(uintptr_t)0x1234), 0u);
+    EXPECT_EQ(GetDpiForWindow(NULL), 0u);
+}
+
+TEST_F(Windows, TheSystemLibrariesAreTheLayers)
+{
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    ASSERT_TRUE(user32 != NULL);
+    for (const char *name : {"USER32.DLL", "user32", "gdi32.dll", "Kernel32.dll"})
+        EXPECT_EQ(GetModuleHandleA(name), user32) << name;
+    EXPECT_TRUE(GetModuleHandleA("user33.dll") == NULL);
+    EXPECT_TRUE(GetProcAddress(user32, "GetDpiForWindowEx") == NULL);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_PROC_NOT_FOUND);
+}
+
+TEST_F(Windows, AChangedDpiIsSentWithTheWindowRectangleScaled)
+{
+    HWND window = Create(WS_OVERLAPPEDWINDOW, 300, 201);
+    HWND child = CreateWindowExA(0, "PlatformTestWindow", "", WS_CHILD, 0, 0, 50, 40, window, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    created.push_back(child);
+    received.clear();
+    PlatformSetWindowDpi(window, 144);
+    ASSERT_EQ(Messages(), std::vector<UINT>{WM_DPICHANGED});
+    EXPECT_EQ(received[0].window, window);
+    EXPECT_EQ(received[0].wParam, MAKEWPARAM(144, 144));
+    EXPECT_EQ(dpiSuggested.left, 10);
+    EXPECT_EQ(dpiSuggested.top, 20);
+    EXPECT_EQ(dpiSuggested.right, 10 + 450);
+    EXPECT_EQ(dpiSuggested.bottom, 20 + 302);  // 301.5 rounded
+    RECT rect;
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right - rect.left, 300);  // the window sizes itself, or not
+    // the same DPI again, or a child's setting equal to what it follows, is no change
+    received.clear();
+    PlatformSetWindowDpi(window, 144);
+    PlatformSetWindowDpi(child, 144);
+    EXPECT_TRUE(received.empty());
+    PlatformSetWindowDpi(window, 0);
+    ASSERT_EQ(Messages(), std::vector<UINT>{WM_DPICHANGED});
+    EXPECT_EQ(received[0].wParam, MAKEWPARAM(96, 96));
+    EXPECT_EQ(dpiSuggested.right, 10 + 200);  // from the 300 it kept at 144
 }
 
 TEST(Rectangles, InflateOffsetAndFriends)

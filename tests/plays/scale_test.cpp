@@ -17,6 +17,10 @@
 #include "playtools.h"
 #include "testhost.h"
 
+#ifndef _WIN32
+#include "platform_test.h"
+#endif
+
 namespace {
 
 const int SCALES[] = {100, 125, 150, 200, 300};
@@ -76,15 +80,33 @@ protected:
     }
 };
 
+// How a scale comes to the window: fixed by the host, or its DPI (the
+// layer's; under Wine the prefix's DPI is the system's, see the Wine tests).
+struct Way {
+    const char *name;
+    bool dpi;
+};
+#ifdef _WIN32
+const Way WAYS[] = {{"fixed", false}};
+#else
+const Way WAYS[] = {{"fixed", false}, {"the window's DPI", true}};
+#endif
+
 TEST_F(Scales, AtEveryScaleHeIsDrawnAtThatSize)
 {
     Restart();
     Picture normalPose = ReadBitmap(engine.spriteTable[20 + POSE]);
     Box normal = FigureBox(normalPose);
+    for (const Way &way : WAYS)
     for (int percent : SCALES) {
-        SCOPED_TRACE(std::to_string(percent) + " %");
+        SCOPED_TRACE(std::to_string(percent) + " %, " + way.name);
         Restart();
-        ASSERT_EQ(TumboSetScale(window, percent), 1);
+#ifndef _WIN32
+        if (way.dpi)
+            PlatformSetWindowDpi(window, (UINT)(96 * percent / 100));
+        else
+#endif
+            ASSERT_EQ(TumboSetScale(window, percent), 1);
         ASSERT_EQ(TumboPlayToonFrame(window, 450, 330, POSE + 1, 1, "Hello there, at any size"), 1);
         EXPECT_LE(LongestStride(), At(20, percent)) << "strides within 20 pixels at the scale";
         hostEvents.answerEndFrame = false;
@@ -142,8 +164,103 @@ TEST_F(Scales, AtEveryScaleHeIsDrawnAtThatSize)
         ASSERT_FALSE(rest.empty());
         EXPECT_EQ(rest.back(), "done");
         EXPECT_EQ(Difference(Window(), Expected(hostWidth, hostHeight, {})), "");
+        EXPECT_EQ(engine.scale, percent);
     }
 }
+
+#ifndef _WIN32
+// The test host, painting its backdrop before him as a real host paints.
+WNDPROC testHostProc;
+
+LRESULT CALLBACK PaintingHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message != WM_PAINT)
+        return CallWindowProcA(testHostProc, window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    Picture backdrop = PictureOf(client.right, client.bottom, BackdropPixel);
+    DrawPicture(dc, backdrop);
+    Tumbo_Paint(dc);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// A new DPI in the middle of a play, as Windows brings it: the window's DPI
+// changes and the host's resize for it reaches the library. He is taken off
+// and drawn again at the new size where he stood, and the play goes on.
+TEST_F(Scales, ADpiChangeMidPlayLeavesNothingOfHimBehind)
+{
+    struct Case {
+        const char *name;
+        int kind;        // PlayKinds(): a toon, a frame, a step
+        int walkTicks;   // into the first walk; -1: in the talk
+        std::vector<UINT> dpis;
+    } cases[] = {
+        {"toon, walking, to 200 %", 0, 5, {192}},
+        {"toon, walking, 300 then 125 then 100 %", 0, 5, {288, 120, 96}},
+        {"frame, talking, to 150 %", 1, -1, {144}},
+        {"step, walking, to 200 and back", 2, 3, {192, 96}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        testHostProc = (WNDPROC)SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)PaintingHostProc);
+        int idle = PlatformLiveGdiObjects() - KeptObjectCount();
+        ASSERT_NE(PlayKinds()[c.kind].start(window), 0);
+        if (c.walkTicks >= 0) {
+            TickTimer(window, IDT_WALK, c.walkTicks);
+        } else {
+            ASSERT_TRUE(RunUntil(window, "talk"));
+        }
+        for (UINT dpi : c.dpis) {
+            int centreX = engine.character.drawnX + HalfCharacter();
+            int centreY = engine.character.drawnY + HalfCharacter();
+            PlatformSetWindowDpi(window, dpi);
+            Tumbo_Size(window, MAKELPARAM(hostWidth, hostHeight));
+            PumpMessages();
+            int percent = (int)(dpi * 100 + 48) / 96;
+            ASSERT_EQ(engine.scale, percent);
+            EXPECT_NEAR(engine.character.drawnX + HalfCharacter(), centreX, 1) << "he stays where he stood";
+            EXPECT_NEAR(engine.character.drawnY + HalfCharacter(), centreY, 1);
+            Picture him = ReadBitmap(engine.character.source);
+            EXPECT_EQ(him.width, At(130, percent));
+            std::vector<Placed> shown = {{&him, engine.character.drawnX, engine.character.drawnY}};
+            Picture bubble;
+            if (!engine.bubbleHidden) {
+                bubble = ReadBitmap(engine.bubble.source);
+                EXPECT_EQ(bubble.width, At(160, percent));
+                shown.push_back({&bubble, engine.bubble.drawnX, engine.bubble.drawnY});
+            }
+            // the window shows him once, at the new size, and nothing of the old
+            Picture window_ = Window();
+            Picture expected = Expected(hostWidth, hostHeight, shown);
+            // the line in the bubble is the text's own: only outside the bubble
+            const Sprite &b = engine.bubble;
+            for (int y = 0; y < hostHeight; y++)
+                for (int x = 0; x < hostWidth; x++) {
+                    bool inBubble = !engine.bubbleHidden && x >= b.drawnX && y >= b.drawnY &&
+                                    x < b.drawnX + bubble.width && y < b.drawnY + bubble.height;
+                    if (!inBubble && window_.At(x, y) != expected.At(x, y)) {
+                        ADD_FAILURE() << "at " << x << ", " << y;
+                        y = hostHeight;
+                        break;
+                    }
+                }
+        }
+        std::vector<std::string> rest = RunPlay(window);
+        ASSERT_FALSE(rest.empty());
+        if (c.kind != 2) {
+            EXPECT_EQ(rest.back(), "done");
+            EXPECT_EQ(Difference(Window(), Expected(hostWidth, hostHeight, {})), "") << "nothing of him is left";
+        }
+        EXPECT_EQ(PlatformLiveGdiObjects() - KeptObjectCount(), idle) << "nothing leaks";
+    }
+}
+#endif
 
 TEST_F(Scales, AtTwiceHisSizeTheLargePicturesAreDrawnAsTheyAre)
 {

@@ -7,13 +7,15 @@
 
 namespace art {
 
-Canvas DrawBubbleLeft()
+Canvas DrawBubbleLeft(int scale)
 {
-    Canvas c(kBubbleWidth, kBubbleHeight);
+    Canvas c(kBubbleWidth, kBubbleHeight, scale);
     // fill spans columns 14..157 and rows 7..93: the outline then runs along
     // column 158, row 94 and row 6
     Shape box = RoundedBox(14, 7, 158, 94, 10);
-    const double tip = kTailRow + 0.5;
+    // the tip lies on the centre of pixel row kTailRow x scale (row 100 at
+    // 200 %, a quarter of a unit above the middle of the 100 % tip row)
+    const double tip = (kTailRow * scale + 0.5) / scale;
     Shape tail =
         Polygon({{2.0, tip}, {16, tip - 8.5}, {22, tip - 9}, {22, tip + 7}, {16, tip + 6.5}});
     Shape balloon = Union(box, tail);
@@ -23,9 +25,9 @@ Canvas DrawBubbleLeft()
     return c;
 }
 
-Canvas DrawBubbleRight()
+Canvas DrawBubbleRight(int scale)
 {
-    return Mirrored(DrawBubbleLeft());
+    return Mirrored(DrawBubbleLeft(scale));
 }
 
 }  // namespace art

@@ -171,24 +171,99 @@ Shape Moved(const Shape &s, double dx, double dy)
     return m;
 }
 
+Shape Turned(const Shape &local, Pt at, double degrees)
+{
+    Shape s;
+    auto in = local.inside;
+    s.inside = [in, at, degrees](double x, double y) {
+        Pt l = Rotate({x - at.x, y - at.y}, -degrees);
+        return in(l.x, l.y);
+    };
+    // the box around the turned corners of the shape's own box
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (Pt corner : {Pt{double(local.x0), double(local.y0)}, Pt{local.x1 + 1.0, double(local.y0)},
+                      Pt{double(local.x0), local.y1 + 1.0}, Pt{local.x1 + 1.0, local.y1 + 1.0}}) {
+        Pt p = Add(at, Rotate(corner, degrees));
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    s.x0 = int(std::floor(x0)) - 1;
+    s.y0 = int(std::floor(y0)) - 1;
+    s.x1 = int(std::ceil(x1)) + 1;
+    s.y1 = int(std::ceil(y1)) + 1;
+    return s;
+}
+
+// The pixels a shape's bounding box covers on a canvas, and whether the
+// shape holds the centre of pixel (x, y) there.
+namespace {
+struct Span {
+    int x0, y0, x1, y1;
+};
+}  // namespace
+
+static Span PixelBox(const Canvas &c, const Shape &s)
+{
+    const int k = c.scale;
+    return {s.x0 * k, s.y0 * k, s.x1 * k + k - 1, s.y1 * k + k - 1};
+}
+
+static bool Holds(const Canvas &c, const Shape &s, int x, int y)
+{
+    return s.inside((x + 0.5) / c.scale, (y + 0.5) / c.scale);
+}
+
 void Fill(Canvas &c, const Shape &s, uint8_t colour)
 {
-    for (int y = std::max(s.y0, 0); y <= std::min(s.y1, c.height - 1); ++y)
-        for (int x = std::max(s.x0, 0); x <= std::min(s.x1, c.width - 1); ++x)
-            if (s.inside(x + 0.5, y + 0.5))
+    const Span b = PixelBox(c, s);
+    for (int y = std::max(b.y0, 0); y <= std::min(b.y1, c.height - 1); ++y)
+        for (int x = std::max(b.x0, 0); x <= std::min(b.x1, c.width - 1); ++x)
+            if (Holds(c, s, x, y))
                 c.Set(x, y, colour);
 }
 
 void Outline(Canvas &c, const Shape &s, uint8_t outline)
 {
-    for (int y = std::max(s.y0 - 1, 0); y <= std::min(s.y1 + 1, c.height - 1); ++y)
-        for (int x = std::max(s.x0 - 1, 0); x <= std::min(s.x1 + 1, c.width - 1); ++x) {
-            if (s.Covers(x, y))
+    // The shape is asked once for each pixel of its box near the canvas, a
+    // shape reaching over the canvas's edge still ringing the pixels inside
+    // it; the ring, what lies outside within a unit, is then found a row and
+    // a column at a time.
+    const int k = c.scale;
+    const Span b = PixelBox(c, s);
+    const int x0 = std::max(b.x0 - k, 0), x1 = std::min(b.x1 + k, c.width - 1);
+    const int y0 = std::max(b.y0 - k, 0), y1 = std::min(b.y1 + k, c.height - 1);
+    if (x0 > x1 || y0 > y1)
+        return;
+    // both cover the ring's pixels and a unit around them
+    const int w = x1 - x0 + 1 + 2 * k, h = y1 - y0 + 1 + 2 * k;
+    std::vector<uint8_t> held(size_t(w) * h, 0), nearInRow(size_t(w) * h, 0);
+    for (int j = 0; j < h; ++j) {
+        const int y = y0 - k + j;
+        if (y < b.y0 || y > b.y1)
+            continue;
+        for (int i = 0; i < w; ++i) {
+            const int x = x0 - k + i;
+            if (x >= b.x0 && x <= b.x1)
+                held[size_t(j) * w + i] = Holds(c, s, x, y);
+        }
+    }
+    for (int j = 0; j < h; ++j)
+        for (int i = k; i < w - k; ++i) {
+            bool any = false;
+            for (int d = -k; d <= k && !any; ++d)
+                any = held[size_t(j) * w + i + d];
+            nearInRow[size_t(j) * w + i] = any;
+        }
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const int i = x - x0 + k, j = y - y0 + k;
+            if (held[size_t(j) * w + i])
                 continue;
             bool touches = false;
-            for (int dy = -1; dy <= 1 && !touches; ++dy)
-                for (int dx = -1; dx <= 1 && !touches; ++dx)
-                    touches = s.Covers(x + dx, y + dy);
+            for (int d = -k; d <= k && !touches; ++d)
+                touches = nearInRow[size_t(j + d) * w + i];
             if (touches)
                 c.Set(x, y, outline);
         }
@@ -202,19 +277,26 @@ void Paint(Canvas &c, const Shape &s, uint8_t colour, uint8_t outline)
 
 void Shade(Canvas &c, const Shape &s, uint8_t shade, double dx, double dy)
 {
-    for (int y = std::max(s.y0, 0); y <= std::min(s.y1, c.height - 1); ++y)
-        for (int x = std::max(s.x0, 0); x <= std::min(s.x1, c.width - 1); ++x)
-            if (s.inside(x + 0.5, y + 0.5) && !s.inside(x + 0.5 + dx, y + 0.5 + dy))
+    const Span b = PixelBox(c, s);
+    for (int y = std::max(b.y0, 0); y <= std::min(b.y1, c.height - 1); ++y)
+        for (int x = std::max(b.x0, 0); x <= std::min(b.x1, c.width - 1); ++x) {
+            double ux = (x + 0.5) / c.scale, uy = (y + 0.5) / c.scale;
+            if (s.inside(ux, uy) && !s.inside(ux + dx, uy + dy))
                 c.Set(x, y, shade);
+        }
 }
 
-void Line(Canvas &c, int x0, int y0, int x1, int y1, uint8_t colour)
+// A line between pixels (x0, y0) and (x1, y1) drawn with a square pen of a
+// unit, its top-left pixel on the line.
+static void PenLine(Canvas &c, int x0, int y0, int x1, int y1, uint8_t colour)
 {
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        c.Set(x0, y0, colour);
+        for (int j = 0; j < c.scale; ++j)
+            for (int i = 0; i < c.scale; ++i)
+                c.Set(x0 + i, y0 + j, colour);
         if (x0 == x1 && y0 == y1)
             break;
         int e2 = 2 * err;
@@ -229,18 +311,33 @@ void Line(Canvas &c, int x0, int y0, int x1, int y1, uint8_t colour)
     }
 }
 
+void Line(Canvas &c, int x0, int y0, int x1, int y1, uint8_t colour)
+{
+    const int k = c.scale;
+    PenLine(c, x0 * k, y0 * k, x1 * k, y1 * k, colour);
+}
+
 void Stroke(Canvas &c, const std::vector<Pt> &points, uint8_t colour)
 {
+    // the pen is centred on each point, to the pixel of the finer grid
+    const double k = c.scale, half = (k - 1) / 2;
+    auto pixel = [&](double v) { return int(std::floor(v * k - half)); };
     for (size_t i = 1; i < points.size(); ++i)
-        Line(c, int(std::floor(points[i - 1].x)), int(std::floor(points[i - 1].y)),
-             int(std::floor(points[i].x)), int(std::floor(points[i].y)), colour);
+        PenLine(c, pixel(points[i - 1].x), pixel(points[i - 1].y), pixel(points[i].x),
+                pixel(points[i].y), colour);
     if (points.size() == 1)
-        c.Set(int(std::floor(points[0].x)), int(std::floor(points[0].y)), colour);
+        PenLine(c, pixel(points[0].x), pixel(points[0].y), pixel(points[0].x), pixel(points[0].y),
+                colour);
+}
+
+void Dot(Canvas &c, int x, int y, uint8_t colour)
+{
+    Line(c, x, y, x, y, colour);
 }
 
 Canvas Mirrored(const Canvas &c)
 {
-    Canvas m(c.width, c.height);
+    Canvas m = c;
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
             m.Set(c.width - 1 - x, y, c.At(x, y));
@@ -249,18 +346,20 @@ Canvas Mirrored(const Canvas &c)
 
 Canvas Crop(const Canvas &c, int x, int y, int w, int h)
 {
-    Canvas r(w, h);
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            r.Set(i, j, c.At(x + i, y + j));
+    const int k = c.scale;
+    Canvas r(w, h, k);
+    for (int j = 0; j < r.height; ++j)
+        for (int i = 0; i < r.width; ++i)
+            r.Set(i, j, c.At(x * k + i, y * k + j));
     return r;
 }
 
 void Blit(Canvas &dst, const Canvas &src, int x, int y)
 {
+    const int k = dst.scale;
     for (int j = 0; j < src.height; ++j)
         for (int i = 0; i < src.width; ++i)
-            dst.Set(x + i, y + j, src.At(i, j));
+            dst.Set(x * k + i, y * k + j, src.At(i, j));
 }
 
 static void Put16(std::vector<uint8_t> &b, uint32_t v)

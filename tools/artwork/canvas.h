@@ -2,6 +2,11 @@
 // given as inside-tests over pixel centres, flat fills with a one-pixel
 // outline, hard-edged shading and crisp one-pixel strokes. Nothing is
 // antialiased: every pixel is one of the sixteen palette colours.
+//
+// Every drawing is described in the units of the 100 % pictures. A canvas
+// drawn at a larger scale asks the same description on a finer grid: its
+// pixel (x, y) samples the shapes at ((x + 0.5) / scale, (y + 0.5) / scale),
+// and outlines, strokes and dots are a unit wide, so scale pixels.
 #pragma once
 
 #include <cstdint>
@@ -45,13 +50,19 @@ Pt Dir(double degrees);
 // Turn a vector by an angle in degrees, clockwise on the screen.
 Pt Rotate(Pt v, double degrees);
 
+// At and Set take pixels; everything else in this file takes units.
 struct Canvas {
-    int width = 0;
+    int width = 0;  // in pixels
     int height = 0;
+    int scale = 1;  // pixels a unit: 1 for the 100 % pictures, 2 for the 200 % ones
     std::vector<uint8_t> pixels;
 
     Canvas() = default;
-    Canvas(int w, int h) : width(w), height(h), pixels(size_t(w) * h, BLACK) {}
+    // w x h units, each scale x scale pixels
+    Canvas(int w, int h, int s = 1)
+        : width(w * s), height(h * s), scale(s), pixels(size_t(w * s) * (h * s), BLACK)
+    {
+    }
     uint8_t At(int x, int y) const
     {
         return (x < 0 || y < 0 || x >= width || y >= height) ? uint8_t(BLACK)
@@ -64,14 +75,11 @@ struct Canvas {
     }
 };
 
-// A region: inside(x, y) is asked at pixel centres (x + 0.5, y + 0.5).
+// A region: inside(x, y) is asked at pixel centres, (x + 0.5, y + 0.5) at
+// 100 %.
 struct Shape {
     std::function<bool(double, double)> inside;
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // bounding box, inclusive pixels
-    bool Covers(int px, int py) const
-    {
-        return px >= x0 && px <= x1 && py >= y0 && py <= y1 && inside(px + 0.5, py + 0.5);
-    }
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // bounding box, inclusive units
 };
 
 Shape Ellipse(Pt c, double rx, double ry, double degrees = 0);
@@ -86,22 +94,29 @@ Shape Union(const Shape &a, const Shape &b);
 Shape Intersect(const Shape &a, const Shape &b);
 Shape Minus(const Shape &a, const Shape &b);
 Shape Moved(const Shape &s, double dx, double dy);
+// A shape given in its own coordinates, turned clockwise about its origin by
+// an angle in degrees and put with its origin at a point.
+Shape Turned(const Shape &local, Pt at, double degrees);
 
 // Fill without outline.
 void Fill(Canvas &c, const Shape &s, uint8_t colour);
-// Fill with a one-pixel ring of the outline colour around it (the ring is
-// drawn on every pixel outside the shape that touches it, diagonals too).
+// Fill with a one-unit ring of the outline colour around it (the ring is
+// drawn on every pixel outside the shape within a unit of it, diagonals too).
 void Paint(Canvas &c, const Shape &s, uint8_t colour, uint8_t outline = NAVY);
 // Only the ring.
 void Outline(Canvas &c, const Shape &s, uint8_t outline = NAVY);
-// Hard shading: the pixels of the shape that lie within (dx, dy) of its
-// edge on that side get the shade colour.
+// Hard shading: the pixels of the shape that lie within (dx, dy) units of
+// its edge on that side get the shade colour.
 void Shade(Canvas &c, const Shape &s, uint8_t shade, double dx, double dy);
-// One-pixel line between pixel centres, and a line through several points.
+// A one-unit line between the centres of unit pixels, and one through
+// several points.
 void Line(Canvas &c, int x0, int y0, int x1, int y1, uint8_t colour);
 void Stroke(Canvas &c, const std::vector<Pt> &points, uint8_t colour);
+// The unit pixel at (x, y).
+void Dot(Canvas &c, int x, int y, uint8_t colour);
 
 Canvas Mirrored(const Canvas &c);
+// The w x h units at (x, y), and a canvas of the same scale put at (x, y).
 Canvas Crop(const Canvas &c, int x, int y, int w, int h);
 void Blit(Canvas &dst, const Canvas &src, int x, int y);
 

@@ -2,7 +2,8 @@
 # Makes the pictures of the documentation with ImageMagick's convert: for
 # Tumbo, docs/artwork.png (every picture enlarged on a light background, the
 # walks as strips) and docs/walk.gif (the rightward stride at 150 ms a frame)
-# from the bitmaps in engine/resources; the same for Rivet, the second
+# from the bitmaps in engine/resources, and docs/large.png (a pose at 100 %,
+# enlarged, beside its drawing at 200 %); the same for Rivet, the second
 # character, as docs/rivet.png and docs/rivet-walk.gif from his pictures,
 # which the artwork program writes (ARTWORK, default the native build's).
 #
@@ -68,6 +69,12 @@ sheet() {
 }
 
 sheet "$res" "$docs/artwork.png" "$docs/walk.gif" bubbles
+
+# the same pose at 100 %, each pixel made four, and drawn at 200 %
+convert "$res/pose01.bmp" -fill "$paper" -opaque black -scale 200% "$tmp/small.png"
+convert "$res/200/pose01.bmp" -fill "$paper" -opaque black "$tmp/large.png"
+convert "$tmp/small.png" "$tmp/large.png" -background "$paper" +append \
+  -bordercolor "$paper" -border 10 -strip "$docs/large.png"
 mkdir -p "$tmp/rivet"
 "$artwork" --rivet-bitmaps "$tmp/rivet"
 sheet "$tmp/rivet" "$docs/rivet.png" "$docs/rivet-walk.gif"

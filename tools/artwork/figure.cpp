@@ -183,11 +183,17 @@ Shape TrouserLeg(const LegPoints &p)
 
 void DrawShoe(Canvas &c, const LegPoints &p)
 {
-    Shape shoe = Ellipse(p.shoe, p.shoeRx, kShoeRy);
+    // A shoe on the ground may stand up to half a unit above it, which the
+    // 100 % grid does not show; the finer grid would, so there it stands
+    // with its bottom on the ground row's top edge.
+    Pt at = p.shoe;
+    if (c.scale > 1 && at.y > kShoeRest - 0.5)
+        at.y = kGroundRow - kShoeRy;
+    Shape shoe = Ellipse(at, p.shoeRx, kShoeRy);
     Paint(c, shoe, kShoe);
     Shape sole = Intersect(shoe, Minus(shoe, Moved(shoe, 0, -1.6)));
     Fill(c, sole, kSole);
-    Fill(c, Ellipse(Add(p.shoe, {p.shoeRx * 0.3, -1.6}), 1.4, 0.9), RED);
+    Fill(c, Ellipse(Add(at, {p.shoeRx * 0.3, -1.6}), 1.4, 0.9), RED);
 }
 
 void DrawLegsAndBody(Canvas &c, const Figure &f, double minDepth)
@@ -231,19 +237,7 @@ void DrawLegsAndBody(Canvas &c, const Figure &f, double minDepth)
 // A shape given in the head's own coordinates, turned and placed.
 Shape OnHead(const Shape &local, const Face &face)
 {
-    Shape s;
-    auto in = local.inside;
-    Pt c = face.centre;
-    double t = face.tilt;
-    s.inside = [in, c, t](double x, double y) {
-        Pt l = Rotate({x - c.x, y - c.y}, -t);
-        return in(l.x, l.y);
-    };
-    s.x0 = int(std::floor(c.x - 40));
-    s.y0 = int(std::floor(c.y - 40));
-    s.x1 = int(std::ceil(c.x + 40));
-    s.y1 = int(std::ceil(c.y + 40));
-    return s;
+    return Turned(local, face.centre, face.tilt);
 }
 
 Pt HeadPoint(const Face &face, Pt local)
@@ -281,8 +275,8 @@ void DrawEye(Canvas &c, int ox, int oy, EyeShape shape, Pt look, double squeeze)
     Shape pupil =
         Intersect(Ellipse({centre.x + look.x, centre.y + 0.6 + look.y}, 1.6 * squeeze, 2.2), white);
     Fill(c, pupil, NAVY);
-    c.Set(int(std::floor(centre.x + look.x - 1.0)), int(std::floor(centre.y + look.y - 0.4)),
-          WHITE);
+    Dot(c, int(std::floor(centre.x + look.x - 1.0)), int(std::floor(centre.y + look.y - 0.4)),
+        WHITE);
 }
 
 void DrawMouth(Canvas &c, int ox, int oy, MouthShape shape, Rest rest)
@@ -299,7 +293,12 @@ void DrawMouth(Canvas &c, int ox, int oy, MouthShape shape, Rest rest)
         Fill(c, Intersect(s, Ellipse({ox + 5.5, oy + 8.2}, tongueRx, 2.2)), RED);
     };
     if (shape == MOUTH_OPEN_ROUND) {
-        open(Ellipse({ox + 5.0, oy + 5.6}, 2.1, 2.7), false, 1.8);
+        // At 100 % the round mouth's bottom (8.3 down its cell) misses the
+        // centres of the cell's row 8; the finer grid's centres at 8.25
+        // would take it and put the outline below it on the cell's ring, so
+        // there the mouth is a tenth of a unit shorter.
+        double ry = c.scale == 1 ? 2.7 : 2.6;
+        open(Ellipse({ox + 5.0, oy + 5.6}, 2.1, ry), false, 1.8);
         return;
     }
     if (shape == MOUTH_OPEN_WIDE) {
@@ -430,7 +429,7 @@ void DrawHead(Canvas &c, const Figure &f)
         Pt b1 = {ox + 7.5, oy - 0.5 - raise - slant};
         Pt bm = {ox + 4.5, oy - 1.5 - raise};
         // the brow stays on the face, also at the edge of a turned head
-        Canvas brow(c.width, c.height);
+        Canvas brow(kFrameSize, kFrameSize, c.scale);
         Stroke(brow, {b0, bm, b1}, kHair);
         Stroke(brow, {Add(b0, {0, -1}), Add(bm, {0, -1}), Add(b1, {0, -1})}, kHair);
         for (int y = 0; y < c.height; ++y)
@@ -473,9 +472,9 @@ void DrawHead(Canvas &c, const Figure &f)
     }
 }
 
-Canvas Render(Figure f)
+Canvas Render(Figure f, int scale)
 {
-    Canvas c(kFrameSize, kFrameSize);
+    Canvas c(kFrameSize, kFrameSize, scale);
     if (!f.face.cells) {
         double s = std::sin(f.yaw * kPi / 180);
         f.face.centre = {f.hip.x + 2.5 * s, f.hip.y - 60};
@@ -515,7 +514,7 @@ Figure Standing(double yaw)
 
 }  // namespace
 
-Canvas DrawWalkRight(int frame)
+Canvas DrawWalkRight(int frame, int scale)
 {
     Figure f = Standing(90);
     if (frame > 0) {
@@ -530,14 +529,14 @@ Canvas DrawWalkRight(int frame)
         }
     }
     StandOnGround(f);
-    return Render(f);
+    return Render(f, scale);
 }
 
-Canvas DrawTurnFromRight(int step)
+Canvas DrawTurnFromRight(int step, int scale)
 {
     Figure f = Standing(step == 0 ? 45 : 0);
     StandOnGround(f);
-    return Render(f);
+    return Render(f, scale);
 }
 
 namespace {
@@ -629,7 +628,7 @@ const PoseSpec kPoses[kPoseCount] = {
 
 }  // namespace
 
-Canvas DrawPose(int pose, EyeShape eye, MouthShape mouth)
+Canvas DrawPose(int pose, EyeShape eye, MouthShape mouth, int scale)
 {
     const PoseSpec &p = kPoses[pose];
     Figure f;
@@ -667,7 +666,7 @@ Canvas DrawPose(int pose, EyeShape eye, MouthShape mouth)
     face.mouthY = drop - 7;
     Pt eyeLocal = {eyeX, -7};
     face.centre = {e.x - Rotate(eyeLocal, face.tilt).x, e.y - Rotate(eyeLocal, face.tilt).y};
-    return Render(f);
+    return Render(f, scale);
 }
 
 }  // namespace art

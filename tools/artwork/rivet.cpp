@@ -120,8 +120,13 @@ void DrawLeg(Canvas &c, const LegPoints &p)
     Paint(c, Capsule(p.hip, p.knee, 2.6, 2.4), kSteel, kOutline);
     Paint(c, Capsule(p.knee, p.ankle, 2.4, 2.2), kSteel, kOutline);
     Paint(c, Circle(p.knee, 2.9), kJoint, kOutline);
-    Shape foot = RoundedBox(p.foot.x - p.footRx, p.foot.y - kFootRy, p.foot.x + p.footRx,
-                     p.foot.y + kFootRy, 2.5);
+    // At 100 % a foot on the ground (within half a unit of it) ends on the
+    // ground row's top edge or a fraction of a pixel either side, which that
+    // grid does not show; the finer grid would, so there it ends on the edge.
+    Pt at = p.foot;
+    if (c.scale > 1 && at.y > kFootRest - 0.5)
+        at.y = kGroundRow - kFootRy;
+    Shape foot = RoundedBox(at.x - p.footRx, at.y - kFootRy, at.x + p.footRx, at.y + kFootRy, 2.5);
     Paint(c, foot, kOrange, kOutline);
     Fill(c, Intersect(foot, Minus(foot, Moved(foot, 0, -1.4))), kOrangeShade);
 }
@@ -175,19 +180,7 @@ void DrawBody(Canvas &c, const Figure &f)
 // A shape given in the head's own coordinates, turned and placed.
 Shape OnHead(const Shape &local, const Face &face)
 {
-    Shape s;
-    auto in = local.inside;
-    Pt c = face.centre;
-    double t = face.tilt;
-    s.inside = [in, c, t](double x, double y) {
-        Pt l = Rotate({x - c.x, y - c.y}, -t);
-        return in(l.x, l.y);
-    };
-    s.x0 = int(std::floor(c.x - 40));
-    s.y0 = int(std::floor(c.y - 40));
-    s.x1 = int(std::ceil(c.x + 40));
-    s.y1 = int(std::ceil(c.y + 40));
-    return s;
+    return Turned(local, face.centre, face.tilt);
 }
 
 Pt HeadPoint(const Face &face, Pt local)
@@ -208,7 +201,7 @@ void DrawLens(Canvas &c, int ox, int oy, EyeShape shape, Pt look, double squeeze
     }
     Paint(c, lens, kGlow, kOutline);
     Fill(c, Intersect(Circle({centre.x + look.x, centre.y + look.y}, 1.5), lens), kGlowDark);
-    c.Set(int(std::floor(centre.x - 1.6)), int(std::floor(centre.y - 1.8)), kShine);
+    Dot(c, int(std::floor(centre.x - 1.6)), int(std::floor(centre.y - 1.8)), kShine);
 }
 
 // The speaker grille in the 10 x 10 cell at (ox, oy).
@@ -228,7 +221,7 @@ void DrawGrille(Canvas &c, int ox, int oy, MouthShape shape)
     }
     Paint(c, RoundedBox(ox + 2, oy + 4, ox + 8, oy + 6, 0.5), kGrille, kOutline);
     for (int column = 3; column <= 7; column += 2)
-        c.Set(ox + column, oy + 4, kSteelLight);
+        Dot(c, ox + column, oy + 4, kSteelLight);
 }
 
 void DrawHead(Canvas &c, const Figure &f)
@@ -282,9 +275,9 @@ void DrawHead(Canvas &c, const Figure &f)
     DrawGrille(c, mx, my, face.mouthShape);
 }
 
-Canvas Render(Figure f)
+Canvas Render(Figure f, int scale)
 {
-    Canvas c(kFrameSize, kFrameSize);
+    Canvas c(kFrameSize, kFrameSize, scale);
     if (!f.face.cells)
         f.face.centre = {f.hip.x + 2 * Sin(f.yaw), f.hip.y - 60};
     const double behind = -0.3;
@@ -351,7 +344,7 @@ const PoseSpec kPoses[kPoseCount] = {
 
 }  // namespace
 
-Canvas DrawRivetWalkRight(int frame)
+Canvas DrawRivetWalkRight(int frame, int scale)
 {
     Figure f = Standing(90);
     if (frame > 0) {
@@ -366,17 +359,17 @@ Canvas DrawRivetWalkRight(int frame)
         }
     }
     StandOnGround(f);
-    return Render(f);
+    return Render(f, scale);
 }
 
-Canvas DrawRivetTurnFromRight(int step)
+Canvas DrawRivetTurnFromRight(int step, int scale)
 {
     Figure f = Standing(step == 0 ? 45 : 0);
     StandOnGround(f);
-    return Render(f);
+    return Render(f, scale);
 }
 
-Canvas DrawRivetPose(int pose, EyeShape eye, MouthShape mouth)
+Canvas DrawRivetPose(int pose, EyeShape eye, MouthShape mouth, int scale)
 {
     const PoseSpec &p = kPoses[pose];
     Figure f;
@@ -403,7 +396,7 @@ Canvas DrawRivetPose(int pose, EyeShape eye, MouthShape mouth)
     face.tilt = -std::atan2(d.x, d.y) * 180 / kPi;
     face.mouthY = kEyeY + length;
     face.centre = {e.x - Rotate({0, kEyeY}, face.tilt).x, e.y - Rotate({0, kEyeY}, face.tilt).y};
-    return Render(f);
+    return Render(f, scale);
 }
 
 }  // namespace art

@@ -12,8 +12,8 @@ namespace art {
 
 extern const uint8_t rivetPaletteRgb[16][3];
 
-Canvas DrawRivetWalkRight(int frame);
-Canvas DrawRivetTurnFromRight(int step);
-Canvas DrawRivetPose(int pose, EyeShape eye, MouthShape mouth);
+Canvas DrawRivetWalkRight(int frame, int scale);
+Canvas DrawRivetTurnFromRight(int step, int scale);
+Canvas DrawRivetPose(int pose, EyeShape eye, MouthShape mouth, int scale);
 
 }  // namespace art

@@ -754,7 +754,7 @@ static void PaintWhole(HWND window, HDC dc)
 // kills no timer and sends nothing; IsTumboPlaying answers as here.
 static void WorkerCall(CallReader &in)
 {
-    int entry = in.Byte() % 15;
+    int entry = in.Byte() % 17;
     HWND window = PickWindow(in);
     UINT timer = IDT_WALK + in.Byte() % 4;
     if (entry >= 12 && entry <= 13 && !engine.playWindow)
@@ -823,6 +823,12 @@ static void WorkerCall(CallReader &in)
         case 13:
             result = TumboLoadCharacterResource(NULL, "RIVET");
             break;
+        case 14:
+            result = TumboSetScale(window, 200);
+            break;
+        case 15:
+            result = TumboHitTest(window, record.x, record.y);
+            break;
         default:
             result = IsTumboPlaying();
             break;
@@ -832,7 +838,7 @@ static void WorkerCall(CallReader &in)
     boxCalls = savedBoxCalls;
     if (dc)
         ReleaseDC(window, dc);
-    if (entry == 14 ? result != here : result != 0)
+    if (entry == 16 ? result != here : result != 0)
         Fail("a call from another thread was not refused, or IsTumboPlaying answered otherwise");
     if (memcmp(before.data(), &engine, sizeof engine) != 0 ||
         memcmp(&record, &recordBefore, sizeof record) != 0)
@@ -849,8 +855,10 @@ static void WorkerCall(CallReader &in)
 
 // ---- the host's windows and paints ----
 
-// A call code 20 * action + 19 names the host's action (code 19 itself, the
-// action 0, asks IsTumboPlaying, as before); the bytes that follow are:
+// A call code 20 * action + 19 names the host's action; the bytes that follow are:
+//   0 (19)  what the host asks or sets of his size: a byte (below 64
+//           IsTumboPlaying; below 128 TumboSetScale: window, percentage;
+//           else TumboHitTest: window, point)
 //   1 (39)  a window: slot, width, height, kind (0 common context, 1 own,
 //           2 class; 4 set: a state follows, its parts and value)
 //   2 (59)  a state on a slot's own or class context: slot, parts, value
@@ -873,6 +881,34 @@ static void HostCall(int action, CallReader &in)
 {
     static WCHAR text[256 * 260 + 1];  // past the limit
     switch (action) {
+    case 0: {
+        uint8_t what = in.Byte();
+        if (what < 64) {
+            IsTumboPlaying();
+            break;
+        }
+        HWND window = PickWindow(in);
+        IsTumboPlaying();  // a play whose window is gone is dropped first
+        static std::vector<unsigned char> before(sizeof engine);
+        memcpy(before.data(), &engine, sizeof engine);
+        if (what < 128) {
+            static const int percents[] = {0, 49, 50, 100, 125, 150, 200, 300, 400, 401};
+            int percent = percents[in.Byte() % 10];
+            int result = TumboSetScale(window, percent);
+            if (result && model.inProgress)
+                Fail("a size was fixed during a play");
+            if (!result && memcmp(before.data(), &engine, sizeof engine) != 0)
+                Fail("a refused size changed the library's state");
+            break;
+        }
+        int x = in.Int(), y = in.Int();
+        int result = TumboHitTest(window, x, y);
+        if (result < 0 || result > 2 || (result && window != engine.playWindow))
+            Fail("a hit test answered what no point shows");
+        if (memcmp(before.data(), &engine, sizeof engine) != 0)
+            Fail("a hit test changed the library's state");
+        break;
+    }
     case 9: {
         bool wasInProgress = model.inProgress;
         HWND window = PickWindow(in);

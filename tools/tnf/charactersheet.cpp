@@ -1,9 +1,11 @@
-// charactersheet.cpp - the author's sheet of a character and the pack made
-// from it. The sheet is a grid of cells on paper: each picture of the pack at
+// charactersheet.cpp - the author's sheets of a character and the pack made
+// from them. A sheet is a grid of cells on paper: each picture of the pack at
 // its own size, named above in a small built-in lettering, with the eye and
 // mouth boxes of each pose marked on the paper beside the pose, so that the
-// paper can be written on freely and only the cells are ever read. The pack's
-// reader is the engine's own (pack.cpp).
+// paper can be written on freely and only the cells are ever read. The sheet
+// at 200 % is the same sheet with every cell and the spaces between them
+// twice the size; its lettering keeps its size. The pack's reader is the
+// engine's own (pack.cpp).
 #include "charactersheet.h"
 
 #include <string.h>
@@ -13,14 +15,14 @@
 
 #include "pack.h"
 
+// The sheet at 100 %; at another percent every length but the margin and the
+// bands of lettering is scaled.
 static const int MARGIN = 16;
 static const int COLUMN_PITCH = 146;  // a 130-pixel frame and the gap after it
 static const int TITLE_BAND = 24;
 static const int LABEL_BAND = 28;  // two lines of lettering and the marks under them
-static const int ROW_PITCH = LABEL_BAND + 130 + 12;
-static const int SHEET_WIDTH = MARGIN + 8 * COLUMN_PITCH;
-static const int LEGEND_TOP = TITLE_BAND + 4 * ROW_PITCH;
-static const int SHEET_HEIGHT = LEGEND_TOP + 28;
+static const int ROW_GAP = 12;
+static const int LEGEND_BAND = 28;
 
 static const uint32_t OPAQUE = 0xFF000000u;
 static const uint32_t PAPER = 0xF3EFE4;
@@ -42,6 +44,7 @@ struct Glyph {
 
 static const Glyph GLYPHS[] = {
     {'?', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04}},
+    {'%', {0x18, 0x19, 0x02, 0x04, 0x08, 0x13, 0x03}},
     {'\'', {0x04, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00}},
     {'(', {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}},
     {')', {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08}},
@@ -105,37 +108,67 @@ static const char *const FRAME_SHOWS[PACK_FRAME_COUNT] = {
     "POSE 1, FACING YOU",  "POSE 2, FACING YOU",  "POSE 3, FACING YOU",  "POSE 4, FACING YOU",
     "POSE 5, FACING YOU",  "POSE 6, FACING YOU",  "POSE 7, FACING YOU",  "POSE 8, FACING YOU"};
 
-static CellPlace PlaceOf(int index)
+// A length of the sheet at 100 %, at percent.
+static int Scaled(int length, int percent)
 {
-    static const int BUBBLE_X = MARGIN + 5 * COLUMN_PITCH - 30;
-    int rowTop = TITLE_BAND + LABEL_BAND;
-    if (index < 16)  // the two walks
-        return {MARGIN + index % 8 * COLUMN_PITCH, rowTop + index / 8 * ROW_PITCH,
-                FRAME_SHOWS[index]};
-    if (index < 20)  // the turns
-        return {MARGIN + (index - 16) * COLUMN_PITCH, rowTop + 2 * ROW_PITCH, FRAME_SHOWS[index]};
-    if (index < PACK_FRAME_COUNT)  // the poses
-        return {MARGIN + (index - 20) * COLUMN_PITCH, rowTop + 3 * ROW_PITCH, FRAME_SHOWS[index]};
-    if (index == PACK_SHEET)
-        return {MARGIN + 4 * COLUMN_PITCH + 14, rowTop + 2 * ROW_PITCH, "FACE CELLS"};
-    if (index == PACK_BUBBLE_LEFT)
-        return {BUBBLE_X, rowTop + 2 * ROW_PITCH, "TAIL LEFT, OPTIONAL"};
-    return {BUBBLE_X + 160 + 24, rowTop + 2 * ROW_PITCH, "TAIL RIGHT, OPTIONAL"};
+    return (length * percent + 50) / 100;
 }
 
-int SheetWidth(void)
+static int RowPitch(int percent)
 {
-    return SHEET_WIDTH;
+    return LABEL_BAND + Scaled(PACK_FRAME_SIZE + ROW_GAP, percent);
 }
 
-int SheetHeight(void)
+static int LegendTop(int percent)
 {
-    return SHEET_HEIGHT;
+    return TITLE_BAND + 4 * RowPitch(percent);
 }
 
-void SheetCell(int index, int *x, int *y)
+static CellPlace PlaceOf(int percent, int index)
 {
-    CellPlace place = PlaceOf(index);
+    static const int BUBBLE_X = 5 * COLUMN_PITCH - 30;
+    // across from the margin at 100 %, and the row
+    int across, row;
+    const char *shows = index < PACK_FRAME_COUNT ? FRAME_SHOWS[index] : "";
+    if (index < 16) {  // the two walks
+        across = index % 8 * COLUMN_PITCH;
+        row = index / 8;
+    } else if (index < 20) {  // the turns
+        across = (index - 16) * COLUMN_PITCH;
+        row = 2;
+    } else if (index < PACK_FRAME_COUNT) {  // the poses
+        across = (index - 20) * COLUMN_PITCH;
+        row = 3;
+    } else if (index == PACK_SHEET) {
+        across = 4 * COLUMN_PITCH + 14;
+        row = 2;
+        shows = "FACE CELLS";
+    } else if (index == PACK_BUBBLE_LEFT) {
+        across = BUBBLE_X;
+        row = 2;
+        shows = "TAIL LEFT, OPTIONAL";
+    } else {
+        across = BUBBLE_X + 160 + 24;
+        row = 2;
+        shows = "TAIL RIGHT, OPTIONAL";
+    }
+    return {MARGIN + Scaled(across, percent), TITLE_BAND + LABEL_BAND + row * RowPitch(percent),
+            shows};
+}
+
+int SheetWidth(int percent)
+{
+    return MARGIN + Scaled(8 * COLUMN_PITCH, percent);
+}
+
+int SheetHeight(int percent)
+{
+    return LegendTop(percent) + LEGEND_BAND;
+}
+
+void SheetCell(int percent, int index, int *x, int *y)
+{
+    CellPlace place = PlaceOf(percent, index);
     *x = place.x;
     *y = place.y;
 }
@@ -143,13 +176,14 @@ void SheetCell(int index, int *x, int *y)
 // ---- drawing the sheet ----
 
 struct Paper {
+    int width, height;
     std::vector<uint32_t> pixels;
 };
 
 static void Dot(Paper *paper, int x, int y, uint32_t colour)
 {
-    if (x >= 0 && y >= 0 && x < SHEET_WIDTH && y < SHEET_HEIGHT)
-        paper->pixels[(size_t)y * SHEET_WIDTH + x] = OPAQUE | colour;
+    if (x >= 0 && y >= 0 && x < paper->width && y < paper->height)
+        paper->pixels[(size_t)y * paper->width + x] = OPAQUE | colour;
 }
 
 static void Box(Paper *paper, int x, int y, int width, int height, uint32_t colour)
@@ -187,40 +221,50 @@ static void Letter(Paper *paper, int x, int y, const std::string &text, uint32_t
 
 // The eye and mouth boxes of a pose, as bars on the paper above the cell and
 // to its left, each as long as its box.
-static void MarkFaceCells(Paper *paper, int pose, int x, int y)
+static void MarkFaceCells(Paper *paper, int percent, int pose, int x, int y)
 {
     const struct {
         PackPoint at;
         int away;
         uint32_t colour;
     } marks[] = {{FACE_EYE_CELLS[pose], 4, EYE_MARK}, {FACE_MOUTH_CELLS[pose], 7, MOUTH_MARK}};
+    int size = Scaled(FACE_CELL_SIZE, percent);
     for (const auto &mark : marks) {
-        Box(paper, x + mark.at.x, y - mark.away, FACE_CELL_SIZE, 2, mark.colour);
-        Box(paper, x - mark.away, y + mark.at.y, 2, FACE_CELL_SIZE, mark.colour);
+        Box(paper, x + Scaled(mark.at.x, percent), y - mark.away, size, 2, mark.colour);
+        Box(paper, x - mark.away, y + Scaled(mark.at.y, percent), 2, size, mark.colour);
     }
 }
 
-// Column letters above the expression sheet and pose numbers to its left.
-static void LabelFaceCells(Paper *paper, int x, int y)
+// Column letters above the expression sheet and pose numbers to its left,
+// each in the middle of its cells.
+static void LabelFaceCells(Paper *paper, int percent, int x, int y)
 {
     static const char COLUMNS[] = "COABR";
+    int pitch = Scaled(FACE_CELL_PITCH, percent), size = Scaled(FACE_CELL_SIZE, percent);
     for (int column = 0; column < FACE_SHAPES; column++)
-        Letter(paper, x + FACE_CELL_PITCH * column + 3, y - 9, std::string(1, COLUMNS[column]),
-               INK);
+        Letter(paper, x + pitch * column + (size - 4) / 2, y - 9,
+               std::string(1, COLUMNS[column]), INK);
     for (int pose = 0; pose < POSE_COUNT; pose++)
-        Letter(paper, x - 8, y + FACE_CELL_PITCH * pose + 2, std::string(1, (char)('1' + pose)),
-               INK);
+        Letter(paper, x - 8, y + pitch * pose + (size - 6) / 2,
+               std::string(1, (char)('1' + pose)), INK);
 }
 
-std::vector<uint32_t> DrawSheet(const Character &character)
+std::vector<uint32_t> DrawSheet(const Character &character, int percent)
 {
     Paper paper;
-    paper.pixels.assign((size_t)SHEET_WIDTH * SHEET_HEIGHT, OPAQUE | PAPER);
-    Letter(&paper, MARGIN, 9, "CHARACTER SHEET: " + character.name, INK);
+    paper.width = SheetWidth(percent);
+    paper.height = SheetHeight(percent);
+    paper.pixels.assign((size_t)paper.width * paper.height, OPAQUE | PAPER);
+    const std::vector<CharacterPicture> &pictures =
+        percent == 100 ? character.pictures : character.large;
+    std::string title = "CHARACTER SHEET";
+    if (percent != 100)
+        title += " AT " + std::to_string(percent) + " %";
+    Letter(&paper, MARGIN, 9, title + ": " + character.name, INK);
     for (int index = 0; index < PACK_MAX_PICTURES; index++) {
-        CellPlace place = PlaceOf(index);
+        CellPlace place = PlaceOf(percent, index);
         int width, height;
-        PackPictureSize(index, &width, &height);
+        PackPictureSizeAt(index, percent, &width, &height);
         Letter(&paper, place.x, place.y - LABEL_BAND + 2, PackPictureName(index), INK);
         Letter(&paper, place.x, place.y - LABEL_BAND + 11, place.shows, INK);
         // the cell's edge on the paper just outside it
@@ -229,24 +273,23 @@ std::vector<uint32_t> DrawSheet(const Character &character)
         Box(&paper, place.x - 1, place.y, 1, height, CELL_EDGE);
         Box(&paper, place.x + width, place.y, 1, height, CELL_EDGE);
         if (index >= 20 && index < PACK_FRAME_COUNT)
-            MarkFaceCells(&paper, index - 20, place.x, place.y);
+            MarkFaceCells(&paper, percent, index - 20, place.x, place.y);
         if (index == PACK_SHEET)
-            LabelFaceCells(&paper, place.x, place.y);
-        const CharacterPicture *picture =
-            index < (int)character.pictures.size() ? &character.pictures[index] : NULL;
+            LabelFaceCells(&paper, percent, place.x, place.y);
+        const CharacterPicture *picture = index < (int)pictures.size() ? &pictures[index] : NULL;
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++) {
                 uint32_t colour = picture ? picture->pixels[(size_t)y * width + x] & 0xFFFFFF : 0;
                 // black is transparent: see-through on the sheet too
-                paper.pixels[(size_t)(place.y + y) * SHEET_WIDTH + place.x + x] =
+                paper.pixels[(size_t)(place.y + y) * paper.width + place.x + x] =
                     colour ? OPAQUE | colour : 0;
             }
     }
-    Letter(&paper, MARGIN, LEGEND_TOP,
+    Letter(&paper, MARGIN, LegendTop(percent),
            "ONLY THE CELLS ARE PACKED. BLACK OR TRANSPARENT PIXELS ARE SEE-THROUGH. THE FACE CELLS: "
            "C EYE CLOSED, O EYE OPEN, A B MOUTH OPEN, R MOUTH AT REST",
            INK);
-    Letter(&paper, MARGIN, LEGEND_TOP + 10,
+    Letter(&paper, MARGIN, LegendTop(percent) + 10,
            "BESIDE EACH POSE: WHERE THE LIBRARY DRAWS THE EYE CELL (BLUE) AND THE MOUTH CELL (RED). "
            "THE O AND R CELLS SHOULD MATCH THE POSE THERE.",
            INK);
@@ -257,7 +300,7 @@ std::vector<uint32_t> DrawSheet(const Character &character)
 
 static std::string CellName(int index)
 {
-    return std::string("cell ") + PackPictureName(index) + " (" + PlaceOf(index).shows + ")";
+    return std::string("cell ") + PackPictureName(index) + " (" + PlaceOf(100, index).shows + ")";
 }
 
 static bool IsEmpty(const CharacterPicture &picture)
@@ -268,24 +311,35 @@ static bool IsEmpty(const CharacterPicture &picture)
     return true;
 }
 
-bool ReadSheet(int width, int height, const uint32_t *pixels, std::vector<CharacterPicture> *pictures,
-               std::string *refusal)
+static std::string SizeOf(int width, int height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+bool ReadSheet(int percent, int width, int height, const uint32_t *pixels,
+               std::vector<CharacterPicture> *pictures, std::string *refusal)
 {
     pictures->clear();
-    if (width != SHEET_WIDTH || height != SHEET_HEIGHT) {
-        *refusal = "the sheet is " + std::to_string(width) + " x " + std::to_string(height) +
-                   " pixels, not " + std::to_string(SHEET_WIDTH) + " x " +
-                   std::to_string(SHEET_HEIGHT) + " (start from tnf character template)";
+    if (width != SheetWidth(percent) || height != SheetHeight(percent)) {
+        // the other set's sheet, given in the place of this one, is told so
+        int other = percent == 100 ? PACK_LARGE_PERCENT : 100;
+        std::string otherSheet;
+        if (width == SheetWidth(other) && height == SheetHeight(other))
+            otherSheet = ", the size of the sheet at " + std::to_string(other) + " %";
+        *refusal = "the sheet is " + SizeOf(width, height) + " pixels" + otherSheet + ", not " +
+                   SizeOf(SheetWidth(percent), SheetHeight(percent)) +
+                   " (start from tnf character template" +
+                   (percent == 100 ? "" : " --scale " + std::to_string(percent)) + ")";
         return false;
     }
     for (int index = 0; index < PACK_MAX_PICTURES; index++) {
-        CellPlace place = PlaceOf(index);
+        CellPlace place = PlaceOf(percent, index);
         CharacterPicture picture;
-        PackPictureSize(index, &picture.width, &picture.height);
+        PackPictureSizeAt(index, percent, &picture.width, &picture.height);
         picture.pixels.resize((size_t)picture.width * picture.height);
         for (int y = 0; y < picture.height; y++)
             for (int x = 0; x < picture.width; x++) {
-                uint32_t pixel = pixels[(size_t)(place.y + y) * SHEET_WIDTH + place.x + x];
+                uint32_t pixel = pixels[(size_t)(place.y + y) * width + place.x + x];
                 // a transparent pixel is the transparent colour
                 picture.pixels[(size_t)y * picture.width + x] =
                     pixel >> 24 < 128 ? 0 : pixel & 0xFFFFFF;
@@ -315,6 +369,10 @@ std::vector<std::string> FaceCellWarnings(const std::vector<CharacterPicture> &p
 {
     std::vector<std::string> warnings;
     const CharacterPicture &sheet = pictures[PACK_SHEET];
+    // the set the pictures are of, told by their size
+    int percent = pictures[0].width * 100 / PACK_FRAME_SIZE;
+    int size = Scaled(FACE_CELL_SIZE, percent), pitch = Scaled(FACE_CELL_PITCH, percent);
+    std::string set = percent == 100 ? "" : " at " + std::to_string(percent) + " %";
     for (int pose = 0; pose < POSE_COUNT; pose++) {
         const CharacterPicture &picture = pictures[20 + pose];
         const struct {
@@ -324,22 +382,21 @@ std::vector<std::string> FaceCellWarnings(const std::vector<CharacterPicture> &p
         } cells[] = {{SHEET_EYE_OPEN_COLUMN, FACE_EYE_CELLS[pose], "open-eye cell (O)"},
                      {SHEET_MOUTH_REST_COLUMN, FACE_MOUTH_CELLS[pose], "resting-mouth cell (R)"}};
         for (const auto &cell : cells) {
+            PackPoint at = {Scaled(cell.at.x, percent), Scaled(cell.at.y, percent)};
             int differ = 0;
-            for (int y = 0; y < FACE_CELL_SIZE; y++)
-                for (int x = 0; x < FACE_CELL_SIZE; x++) {
-                    uint32_t drawn = sheet.pixels[(size_t)(pose * FACE_CELL_PITCH + y) * sheet.width +
-                                                  cell.column * FACE_CELL_PITCH + x];
-                    uint32_t own =
-                        picture.pixels[(size_t)(cell.at.y + y) * picture.width + cell.at.x + x];
+            for (int y = 0; y < size; y++)
+                for (int x = 0; x < size; x++) {
+                    uint32_t drawn = sheet.pixels[(size_t)(pose * pitch + y) * sheet.width +
+                                                  cell.column * pitch + x];
+                    uint32_t own = picture.pixels[(size_t)(at.y + y) * picture.width + at.x + x];
                     differ += drawn != own;
                 }
             if (differ)
                 warnings.push_back("pose " + std::to_string(pose + 1) + " (" +
-                                   PackPictureName(20 + pose) + "): the " + cell.what +
-                                   " of expresns differs in " + std::to_string(differ) +
-                                   " pixels from the pose's own at " + std::to_string(cell.at.x) +
-                                   ", " + std::to_string(cell.at.y) +
-                                   ", where the library draws it");
+                                   PackPictureName(20 + pose) + set + "): the " + cell.what +
+                                   " of expresns" + set + " differs in " + std::to_string(differ) +
+                                   " pixels from the pose's own at " + std::to_string(at.x) +
+                                   ", " + std::to_string(at.y) + ", where the library draws it");
         }
     }
     return warnings;
@@ -442,15 +499,21 @@ std::vector<unsigned char> EncodePicture(const CharacterPicture &picture)
 
 std::vector<unsigned char> EncodePack(const Character &character)
 {
-    size_t count = character.pictures.size();
+    // the large set after the other, in the same order
+    std::vector<const CharacterPicture *> pictures;
+    for (const CharacterPicture &picture : character.pictures)
+        pictures.push_back(&picture);
+    for (const CharacterPicture &picture : character.large)
+        pictures.push_back(&picture);
+    size_t count = pictures.size();
     std::vector<unsigned char> pack(PACK_HEADER_SIZE + PACK_ENTRY_SIZE * count, 0);
     memcpy(pack.data(), PACK_MAGIC, sizeof PACK_MAGIC);
-    Set32(&pack, 8, PACK_VERSION);
+    Set32(&pack, 8, character.large.empty() ? PACK_VERSION : PACK_VERSION_LARGE);
     Set32(&pack, 12, (uint32_t)count);
     memcpy(pack.data() + PACK_NAME_OFFSET, character.name.data(),
            std::min(character.name.size(), (size_t)CHARACTER_NAME_SIZE - 1));
     for (size_t i = 0; i < count; i++) {
-        std::vector<unsigned char> picture = EncodePicture(character.pictures[i]);
+        std::vector<unsigned char> picture = EncodePicture(*pictures[i]);
         Set32(&pack, PACK_HEADER_SIZE + PACK_ENTRY_SIZE * i, (uint32_t)pack.size());
         Set32(&pack, PACK_HEADER_SIZE + PACK_ENTRY_SIZE * i + 4, (uint32_t)picture.size());
         pack.insert(pack.end(), picture.begin(), picture.end());
@@ -472,15 +535,18 @@ bool DecodePack(const unsigned char *bytes, size_t size, Character *character, s
     }
     character->name = contents.name;
     character->pictures.clear();
-    for (int i = 0; i < contents.pictureCount; i++) {
-        const PackPicture &checked = contents.pictures[i];
+    character->large.clear();
+    for (int i = 0; i < contents.pictureCount + contents.largeCount; i++) {
+        bool large = i >= contents.pictureCount;
+        const PackPicture &checked =
+            large ? contents.large[i - contents.pictureCount] : contents.pictures[i];
         CharacterPicture picture;
         picture.width = checked.width;
         picture.height = checked.height;
         picture.pixels.resize((size_t)checked.width * checked.height);
         for (int y = 0; y < checked.height; y++)
             PackRow(&checked, y, &picture.pixels[(size_t)y * checked.width]);
-        character->pictures.push_back(picture);
+        (large ? character->large : character->pictures).push_back(picture);
     }
     return true;
 }

@@ -1,8 +1,8 @@
-// charactertool.cpp - tnf character: the sheet an author paints
-// (charactersheet.cpp) read from and written to PNG files (pngimage.cpp),
-// and packs read and written whole. An output is written beside its name and
-// renamed into place only when it is whole, so a refusal, a failure or a
-// signal leaves none behind (scratch.cpp). The built-in Tumbo comes from the
+// charactertool.cpp - tnf character: the sheets an author paints
+// (charactersheet.cpp), at 100 % and at 200 %, read from and written to PNG
+// files (pngimage.cpp), and packs read and written whole. An output is
+// written beside its name and renamed into place only when it is whole, so a
+// refusal, a failure or a signal leaves none behind (scratch.cpp). The built-in Tumbo comes from the
 // engine's pictures embedded in the tool.
 #include "charactertool.h"
 
@@ -26,10 +26,10 @@ static const int EXIT_REFUSED = 1;
 static const int EXIT_UNUSABLE = 2;
 
 static const char USAGE[] =
-    "usage: tnf character template OUT.png\n"
-    "       tnf character pack SHEET.png OUT.tch --name NAME\n"
-    "       tnf character unpack PACK.tch OUT.png\n"
-    "       tnf character check PACK.tch\n";
+    "usage: tnf character template OUT.png [--scale 200]\n"
+    "       tnf character pack SHEET.png OUT.tch --name NAME [--large SHEET200.png]\n"
+    "       tnf character unpack PACK.tch OUT.png [--scale 200]\n"
+    "       tnf character check PACK.tch [--scale 200]\n";
 
 // A built-in picture as the resource holds it, cut to the bytes its header
 // promises.
@@ -50,16 +50,21 @@ static std::vector<unsigned char> BuiltInPicture(const char *name)
     return dib;
 }
 
-// The built-in Tumbo with his own bubbles, read as a pack of his pictures.
-static bool BuiltInCharacter(Character *character, std::string *error)
+// The built-in Tumbo with his own bubbles, read as a pack of his pictures;
+// with his pictures at 200 % too when large.
+static bool BuiltInCharacter(bool large, Character *character, std::string *error)
 {
-    std::vector<unsigned char> pack(PACK_HEADER_SIZE + PACK_ENTRY_SIZE * PACK_MAX_PICTURES, 0);
+    int count = large ? 2 * PACK_MAX_PICTURES : PACK_MAX_PICTURES;
+    std::vector<unsigned char> pack(PACK_HEADER_SIZE + PACK_ENTRY_SIZE * count, 0);
     memcpy(pack.data(), PACK_MAGIC, sizeof PACK_MAGIC);
-    pack[8] = (unsigned char)PACK_VERSION;
-    pack[12] = (unsigned char)PACK_MAX_PICTURES;
+    pack[8] = (unsigned char)(large ? PACK_VERSION_LARGE : PACK_VERSION);
+    pack[12] = (unsigned char)count;
     memcpy(pack.data() + PACK_NAME_OFFSET, "Tumbo", 5);
-    for (int i = 0; i < PACK_MAX_PICTURES; i++) {
-        std::vector<unsigned char> picture = BuiltInPicture(PackPictureName(i));
+    for (int i = 0; i < count; i++) {
+        std::string name = PackPictureName(i % PACK_MAX_PICTURES);
+        if (i >= PACK_MAX_PICTURES)
+            name += "_" + std::to_string(PACK_LARGE_PERCENT);
+        std::vector<unsigned char> picture = BuiltInPicture(name.c_str());
         size_t entry = PACK_HEADER_SIZE + PACK_ENTRY_SIZE * i;
         for (int b = 0; b < 4; b++) {
             pack[entry + b] = (unsigned char)(pack.size() >> (8 * b));
@@ -75,12 +80,13 @@ static bool BuiltInCharacter(Character *character, std::string *error)
     return true;
 }
 
-static int WriteSheet(const Character &character, const std::string &path)
+static int WriteSheet(const Character &character, int percent, const std::string &path)
 {
-    std::vector<uint32_t> sheet = DrawSheet(character);
+    std::vector<uint32_t> sheet = DrawSheet(character, percent);
     std::string error;
     auto write = [&](const std::string &scratch, std::string *failure) {
-        return WritePng(scratch, SheetWidth(), SheetHeight(), sheet.data(), true, failure);
+        return WritePng(scratch, SheetWidth(percent), SheetHeight(percent), sheet.data(), true,
+                        failure);
     };
     if (!WriteThroughScratch(path, write, &error)) {
         fprintf(stderr, "tnf: %s\n", error.c_str());
@@ -133,28 +139,51 @@ static int ReadPack(const std::string &path, Character *character)
     return 0;
 }
 
-static int PackSheet(const std::string &sheetPath, const std::string &outPath,
-                     const std::string &name)
+// The pictures of a sheet file at percent, its warnings told; the exit
+// status when they cannot be had.
+static int ReadSheetFile(const std::string &path, int percent,
+                         std::vector<CharacterPicture> *pictures)
+{
+    std::string error;
+    PngPicture sheet;
+    // room for a sheet twice the size, to say how large a wrong one is
+    if (!ReadPng(path, 4 * (size_t)SheetWidth(percent) * SheetHeight(percent), &sheet, &error)) {
+        fprintf(stderr, "tnf: cannot read %s: %s\n", path.c_str(), error.c_str());
+        return EXIT_UNUSABLE;
+    }
+    if (!ReadSheet(percent, sheet.width, sheet.height, sheet.pixels.data(), pictures, &error)) {
+        fprintf(stderr, "tnf: %s: %s\n", path.c_str(), error.c_str());
+        return EXIT_REFUSED;
+    }
+    for (const std::string &warning : FaceCellWarnings(*pictures))
+        fprintf(stderr, "tnf: %s: warning: %s\n", path.c_str(), warning.c_str());
+    return 0;
+}
+
+static int PackSheet(const std::string &sheetPath, const std::string &largePath,
+                     const std::string &outPath, const std::string &name)
 {
     std::string error;
     if (!CheckCharacterName(name, &error)) {
         fprintf(stderr, "tnf: %s\n", error.c_str());
         return EXIT_UNUSABLE;
     }
-    PngPicture sheet;
-    // room for a sheet twice the size, to say how large a wrong one is
-    if (!ReadPng(sheetPath, 4 * (size_t)SheetWidth() * SheetHeight(), &sheet, &error)) {
-        fprintf(stderr, "tnf: cannot read %s: %s\n", sheetPath.c_str(), error.c_str());
-        return EXIT_UNUSABLE;
-    }
     Character character;
     character.name = name;
-    if (!ReadSheet(sheet.width, sheet.height, sheet.pixels.data(), &character.pictures, &error)) {
-        fprintf(stderr, "tnf: %s: %s\n", sheetPath.c_str(), error.c_str());
+    int status = ReadSheetFile(sheetPath, 100, &character.pictures);
+    if (status == 0 && !largePath.empty())
+        status = ReadSheetFile(largePath, PACK_LARGE_PERCENT, &character.large);
+    if (status != 0)
+        return status;
+    if (!largePath.empty() && character.large.size() != character.pictures.size()) {
+        bool largeDrawn = character.large.size() > character.pictures.size();
+        fprintf(stderr,
+                "tnf: %s: its bubbles are %s, but those of %s are %s: draw them on both sheets, "
+                "or on neither for the library's own\n",
+                largePath.c_str(), largeDrawn ? "drawn" : "empty", sheetPath.c_str(),
+                largeDrawn ? "empty" : "drawn");
         return EXIT_REFUSED;
     }
-    for (const std::string &warning : FaceCellWarnings(character.pictures))
-        fprintf(stderr, "tnf: %s: warning: %s\n", sheetPath.c_str(), warning.c_str());
     std::vector<unsigned char> pack = EncodePack(character);
     auto write = [&](const std::string &scratch, std::string *failure) {
         return WriteBytes(scratch, pack, failure);
@@ -166,34 +195,59 @@ static int PackSheet(const std::string &sheetPath, const std::string &outPath,
     return 0;
 }
 
-static int CheckPack(const std::string &path)
+// A pack file's character, one with pictures at 200 % when large; the exit
+// status when it cannot be had.
+static int ReadPackAt(const std::string &path, bool large, Character *character)
+{
+    int status = ReadPack(path, character);
+    if (status == 0 && large && character->large.empty()) {
+        fprintf(stderr, "tnf: %s: it holds no pictures at %d %%\n", path.c_str(),
+                PACK_LARGE_PERCENT);
+        status = EXIT_REFUSED;
+    }
+    return status;
+}
+
+static int CheckPack(const std::string &path, bool large)
 {
     Character character;
-    int status = ReadPack(path, &character);
+    int status = ReadPackAt(path, large, &character);
     if (status != 0)
         return status;
     bool ownBubbles = character.pictures.size() == (size_t)PACK_MAX_PICTURES;
-    printf("%s: %s, %d pictures (%s)\n", path.c_str(), character.name.c_str(),
+    std::string largeSet;
+    if (!character.large.empty())
+        largeSet = " and the same " + std::to_string(character.large.size()) + " at " +
+                   std::to_string(PACK_LARGE_PERCENT) + " %";
+    printf("%s: %s, %d pictures (%s)%s\n", path.c_str(), character.name.c_str(),
            (int)character.pictures.size(),
-           ownBubbles ? "its own bubbles" : "the library's bubbles");
-    for (const std::string &warning : FaceCellWarnings(character.pictures))
-        printf("%s: warning: %s\n", path.c_str(), warning.c_str());
+           ownBubbles ? "its own bubbles" : "the library's bubbles", largeSet.c_str());
+    for (const std::vector<CharacterPicture> *pictures : {&character.pictures, &character.large})
+        if (!pictures->empty())
+            for (const std::string &warning : FaceCellWarnings(*pictures))
+                printf("%s: warning: %s\n", path.c_str(), warning.c_str());
     return 0;
 }
 
 int CharacterCommand(int argc, char **argv)
 {
     std::vector<std::string> names;
-    std::string name;
+    std::string name, largePath, scale;
     bool named = false;
     for (int i = 0; i < argc; i++) {
+        bool valued = strcmp(argv[i], "--name") == 0 || strcmp(argv[i], "--large") == 0 ||
+                      strcmp(argv[i], "--scale") == 0;
+        if (valued && i + 1 >= argc) {
+            fprintf(stderr, "tnf: %s needs a value\n%s", argv[i], USAGE);
+            return EXIT_UNUSABLE;
+        }
         if (strcmp(argv[i], "--name") == 0) {
-            if (i + 1 >= argc) {
-                fprintf(stderr, "tnf: --name needs a value\n%s", USAGE);
-                return EXIT_UNUSABLE;
-            }
             name = argv[++i];
             named = true;
+        } else if (strcmp(argv[i], "--large") == 0) {
+            largePath = argv[++i];
+        } else if (strcmp(argv[i], "--scale") == 0) {
+            scale = argv[++i];
         } else if (strncmp(argv[i], "--", 2) == 0) {
             fprintf(stderr, "tnf: unknown option %s\n%s", argv[i], USAGE);
             return EXIT_UNUSABLE;
@@ -205,25 +259,34 @@ int CharacterCommand(int argc, char **argv)
     size_t operands = command == "pack" || command == "unpack" ? 3 : 2;
     bool known = command == "template" || command == "pack" || command == "unpack" ||
                  command == "check";
-    if (!known || names.size() != operands || named != (command == "pack")) {
+    // pack reads both sheets at once; the others work on one, at a scale
+    bool optionsFit = command == "pack" ? scale.empty() : largePath.empty();
+    if (!known || names.size() != operands || named != (command == "pack") || !optionsFit) {
         fputs(USAGE, stderr);
         return EXIT_UNUSABLE;
     }
+    if (!scale.empty() && scale != "100" && scale != std::to_string(PACK_LARGE_PERCENT)) {
+        fprintf(stderr, "tnf: --scale is 100 or %d, not %s\n%s", PACK_LARGE_PERCENT,
+                scale.c_str(), USAGE);
+        return EXIT_UNUSABLE;
+    }
+    bool large = !scale.empty() && scale != "100";
+    int percent = large ? PACK_LARGE_PERCENT : 100;
     Character character;
     std::string error;
     if (command == "template") {
-        if (!BuiltInCharacter(&character, &error)) {
+        if (!BuiltInCharacter(large, &character, &error)) {
             fprintf(stderr, "tnf: %s\n", error.c_str());
             return EXIT_UNUSABLE;
         }
-        return WriteSheet(character, names[1]);
+        return WriteSheet(character, percent, names[1]);
     }
     if (command == "pack")
-        return PackSheet(names[1], names[2], name);
+        return PackSheet(names[1], largePath, names[2], name);
     if (command == "check")
-        return CheckPack(names[1]);
-    int status = ReadPack(names[1], &character);
-    return status != 0 ? status : WriteSheet(character, names[2]);
+        return CheckPack(names[1], large);
+    int status = ReadPackAt(names[1], large, &character);
+    return status != 0 ? status : WriteSheet(character, percent, names[2]);
 }
 
 bool UsePreviewCharacter(const std::string &path, std::string *error)

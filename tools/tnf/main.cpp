@@ -31,8 +31,10 @@ static int Usage(void)
         "       tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
         "                   [--character PACK.tch] [--scale PERCENT]\n"
         "       tnf preview TOON OUT.png --at SECONDS [same options]\n"
-        "       tnf character template OUT.png | tnf character pack SHEET.png OUT.tch --name NAME\n"
-        "       tnf character unpack PACK.tch OUT.png | tnf character check PACK.tch\n"
+        "       tnf character template OUT.png [--scale 200]\n"
+        "       tnf character pack SHEET.png OUT.tch --name NAME [--large SHEET200.png]\n"
+        "       tnf character unpack PACK.tch OUT.png [--scale 200]\n"
+        "       tnf character check PACK.tch [--scale 200]\n"
         "       tnf --help | tnf --version\n",
         stderr);
     return EXIT_UNUSABLE;
