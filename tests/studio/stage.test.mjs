@@ -140,8 +140,16 @@ test('a size from the link and from the select is tnf preview --scale; kept in t
   await page.reload();
   await chosen(150);
 
-  // grabbed at his point and moved 60 of the stage's pixels right, 30 up:
-  // two thirds of that in the design
+  // the screen's own, at a pixel ratio of 1: the stage as it always was
+  await page.selectOption('#size', '0');
+  await chosen(100);
+  await inAddress(0);
+  assertSamePixels(await stagePixels(page), previewStill(file, seconds), 'the screen\'s 100 %');
+
+  // at 150 % again, grabbed at his point and moved 60 of the stage's pixels
+  // right, 30 up: two thirds of that in the design
+  await page.selectOption('#size', '150');
+  await chosen(150);
   const box = await page.$eval('#stage', (c) => {
     const r = c.getBoundingClientRect();
     return { x: r.x, y: r.y, scale: r.width / c.width };
@@ -154,15 +162,6 @@ test('a size from the link and from the select is tnf preview --scale; kept in t
   await page.waitForFunction(() => !/at 160 150/.test(document.querySelectorAll('.cm-line')[3].textContent));
   const [x, y] = (await page.evaluate(() => document.querySelectorAll('.cm-line')[3].textContent.trim())).split(' ').slice(1).map(Number);
   assert.ok(Math.abs(x - 200) <= 1 && Math.abs(y - 130) <= 1, `at ${x} ${y}`);
-  await page.click('.cm-content');
-  await page.keyboard.press('Control+z');
-  await page.waitForFunction(() => /at 160 150/.test(document.querySelectorAll('.cm-line')[3].textContent));
-
-  // the screen's own, at a pixel ratio of 1: the stage as it always was
-  await page.selectOption('#size', '0');
-  await chosen(100);
-  await inAddress(0);
-  assertSamePixels(await stagePixels(page), previewStill(file, seconds), 'the screen\'s 100 %');
   await page.close();
 });
 
