@@ -7,9 +7,9 @@
 // resource, or a pack the user opens, through the library's own loads) as
 // its stage opens, since the library loads none while a play is on, and
 // the scale the page gives: the window then is the design size at it, and
-// he is drawn at it, as tnf preview --scale plays. The
-// results of the last call are kept here for it to read. Texts go both ways
-// as UTF-8, structured results as JSON.
+// he is drawn at it, as tnf preview --scale plays. The results of the last
+// call are kept here for it to read. Texts go both ways as UTF-8,
+// structured results as JSON.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -35,6 +35,8 @@ static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them
 static const int LARGEST_SIZE = 4096;
 static const int64_t LONGEST_SURVEY = TOON_TIME_LINE_LONGEST;  // milliseconds of play
 static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;  // a window the bubble fits in
+// The scales the baked face table holds the bubble's font at, smallest first.
+static const int SCALES[] = {100, 125, 150, 200, 250, 300};
 // Static data placed below 64 KiB would read as integer resource names.
 static const uintptr_t LOWEST_DATA = 65536;
 
@@ -59,6 +61,7 @@ struct Studio {
     std::string characterPath;  // of the pack file
     std::string refusal;        // why the last character or background chosen was refused
     int scale = 100;            // his size on the stage, percent of his pictures' own
+    int playScale = 100;        // the scale of the play on the stage
     bool stageOpen;
     bool going;
     bool surveying;  // the play on the stage is the survey's
@@ -167,27 +170,45 @@ static void CloseStudioStage(void)
     studio.surveying = false;
 }
 
-// A length in pixels at 100 % at the stage's scale, rounded half up.
-static int AtScale(int length)
+// A length in pixels at 100 % at a scale, rounded half up.
+static int AtScale(int length, int scale)
 {
-    return (int)(((int64_t)length * studio.scale + 50) / 100);
+    return (int)(((int64_t)length * scale + 50) / 100);
 }
 
-// Opens the stage at the toon's design size at the scale and starts its
+// The scale a toon of the design size plays at: the one given, or where the
+// design size at it is past what the stage shows, the largest of SCALES at
+// which it is not (100 %, where every design size the stage takes fits).
+static int FittingScale(int width, int height)
+{
+    int scale = studio.scale;
+    for (int i = (int)(sizeof SCALES / sizeof SCALES[0]) - 1;
+         i >= 0 && (AtScale(width, scale) > LARGEST_SIZE || AtScale(height, scale) > LARGEST_SIZE);
+         i--) {
+        if (SCALES[i] < scale)
+            scale = SCALES[i];
+    }
+    return scale;
+}
+
+// Opens the stage at the toon's design size at its scale and starts its
 // play, the window as painted before it in view.
 static bool StartPlay(void)
 {
     CloseStudioStage();
     const ToonBytes &toon = studio.playing;
     int designWidth = toon[88] | toon[89] << 8, designHeight = toon[90] | toon[91] << 8;
-    int width = AtScale(designWidth), height = AtScale(designHeight);
-    if (designWidth < 1 || designHeight < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
+    if (designWidth < 1 || designHeight < 1 || designWidth > LARGEST_SIZE ||
+        designHeight > LARGEST_SIZE)
         return false;
+    int scale = FittingScale(designWidth, designHeight);
+    int width = AtScale(designWidth, scale), height = AtScale(designHeight, scale);
     std::string error;
     if (!OpenStage(width, height, studio.background, &error))
         return false;
     studio.stageOpen = true;
-    if (!ScaleStage(studio.scale) || !UseCharacter(studio.characterKind, studio.characterPath)) {
+    studio.playScale = scale;
+    if (!ScaleStage(scale) || !UseCharacter(studio.characterKind, studio.characterPath)) {
         CloseStudioStage();
         return false;
     }
@@ -584,7 +605,9 @@ int StudioSetCharacter(int kind, const unsigned char *bytes, int size, const cha
 }
 
 // His size in the plays that start from now, percent of his pictures' own
-// (50..400), the window the design size at it. Returns 1, or 0 for a
+// (50..400), the window the design size at it; a toon whose design size at
+// it is past 4096 either way plays at the largest of SCALES at which it is
+// not. Returns 1, or 0 for a
 // percentage the engine does not take. The play on the stage ends: the page
 // starts it again.
 int StudioSetScale(int percent)
@@ -594,6 +617,13 @@ int StudioSetScale(int percent)
     CloseStudioStage();
     studio.scale = percent;
     return 1;
+}
+
+// The scale of the play on the stage: the one StudioSetScale gave, or a
+// smaller one for a toon too large at it.
+int StudioScale(void)
+{
+    return studio.playScale;
 }
 
 const char *StudioRefusal(void)

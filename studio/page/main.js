@@ -6,7 +6,7 @@ import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword, undoEdit, redoEdit } from './editor.js';
-import { initStage, showToon, togglePlay, seekTo, seekInSlices, stepTime, stepFrame, seekDone, stageScale, useScale } from './stage.js';
+import { initStage, showToon, togglePlay, seekTo, seekInSlices, stepTime, stepFrame, seekDone, useScale } from './stage.js';
 import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, addressAsked, linkTo, linkLeavesOut } from './address.js';
 import { openTab, keptWorks, lookOf, startWork, keepWork, storageRefused, pruneWorks, bindRecent } from './recent.js';
@@ -98,16 +98,12 @@ async function showCompiled(script, result, startAt) {
     if (refusedBefore) playAgain();
     return true;
   }
-  // the stage is the toon's design size at the scale: a toon without one has
-  // no stage; one with it that a player refuses has the findings to say why
+  // the stage is the toon's design size: a toon without one has no stage;
+  // one with it that a player refuses has the findings to say why
   const width = bytes[88] | bytes[89] << 8, height = bytes[90] | bytes[91] << 8;
-  const scale = stageScale();
-  const atScale = (length) => Math.floor((length * scale + 50) / 100);
   const sized = width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
-  const fits = atScale(width) <= 4096 && atScale(height) <= 4096;
-  statusLine().textContent = !sized ? 'The stage cannot play this toon: its design size must be 1 to 4096 each way.'
-    : !fits ? `The stage cannot play this toon at ${scale} %: its design size at it must be at most 4096 each way.`
-      : 'The stage cannot play this toon: a player refuses it, as the findings say.';
+  statusLine().textContent = sized ? 'The stage cannot play this toon: a player refuses it, as the findings say.'
+    : 'The stage cannot play this toon: its design size must be 1 to 4096 each way.';
   // the play before, again where it was
   if (state.toon) {
     changeState({ behind: true });

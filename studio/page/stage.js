@@ -7,10 +7,11 @@
 // real time on the virtual clock, with the buttons that start, pause and
 // stop it and the scrubber that seeks in it. The canvas carries the play's
 // state in data-state, the zoom shown in data-zoom, in data-frames whether
-// the time line has its toon's frames yet and in data-scale the scale it
-// shows the play at; the first frame drawn, each seek and each new toon
-// shown leave performance entries (tumbo-first-frame, tumbo-seek,
-// tumbo-toon-shown) for the figures.
+// the time line has its toon's frames yet and in data-scale the scale of
+// the play it shows (smaller than the one chosen for a toon too large at
+// it); the first frame drawn, each seek and each new toon shown leave
+// performance entries (tumbo-first-frame, tumbo-seek, tumbo-toon-shown) for
+// the figures.
 import * as engine from './engine.js';
 import { state, changeState, watchState, SCALES } from './state.js';
 
@@ -46,6 +47,7 @@ export function drawStage(whole) {
     whole = true;
     layoutStage();
   }
+  if (whole) canvas.dataset.scale = String(engine.scale());
   const [left, top, right, bottom] = whole ? [0, 0, view.width, view.height] : view.changed;
   if (right <= left || bottom <= top) return;
   const pixels = view.pixels;
@@ -299,12 +301,7 @@ export function useScale() {
   if (!engine.isReady() || scale === usedScale) return;
   usedScale = scale;
   engine.setScale(scale);
-  // the canvas says the scale once it shows the play at it
-  const shown = () => {
-    if (usedScale === scale) canvas.dataset.scale = String(scale);
-  };
-  if (state.toon && showToon(state.toon, null, engine.survey(state.toon))) seekDone().then(shown);
-  else shown();
+  if (state.toon) showToon(state.toon, null, engine.survey(state.toon));
 }
 
 // The device's pixel ratio changes with the browser's zoom and with the
@@ -335,7 +332,6 @@ export function initStage() {
   canvas = document.getElementById('stage');
   stageFrame = document.getElementById('stage-frame');
   context = canvas.getContext('2d', { willReadFrequently: true });
-  canvas.dataset.scale = String(usedScale);
   new ResizeObserver(layoutStage).observe(stageFrame);
   followPixelRatio();
   document.getElementById('result').addEventListener('scroll', placeOnDevicePixel);

@@ -122,7 +122,7 @@ test('at each whole zoom a stage pixel is an n by n block of screen pixels; belo
   }
 });
 
-test('a size from the link and from the select is tnf preview --scale; kept in the link and the tab; a drag moves his point in the design', async () => {
+test('a size from the link and from the select is tnf preview --scale; kept in the link and the tab; a drag moves his point in the design; a toon too large at it plays smaller', async () => {
   const { file, seconds } = await smallStage();
   const page = await newPage();
   const chosen = (scale) => page.waitForFunction((p) => document.getElementById('stage').dataset.scale === p
@@ -162,6 +162,12 @@ test('a size from the link and from the select is tnf preview --scale; kept in t
   await page.waitForFunction(() => !/at 160 150/.test(document.querySelectorAll('.cm-line')[3].textContent));
   const [x, y] = (await page.evaluate(() => document.querySelectorAll('.cm-line')[3].textContent.trim())).split(' ').slice(1).map(Number);
   assert.ok(Math.abs(x - 200) <= 1 && Math.abs(y - 130) <= 1, `at ${x} ${y}`);
+
+  // a toon too large at the size chosen plays at the largest size it fits
+  const large = 'design 2000 1000\nspeed 5\nframe\n  at 1000 500\n  pose 0\n  seconds 1\n';
+  await page.goto(`${studio.address}${await linkFor(page, large, 0)}&p=300`);
+  await chosen(200);
+  assert.deepEqual(await page.$eval('#stage', (c) => [c.width, c.height]), [4000, 2000]);
   await page.close();
 });
 
