@@ -858,7 +858,9 @@ static void WorkerCall(CallReader &in)
 // A call code 20 * action + 19 names the host's action; the bytes that follow are:
 //   0 (19)  what the host asks or sets of his size: a byte (below 64
 //           IsTumboPlaying; below 128 TumboSetScale: window, percentage;
-//           else TumboHitTest: window, point)
+//           below 192 TumboHitTest: window, point; else a new DPI of a
+//           window, which the host's resize for it brings to the library:
+//           slot, DPI)
 //   1 (39)  a window: slot, width, height, kind (0 common context, 1 own,
 //           2 class; 4 set: a state follows, its parts and value)
 //   2 (59)  a state on a slot's own or class context: slot, parts, value
@@ -885,6 +887,18 @@ static void HostCall(int action, CallReader &in)
         uint8_t what = in.Byte();
         if (what < 64) {
             IsTumboPlaying();
+            break;
+        }
+        if (what >= 192) {
+            static const UINT dpis[] = {96, 120, 144, 192, 288, 48, 480};
+            HWND window = windows[in.Byte() % WINDOW_SLOTS];
+            UINT dpi = dpis[in.Byte() % 7];
+            if (window) {
+                PlatformSetWindowDpi(window, dpi);
+                RECT client;
+                GetClientRect(window, &client);
+                Tumbo_Size(window, MAKELPARAM(client.right, client.bottom));
+            }
             break;
         }
         HWND window = PickWindow(in);
