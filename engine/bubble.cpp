@@ -173,12 +173,16 @@ int BubbleTextArea(RECT *area)
 HGDIOBJ SelectBubbleFont(HDC dc, int kind)
 {
     HFONT *font = kind == TEXT_ANSI ? &engine.bubbleFont : &engine.bubbleFontWide;
-    // made at the scale in use, and again at the next
+    // made at the scale in use, and again at the next; in black and white at
+    // every size: with font smoothing on, the system gives the line faces grey
+    // edges from 18 pixels up (their own table asks for it there), where the
+    // portable layer, the previews and the studio draw two colours
     if (!*font && kind == TEXT_ANSI)
-        *font = CreateFontA(ScaleLength(TEXT_HEIGHT), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TEXT_FACE);
+        *font = CreateFontA(ScaleLength(TEXT_HEIGHT), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            NONANTIALIASED_QUALITY, 0, TEXT_FACE);
     else if (!*font)
-        *font = CreateFontW(ScaleLength(TEXT_HEIGHT), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                            TEXT_FACE_WIDE);
+        *font = CreateFontW(ScaleLength(TEXT_HEIGHT), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            NONANTIALIASED_QUALITY, 0, TEXT_FACE_WIDE);
     return *font ? SelectObject(dc, *font) : NULL;
 }
 

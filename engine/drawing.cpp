@@ -361,10 +361,10 @@ int KeptObjectCount(void)
         count += (d->images[i] != NULL) + (d->masks[i] != NULL);
     for (const KeptBitmap &kept : d->kept)
         count += kept.bitmap != NULL;
-    // the pictures made for a scale, and the large set loaded when first wanted
+    // the pictures made for a scale, and those drawn at 200 %
     for (int i = 0; i < PACK_MAX_PICTURES; i++)
         count += (engine.scaledOwned && engine.scaledPictures[i]) +
-                 (engine.builtIn && engine.largePictures[i] != NULL);
+                 (engine.largePictures[i] != NULL);
     const Sprite *sprites[2] = {&engine.character, &engine.bubble};
     for (const Sprite *sprite : sprites)
         if (sprite->ownImage)

@@ -400,9 +400,9 @@ int ReadyDrawing(HDC windowDc);
 int FitComposition(HDC windowDc, int width, int height);
 int SelectImage(const Sprite *sprite);
 HDC ExpressionContext(HDC windowDc);
-// What the library holds beyond the pictures loaded with the character, for
-// checks against the layer's counts: GDI objects (the pictures made for a
-// scale and the library's own large set among them), and memory contexts.
+// What the library holds beyond the pictures at 100 % loaded with the
+// character, for checks against the layer's counts: GDI objects (the pictures
+// made for a scale and those drawn at 200 % among them), and memory contexts.
 int KeptObjectCount(void);
 int KeptContextCount(void);
 

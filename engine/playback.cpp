@@ -35,16 +35,16 @@ static int OffstageXAgain(HWND window, int offstageX)
 // The point of the frame being walked to, scaled to the client area now.
 static EnginePoint FrameTarget(HWND window)
 {
-    // the frame's point is the centre of the picture, in design coordinates;
-    // the half picture is taken off there, and what it is larger at his scale
-    // in client pixels
+    // the frame's point is the centre of the picture, in design coordinates:
+    // the half picture of the design (65) is taken off there, and the top-left
+    // point scales with the design, so that in a window as many times the
+    // design's size as his scale he stands where an enlargement puts him
     EnginePoint target;
     target.x = LimitCoordinate((long long)engine.currentFrame.x - HALF_CHARACTER);
     target.y = LimitCoordinate((long long)engine.currentFrame.y - HALF_CHARACTER);
     ScaleToClient(window, &target);
-    int larger = HalfCharacter() - HALF_CHARACTER;
-    target.x = LimitCoordinate((long long)target.x - larger);
-    target.y = LimitCoordinate((long long)target.y - larger);
+    target.x = LimitCoordinate(target.x);
+    target.y = LimitCoordinate(target.y);
     return target;
 }
 

@@ -93,7 +93,8 @@ static int WindowPercent(HWND window)
     return LimitTo(percent, SMALLEST_SCALE, LARGEST_SCALE);
 }
 
-HBITMAP MakeSection(int width, int height, uint32_t **bits)
+// The format of his pictures as pixels: 32 bits, the top row first.
+static BITMAPINFO TopDownFormat(int width, int height)
 {
     BITMAPINFO format;
     ZeroMemory(&format, sizeof format);
@@ -103,6 +104,12 @@ HBITMAP MakeSection(int width, int height, uint32_t **bits)
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
+    return format;
+}
+
+HBITMAP MakeSection(int width, int height, uint32_t **bits)
+{
+    BITMAPINFO format = TopDownFormat(width, height);
     void *made = NULL;
     HBITMAP section = CreateDIBSection(NULL, &format, DIB_RGB_COLORS, &made, NULL, 0);
     if (!section || !made) {
@@ -122,14 +129,7 @@ static uint32_t *ReadPicture(HBITMAP picture, int *width, int *height)
         return NULL;
     uint32_t *pixels = (uint32_t *)malloc((size_t)*width * (size_t)*height * sizeof(uint32_t));
     HDC dc = pixels ? CreateCompatibleDC(NULL) : NULL;
-    BITMAPINFO format;
-    ZeroMemory(&format, sizeof format);
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = *width;
-    format.bmiHeader.biHeight = -*height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO format = TopDownFormat(*width, *height);
     int read = dc && GetDIBits(dc, picture, 0, (UINT)*height, pixels, &format, DIB_RGB_COLORS) ==
                          *height;
     if (dc)

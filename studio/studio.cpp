@@ -5,9 +5,11 @@
 // again from the start, and reads the window's pixels. Each play takes the
 // character chosen (the built-in Tumbo, Rivet shipped as a CHARACTER
 // resource, or a pack the user opens, through the library's own loads) as
-// its stage opens, since the library loads none while a play is on. The
-// results of the last call are kept here for it to read. Texts go both ways
-// as UTF-8, structured results as JSON.
+// its stage opens, since the library loads none while a play is on, and
+// the scale the page gives: the window then is the design size at it, and
+// he is drawn at it, as tnf preview --scale plays. The results of the last
+// call are kept here for it to read. Texts go both ways as UTF-8,
+// structured results as JSON.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -33,6 +35,8 @@ static const uint32_t SEED = 1;  // the mouth's shapes as tnf preview draws them
 static const int LARGEST_SIZE = 4096;
 static const int64_t LONGEST_SURVEY = TOON_TIME_LINE_LONGEST;  // milliseconds of play
 static const int LAYOUT_WIDTH = 400, LAYOUT_HEIGHT = 300;  // a window the bubble fits in
+// The scales the baked face table holds the bubble's font at, smallest first.
+static const int SCALES[] = {100, 125, 150, 200, 250, 300};
 // Static data placed below 64 KiB would read as integer resource names.
 static const uintptr_t LOWEST_DATA = 65536;
 
@@ -56,6 +60,8 @@ struct Studio {
     int characterKind;          // 0 the built-in Tumbo, 1 the shipped one, 2 a pack file
     std::string characterPath;  // of the pack file
     std::string refusal;        // why the last character or background chosen was refused
+    int scale = 100;            // his size on the stage, percent of his pictures' own
+    int playScale = 100;        // the scale of the play on the stage
     bool stageOpen;
     bool going;
     bool surveying;  // the play on the stage is the survey's
@@ -164,20 +170,45 @@ static void CloseStudioStage(void)
     studio.surveying = false;
 }
 
-// Opens the stage at the toon's design size and starts its play, the
-// window as painted before it in view.
+// A length in pixels at 100 % at a scale, rounded half up.
+static int AtScale(int length, int scale)
+{
+    return (int)(((int64_t)length * scale + 50) / 100);
+}
+
+// The scale a toon of the design size plays at: the one given, or where the
+// design size at it is past what the stage shows, the largest of SCALES at
+// which it is not (100 %, where every design size the stage takes fits).
+static int FittingScale(int width, int height)
+{
+    int scale = studio.scale;
+    for (int i = (int)(sizeof SCALES / sizeof SCALES[0]) - 1;
+         i >= 0 && (AtScale(width, scale) > LARGEST_SIZE || AtScale(height, scale) > LARGEST_SIZE);
+         i--) {
+        if (SCALES[i] < scale)
+            scale = SCALES[i];
+    }
+    return scale;
+}
+
+// Opens the stage at the toon's design size at its scale and starts its
+// play, the window as painted before it in view.
 static bool StartPlay(void)
 {
     CloseStudioStage();
     const ToonBytes &toon = studio.playing;
-    int width = toon[88] | toon[89] << 8, height = toon[90] | toon[91] << 8;
-    if (width < 1 || height < 1 || width > LARGEST_SIZE || height > LARGEST_SIZE)
+    int designWidth = toon[88] | toon[89] << 8, designHeight = toon[90] | toon[91] << 8;
+    if (designWidth < 1 || designHeight < 1 || designWidth > LARGEST_SIZE ||
+        designHeight > LARGEST_SIZE)
         return false;
+    int scale = FittingScale(designWidth, designHeight);
+    int width = AtScale(designWidth, scale), height = AtScale(designHeight, scale);
     std::string error;
     if (!OpenStage(width, height, studio.background, &error))
         return false;
     studio.stageOpen = true;
-    if (!UseCharacter(studio.characterKind, studio.characterPath)) {
+    studio.playScale = scale;
+    if (!ScaleStage(scale) || !UseCharacter(studio.characterKind, studio.characterPath)) {
         CloseStudioStage();
         return false;
     }
@@ -571,6 +602,28 @@ int StudioSetCharacter(int kind, const unsigned char *bytes, int size, const cha
     studio.characterKind = kind;
     studio.characterPath = path;
     return 1;
+}
+
+// His size in the plays that start from now, percent of his pictures' own
+// (50..400), the window the design size at it; a toon whose design size at
+// it is past 4096 either way plays at the largest of SCALES at which it is
+// not. Returns 1, or 0 for a
+// percentage the engine does not take. The play on the stage ends: the page
+// starts it again.
+int StudioSetScale(int percent)
+{
+    if (percent < SMALLEST_SCALE || percent > LARGEST_SCALE)
+        return 0;
+    CloseStudioStage();
+    studio.scale = percent;
+    return 1;
+}
+
+// The scale of the play on the stage: the one StudioSetScale gave, or a
+// smaller one for a toon too large at it.
+int StudioScale(void)
+{
+    return studio.playScale;
 }
 
 const char *StudioRefusal(void)

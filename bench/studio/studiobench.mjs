@@ -1,8 +1,9 @@
 // studiobench.mjs - the studio's figures: the size of the module and of the
 // page, the time from navigation to the first frame on the stage, the time a
 // seek to the end of INTRO takes in the page beside tnf preview's still of
-// the same time (the native baseline, measured in the same run), the CPU
-// time the page spends per second of real-time play, and for scripts of
+// the same time (the native baseline, measured in the same run) and the CPU
+// time the page spends per second of real-time play, each at 100 % and at
+// 200 %, and for scripts of
 // many frames: the time from a keystroke in a frame's text to the new toon
 // on the stage, the longest task of the page's main thread while typing, and
 // the time from opening a 5,000-frame file to its first frame on the stage.
@@ -204,51 +205,56 @@ if (pages.length > 1) {
 
 pages[1]?.server.close();
 
-// the end of INTRO: the page's seek against tnf preview --at
-const seeks = [];
-let endSeconds = 0;
-for (let i = 0; i < RUNS; i++) {
-  await page.goto('about:blank');
-  // past the last frame: the whole play, to the walk out and the end
-  endSeconds = Math.ceil(length / 1000) + 20;
-  await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, endSeconds));
-  await waitForState(page, 'paused');
-  seeks.push(await page.evaluate(() => performance.getEntriesByName('tumbo-seek').at(-1).duration));
-}
+// the end of INTRO: the page's seek against tnf preview --at, at 100 % and
+// at 200 %; past the last frame: the whole play, to the walk out and the end
+const endSeconds = Math.ceil(length / 1000) + 20;
 // the native still at the end and at 0 s: their difference is the play
 // itself, without the process, the compile and the PNG
-const nativeStill = (seconds) => {
+const nativeStill = (seconds, scale) => {
   const times = [];
   for (let i = 0; i < NATIVE_RUNS; i++) {
     const started = process.hrtime.bigint();
-    execFileSync(TNF, ['preview', intro, path.join(scratch, 'end.png'), '--at', String(seconds)]);
+    execFileSync(TNF, ['preview', intro, path.join(scratch, 'end.png'), '--at', String(seconds), '--scale', String(scale)]);
     times.push(Number(process.hrtime.bigint() - started) / 1e6);
   }
   return Math.min(...times);
 };
-const seek = Math.min(...seeks);
-const native = nativeStill(endSeconds);
-const nativePlay = native - nativeStill(0);
-console.log(`seek to the end of INTRO (${endSeconds} s), the least of ${RUNS} and ${NATIVE_RUNS} runs: page ${seek.toFixed(1)} ms; ` +
-  `native tnf preview --at ${native.toFixed(1)} ms for the whole process ` +
-  `(${path.relative(process.cwd(), TNF)}), ${nativePlay.toFixed(1)} ms of it the play (less --at 0); ` +
-  `page / native play ${(seek / nativePlay).toFixed(2)}`);
+const SCALES = [100, 200];
+for (const scale of SCALES) {
+  const seeks = [];
+  for (let i = 0; i < RUNS; i++) {
+    await page.goto('about:blank');
+    await page.goto(`${studio.address}${await linkFor(page, INTRO_SCRIPT, endSeconds)}&p=${scale}`);
+    await waitForState(page, 'paused');
+    seeks.push(await page.evaluate(() => performance.getEntriesByName('tumbo-seek').at(-1).duration));
+  }
+  const seek = Math.min(...seeks);
+  const native = nativeStill(endSeconds, scale);
+  const nativePlay = native - nativeStill(0, scale);
+  console.log(`seek to the end of INTRO (${endSeconds} s) at ${scale} %, the least of ${RUNS} and ${NATIVE_RUNS} runs: page ${seek.toFixed(1)} ms; ` +
+    `native tnf preview --at ${native.toFixed(1)} ms for the whole process ` +
+    `(${path.relative(process.cwd(), TNF)}), ${nativePlay.toFixed(1)} ms of it the play (less --at 0); ` +
+    `page / native play ${(seek / nativePlay).toFixed(2)}`);
+}
 
 // CPU per second of real-time play at x1
-await page.goto('about:blank');
-await page.goto(studio.address + await linkFor(page, INTRO_SCRIPT, null));
-await waitForState(page, 'playing');
-const cdp = await studio.context.newCDPSession(page);
-await cdp.send('Performance.enable');
-const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-const before = await metrics();
-const wallBefore = Date.now();
-await page.waitForTimeout(5000);
-const after = await metrics();
-const wall = (Date.now() - wallBefore) / 1000;
-const perSecond = (name) => ((after[name] - before[name]) * 1000 / wall).toFixed(0);
-console.log(`real-time play at x1 over ${wall.toFixed(1)} s: the page's main thread busy ${perSecond('TaskDuration')} ms ` +
-  `per second of play, of which script (the engine's steps and the canvas updates) ${perSecond('ScriptDuration')} ms`);
+for (const scale of SCALES) {
+  await page.goto('about:blank');
+  await page.goto(`${studio.address}${await linkFor(page, INTRO_SCRIPT, null)}&p=${scale}`);
+  await waitForState(page, 'playing');
+  const cdp = await studio.context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const before = await metrics();
+  const wallBefore = Date.now();
+  await page.waitForTimeout(5000);
+  const after = await metrics();
+  const wall = (Date.now() - wallBefore) / 1000;
+  const perSecond = (name) => ((after[name] - before[name]) * 1000 / wall).toFixed(0);
+  console.log(`real-time play at x1 at ${scale} % over ${wall.toFixed(1)} s: the page's main thread busy ${perSecond('TaskDuration')} ms ` +
+    `per second of play, of which script (the engine's steps and the canvas updates) ${perSecond('ScriptDuration')} ms`);
+  await cdp.detach();
+}
 
 await studio.close();
 fs.rmSync(scratch, { recursive: true, force: true });

@@ -1,10 +1,11 @@
 // address.js - the work in a link: the script in the address as #s= and
 // the base64url of its raw-deflated UTF-8 text, with &t= the seconds a
-// paused play stands at, &c= the character, &b= the background and &z= the
-// zoom, so a link reproduces a toon exactly. A pack and a picture cannot
+// paused play stands at, &c= the character, &b= the background, &z= the
+// zoom and &p= the scale (0 the screen's), so a link reproduces a toon
+// exactly. A pack and a picture cannot
 // go in a link: it holds the built-in character and the texture instead.
 // (What the browser keeps of the work is recent.js's.)
-import { state, LARGEST_ZOOM } from './state.js';
+import { state, LARGEST_ZOOM, SCALES } from './state.js';
 
 function toBase64Url(bytes) {
   let text = '';
@@ -71,13 +72,16 @@ function readLook(fields) {
   }
   const zoom = fields.get('z');
   if (/^\d{1,2}$/.test(zoom ?? '')) look.zoom = Number(zoom) <= LARGEST_ZOOM ? Number(zoom) : 0;
+  const scale = fields.get('p');
+  if (/^\d{1,3}$/.test(scale ?? '')) look.scale = SCALES.includes(Number(scale)) ? Number(scale) : 0;
   return look;
 }
 
 // What the address holds: { script, at, unreadable, look } (at in seconds),
 // each null when missing or unreadable; unreadable is true when a script is
 // there but cannot be had from it. look has what the link gives of the
-// character, background and zoom ({ character, background, colour, zoom });
+// character, background, zoom and scale ({ character, background, colour,
+// zoom, scale });
 // a link without them (one made before they went in links) leaves the
 // page's as they are.
 export async function readAddress() {
@@ -104,7 +108,7 @@ export async function readAddress() {
 function lookFields() {
   const character = state.character === 'rivet' ? 'rivet' : 'tumbo';
   const background = state.background === 'colour' ? state.colour.toString(16).padStart(6, '0') : 'texture';
-  return `&c=${character}&b=${background}&z=${state.zoom}`;
+  return `&c=${character}&b=${background}&z=${state.zoom}&p=${state.scale}`;
 }
 
 // What a link leaves out of the look on the stage, as a sentence, or ''.

@@ -143,22 +143,29 @@ function moveDrag(event) {
     return;
   }
   const point = windowPoint(event);
-  // his point stays on the stage: dragged past an edge, it stops there, and
-  // he can be had again
+  // the frame's point is in the toon's design, which the stage shows at its
+  // scale: the pointer's move is taken back to the design's units. His point
+  // stays on the stage: dragged past an edge, it stops there, and he can be
+  // had again
+  const design = { width: state.toon[88] | state.toon[89] << 8, height: state.toon[90] | state.toon[91] << 8 };
+  const across = design.width / canvas.width, down = design.height / canvas.height;
   const [x, y] = dragging.at;
   const to = {
-    x: Math.min(Math.max(x + point.x - dragging.from.x, 0), canvas.width),
-    y: Math.min(Math.max(y + point.y - dragging.from.y, 0), canvas.height),
+    x: Math.min(Math.max(x + Math.round((point.x - dragging.from.x) * across), 0), design.width),
+    y: Math.min(Math.max(y + Math.round((point.y - dragging.from.y) * down), 0), design.height),
   };
   dragging.moved = { x: to.x - x, y: to.y - y };
   // his box where he would stand, over the stage as it is
   drawStage(true);
   const context = canvas.getContext('2d');
   const { box, moved } = dragging;
+  const shift = { x: Math.round(moved.x / across), y: Math.round(moved.y / down) };
+  const line = 1 / across;  // the dashes as thick on the screen at every scale
   context.strokeStyle = '#b4232a';
-  context.lineWidth = 2;
-  context.setLineDash([6, 4]);
-  context.strokeRect(box.left + moved.x + 1, box.top + moved.y + 1, box.right - box.left - 2, box.bottom - box.top - 2);
+  context.lineWidth = 2 * line;
+  context.setLineDash([6 * line, 4 * line]);
+  context.strokeRect(box.left + shift.x + line, box.top + shift.y + line, box.right - box.left - 2 * line,
+    box.bottom - box.top - 2 * line);
 }
 
 function endDrag(event) {

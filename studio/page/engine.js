@@ -214,6 +214,19 @@ export function setCharacter(kind, bytes = null, name = '') {
   return { ok: true };
 }
 
+// His size in the plays started from now, percent of his pictures' own, the
+// stage the design size at it; the worker's surveys play at it too. A toon
+// too large at it plays at the largest scale the stage offers that it fits.
+export function setScale(percent) {
+  module._StudioSetScale(percent);
+  worker?.postMessage({ kind: 'scale', percent });
+}
+
+// The scale of the play on the stage.
+export function scale() {
+  return module._StudioScale();
+}
+
 // Puts the last toon that compiled on the stage at time 0: whether it can be
 // played. Surveyed first when asked, its frames then left for frames().
 export function play(survey = false) {

@@ -6,7 +6,7 @@ import introScript from '../../host/resources/intro.txt';
 import * as engine from './engine.js';
 import { state, changeState, watchState } from './state.js';
 import { createEditor, scriptText, setScript, showDiagnostics, revealLine, statementKeyword, undoEdit, redoEdit } from './editor.js';
-import { initStage, showToon, togglePlay, seekTo, seekInSlices, stepTime, stepFrame, seekDone } from './stage.js';
+import { initStage, showToon, togglePlay, seekTo, seekInSlices, stepTime, stepFrame, seekDone, useScale } from './stage.js';
 import { initTimeline } from './timeline.js';
 import { readAddress, writeAddress, addressAsked, linkTo, linkLeavesOut } from './address.js';
 import { openTab, keptWorks, lookOf, startWork, keepWork, storageRefused, pruneWorks, bindRecent } from './recent.js';
@@ -167,13 +167,15 @@ function keepTabWork(script) {
   }
 }
 
-// The character, the background and the zoom a link or a kept work gives:
-// { character, pack, background, colour, picture, zoom }, each left as it
-// is when missing. One the stage refuses leaves the one before.
+// The character, the background, the zoom and the scale a link or a kept
+// work gives: { character, pack, background, colour, picture, zoom, scale },
+// each left as it is when missing. One the stage refuses leaves the one
+// before.
 async function restoreLook(look) {
   const valueOf = (kind, colour, picture) => (kind === 'colour' ? colour : kind === 'picture' ? picture : undefined);
   const shown = { background: state.background, value: valueOf(state.background, state.colour, state.picture) };
   if (look.zoom !== undefined) changeState({ zoom: look.zoom });
+  if (look.scale !== undefined) changeState({ scale: look.scale });
   if (look.colour !== undefined) {
     changeState({ colour: look.colour });
     document.getElementById('background-colour').value = `#${look.colour.toString(16).padStart(6, '0')}`;
@@ -421,7 +423,7 @@ function lookKey(s) {
     if (!bytesSeen.has(bytes)) bytesSeen.set(bytes, ++bytesCount);
     return bytesSeen.get(bytes);
   };
-  return `${s.character} ${s.background} ${s.colour} ${s.zoom} ${id(s.pack)} ${id(s.picture)}`;
+  return `${s.character} ${s.background} ${s.colour} ${s.zoom} ${s.scale} ${id(s.pack)} ${id(s.picture)}`;
 }
 
 async function main() {
@@ -484,6 +486,8 @@ async function main() {
   }
   initDirect();
   await looked;
+  // the first play is at the stage's scale
+  useScale();
   changeState({ status: 'ready' });
   // what was typed while the module loaded is what plays
   await compileScript(scriptText(), firstAt);

@@ -1,7 +1,8 @@
 // recent.js - the work kept in the browser: each tab keeps its own work
-// (its script and its look: the character, the background, the zoom) under
-// an id of its own, and every work a tab left behind (a link opened over it,
-// a recent script restored, a closed tab) stays listed as a recent script.
+// (its script and its look: the character, the background, the zoom, the
+// scale) under an id of its own, and every work a tab left behind (a link
+// opened over it, a recent script restored, a closed tab) stays listed as a
+// recent script.
 //
 // The tab's id lives in sessionStorage, which a reload keeps and every tab
 // has its own of; the works live in localStorage, which outlasts the
@@ -12,7 +13,7 @@
 // tabs on a broadcast channel, and moves to a slot of its own when one
 // answers that it holds the id. Either way a live tab writes its slot again
 // at once when another tab takes it away.
-import { state, LARGEST_ZOOM } from './state.js';
+import { state, LARGEST_ZOOM, SCALES } from './state.js';
 
 const TAB_KEY = 'tumbo-studio-tab';
 const WORK_KEY = 'tumbo-studio-work:';
@@ -152,6 +153,7 @@ function readLook(kept) {
   if (['texture', 'colour', 'picture'].includes(kept?.background)) look.background = kept.background;
   if (Number.isInteger(kept?.colour) && kept.colour >= 0 && kept.colour <= 0xFFFFFF) look.colour = kept.colour;
   if (Number.isInteger(kept?.zoom) && kept.zoom >= 0) look.zoom = kept.zoom <= LARGEST_ZOOM ? kept.zoom : 0;
+  if (Number.isInteger(kept?.scale) && kept.scale >= 0) look.scale = SCALES.includes(kept.scale) ? kept.scale : 0;
   if (kept?.pack === true) look.pack = true;
   if (kept?.picture === true) look.picture = true;
   return look;
@@ -288,7 +290,7 @@ export function keepWork(script) {
   keptPack = keepBytes(PACK_KEY, state.pack, keptPack, (p) => JSON.stringify({ name: p.name, bytes: toBase64(p.bytes) }));
   keptPicture = keepBytes(PICTURE_KEY, state.picture, keptPicture, toBase64);
   for (;;) {
-    const look = { character: state.character, background: state.background, colour: state.colour, zoom: state.zoom };
+    const look = { character: state.character, background: state.background, colour: state.colour, zoom: state.zoom, scale: state.scale };
     if (keptPack?.kept) look.pack = true;
     if (keptPicture?.kept) look.picture = true;
     const without = [];

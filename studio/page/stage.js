@@ -1,14 +1,19 @@
 // stage.js - the stage: the window's pixels on the canvas at the toon's
-// design size, shown at a whole number of screen pixels to each of them
-// (smoothed only below one), the play run in real time on the virtual clock,
-// the buttons that start, pause and stop it and the scrubber that seeks in
-// it. The canvas carries the play's state in data-state, the zoom shown in
-// data-zoom and in data-frames whether the time line has its toon's frames
-// yet; the first frame drawn, each seek and each new toon shown leave
+// design size at the stage's scale (by default the one nearest the screen's
+// pixel ratio, so that he is drawn for the screen's pixels), shown at a
+// whole number of screen pixels to each of them (smoothed only below one):
+// at 1x a canvas pixel is a screen pixel, and at the screen's own scale the
+// stage is then its design size in the page's pixels. The play is run in
+// real time on the virtual clock, with the buttons that start, pause and
+// stop it and the scrubber that seeks in it. The canvas carries the play's
+// state in data-state, the zoom shown in data-zoom, in data-frames whether
+// the time line has its toon's frames yet and in data-scale the scale of
+// the play it shows (smaller than the one chosen for a toon too large at
+// it); the first frame drawn, each seek and each new toon shown leave
 // performance entries (tumbo-first-frame, tumbo-seek, tumbo-toon-shown) for
 // the figures.
 import * as engine from './engine.js';
-import { state, changeState, watchState } from './state.js';
+import { state, changeState, watchState, SCALES } from './state.js';
 
 // The most a single step moves the play on: a page that was hidden for a
 // while goes on from where it was.
@@ -42,6 +47,7 @@ export function drawStage(whole) {
     whole = true;
     layoutStage();
   }
+  if (whole) canvas.dataset.scale = String(engine.scale());
   const [left, top, right, bottom] = whole ? [0, 0, view.width, view.height] : view.changed;
   if (right <= left || bottom <= top) return;
   const pixels = view.pixels;
@@ -276,10 +282,34 @@ function placeOnDevicePixel() {
   canvas.style.top = `${onPixel(box.top)}px`;
 }
 
+// The scale the stage plays at: the one chosen, or by default the one of
+// SCALES nearest the device's pixel ratio (the larger of two as near).
+export function stageScale(chosen = state.scale) {
+  if (SCALES.includes(chosen)) return chosen;
+  const wanted = (window.devicePixelRatio || 1) * 100;
+  return SCALES.reduce((best, scale) => (Math.abs(scale - wanted) <= Math.abs(best - wanted) ? scale : best));
+}
+
+let usedScale = 100;  // the module's own until it is told another
+
+// Puts the stage at stageScale() when it is not there already: the toon
+// plays again from where it was, as after a change of character, its frames
+// surveyed again at the new size (his walks and his bubble's pages may take
+// other times there).
+export function useScale() {
+  const scale = stageScale();
+  if (!engine.isReady() || scale === usedScale) return;
+  usedScale = scale;
+  engine.setScale(scale);
+  if (state.toon) showToon(state.toon, null, engine.survey(state.toon));
+}
+
 // The device's pixel ratio changes with the browser's zoom and with the
-// screen the window is on.
+// screen the window is on: the stage follows it when it has no scale of
+// its own.
 function followPixelRatio() {
   matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+    useScale();
     layoutStage();
     followPixelRatio();
   }, { once: true });
@@ -308,6 +338,8 @@ export function initStage() {
   for (const input of document.querySelectorAll('input[name=zoom]')) {
     input.addEventListener('change', () => changeState({ zoom: Number(input.value) }));
   }
+  const size = document.getElementById('size');
+  size.addEventListener('change', () => changeState({ scale: Number(size.value) }));
   const buttons = {
     play: document.getElementById('play'),
     pause: document.getElementById('pause'),
@@ -340,11 +372,17 @@ export function initStage() {
   const clock = document.getElementById('clock');
   let shown = '';
   let shownZoom = state.zoom;
+  let shownScale = state.scale;
   watchState((s) => {
     if (s.zoom !== shownZoom) {
       shownZoom = s.zoom;
       for (const input of document.querySelectorAll('input[name=zoom]')) input.checked = Number(input.value) === s.zoom;
       layoutStage();
+    }
+    if (s.scale !== shownScale) {
+      shownScale = s.scale;
+      size.value = String(s.scale);
+      useScale();
     }
     // only what changes is touched: the play changes the state every frame
     const clockText = `${(s.time / 1000).toFixed(1)} s`;

@@ -23,7 +23,12 @@ export const state = {
   colour: 0x336699,    // the colour background, 0xRRGGBB
   picture: null,       // the last picture shown, as BMP bytes
   zoom: 0,             // 0: the largest whole multiple that fits, smoothed below 1; n: n screen pixels a stage pixel (stage.js)
+  scale: 0,            // 0: the one of SCALES nearest the screen's pixel ratio; n: he and the stage at n % (stage.js)
 };
+
+// The sizes the stage offers him at, in percent of his pictures' own: a
+// link or a kept work with another is taken as the screen's.
+export const SCALES = [100, 125, 150, 200, 250, 300];
 
 // The largest zoom the stage offers: a link or a kept work with another
 // is taken as Fit.

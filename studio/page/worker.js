@@ -4,7 +4,7 @@
 // another character), so that the page's own instance only
 // plays. The survey goes in slices: a script that comes during one ends it.
 // The worker is started with the module's bytes and told of every character
-// the page takes, as the survey plays with it.
+// and scale the page takes, as the survey plays with them.
 import LoadTumbo from 'tumbo-module';
 import { compileWith, surveyWith, setCharacterWith, withBytes } from './survey.js';
 
@@ -51,6 +51,8 @@ async function take(data) {
     }
   } else if (data.kind === 'character') {
     setCharacterWith(module, data.code, data.bytes, data.name);
+  } else if (data.kind === 'scale') {
+    module._StudioSetScale(data.percent);
   } else if (data.kind === 'compile') {
     latest = data.id;
     const result = compileWith(module, data.script);

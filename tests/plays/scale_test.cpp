@@ -262,6 +262,27 @@ TEST_F(Scales, ADpiChangeMidPlayLeavesNothingOfHimBehind)
 }
 #endif
 
+// A toon's points are design coordinates: in a window as many times the
+// design's size as his scale, he stands where an enlargement puts him.
+TEST_F(Scales, AToonInAWindowTwiceItsDesignAtTwiceHisSizeIsAnEnlargement)
+{
+    std::string script = ToonScript(450, 320, 3, {{225, 165, 2, 1, 0, "Hello"}});
+    int at[2][2];
+    for (int twice = 0; twice < 2; twice++) {
+        Restart();
+        MoveWindow(window, 0, 0, 450 * (twice + 1), 320 * (twice + 1), TRUE);
+        ASSERT_EQ(TumboSetScale(window, 100 * (twice + 1)), 1);
+        ASSERT_EQ(PlayToonScript(window, "enlarged", script), 1);
+        ASSERT_EQ(StepPlay(window), "walk");
+        at[twice][0] = engine.position.x;
+        at[twice][1] = engine.position.y;
+    }
+    EXPECT_EQ(at[0][0], 225 - 65) << "at 100 % the frame's point is his centre";
+    EXPECT_EQ(at[0][1], 165 - 65);
+    EXPECT_EQ(at[1][0], 2 * at[0][0]) << "at 200 % in a window twice as large, twice as far";
+    EXPECT_EQ(at[1][1], 2 * at[0][1]);
+}
+
 TEST_F(Scales, AtTwiceHisSizeTheLargePicturesAreDrawnAsTheyAre)
 {
     Restart();

@@ -2,7 +2,7 @@
 // run in a host of the test's own on the virtual clock, its length against
 // the play's arithmetic, script and toon giving the same bytes, refusals,
 // the tool ended by a signal mid-way, a toon of UTF-8 texts left to the
-// library; and check's warnings where the bubble cuts a text off, and on
+// library, a still at a scale; and check's warnings where the bubble cuts a text off, and on
 // the characters the faces lack.
 #include <dirent.h>
 #include <gif_lib.h>
@@ -584,6 +584,77 @@ TEST(Preview, BadInputIsOneMessageAndNoFile)
         EXPECT_EQ(PreviewToonFile(input, f + c.output, options, &summary, &error), TOON_CHECK_UNUSABLE) << c.error;
         EXPECT_EQ(error, c.error);
         EXPECT_FALSE(LeftBehind("out.gif")) << c.error;
+    }
+}
+
+// Where a picture holds pixels other than the colour: left, top, right and
+// bottom, the last two exclusive; all 0 when it holds none.
+RECT BoxNotOf(const PngPicture &picture, uint32_t colour)
+{
+    RECT box = {0, 0, 0, 0};
+    bool any = false;
+    for (int y = 0; y < picture.height; y++)
+        for (int x = 0; x < picture.width; x++) {
+            if ((picture.pixels[(size_t)y * picture.width + x] & 0xFFFFFF) == colour)
+                continue;
+            if (!any || x < box.left)
+                box.left = x;
+            if (!any || y < box.top)
+                box.top = y;
+            if (!any || x >= box.right)
+                box.right = x + 1;
+            if (!any || y >= box.bottom)
+                box.bottom = y + 1;
+            any = true;
+        }
+    return box;
+}
+
+// --scale plays as in a window of that DPI: the window is the design size at
+// the scale, he is drawn at it; at 100 nothing changes.
+TEST(Preview, AtAScaleTheWindowAndHeAreThatSize)
+{
+    // he stands alone at one frame, no bubble beside him
+    std::string input = WriteFile("scaled.txt", "design 320 200\nspeed 5\nframe\n at 160 100\n pose 3\n seconds 2\n");
+    const int64_t standing = WalkTicks(-150, 100, 95, 35) * 110 + 1000;
+    PreviewOptions options;
+    options.background = "#336699";
+    std::string error;
+    std::string unscaled = Folder() + "unscaled.png";
+    ASSERT_EQ(PreviewStillFile(input, unscaled, options, standing, &error), 0) << error;
+    PngPicture normal;
+    ASSERT_TRUE(ReadPng(unscaled, 1 << 22, &normal, &error)) << error;
+    RECT him = BoxNotOf(normal, BACKGROUND);
+
+    options.scale = 100;
+    std::string same = Folder() + "scale100.png";
+    ASSERT_EQ(PreviewStillFile(input, same, options, standing, &error), 0) << error;
+    EXPECT_EQ(ReadFile(same), ReadFile(unscaled));
+
+    options.scale = 200;
+    std::string larger = Folder() + "scale200.png";
+    ASSERT_EQ(PreviewStillFile(input, larger, options, standing, &error), 0) << error;
+    PngPicture twice;
+    ASSERT_TRUE(ReadPng(larger, 1 << 22, &twice, &error)) << error;
+    EXPECT_EQ(twice.width, 640);
+    EXPECT_EQ(twice.height, 400);
+    // his picture of 260 x 260 in place of 130 x 130: what it shows of him
+    // twice as wide and high, to a pixel at each edge (a drawing of its own at
+    // 200 % need not match the enlargement exactly)
+    RECT large = BoxNotOf(twice, BACKGROUND);
+    EXPECT_NEAR(large.right - large.left, 2 * (him.right - him.left), 2);
+    EXPECT_NEAR(large.bottom - large.top, 2 * (him.bottom - him.top), 2);
+
+    // a scale the engine does not take is refused before anything is written
+    const char *refused[] = {"49", "401", "150%", "", "+200"};
+    for (const char *scale : refused) {
+        std::string out = Folder() + "refused.png";
+        const char *argv[] = {input.c_str(), out.c_str(), "--at", "1", "--scale", scale};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PreviewCommand(6, (char **)argv), TOON_CHECK_UNUSABLE) << scale;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "tnf: the scale " + std::string(scale) + " is not a percentage 50..400\n");
+        EXPECT_FALSE(LeftBehind("refused.png")) << scale;
     }
 }
 

@@ -1,9 +1,9 @@
 // hostile-address.test.mjs - the studio given what a person, another page
 // of the site or an old version of it leaves in the address and in the
 // browser's storage, in Debian's Chromium: links with values the page does
-// not offer or a time far into a long play, works kept with times and zooms
-// it cannot show, and a reload that comes before the address has caught up
-// with the typing.
+// not offer or a time far into a long play, works kept with times, zooms
+// and sizes it cannot show, and a reload that comes before the address has
+// caught up with the typing.
 //   node --test tests/studio/hostile-address.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -26,22 +26,24 @@ function toon(title, text) {
 
 const chosenZoom = (page) => page.$eval('input[name=zoom]:checked', (input) => input.value);
 
-test('a link with a zoom the stage does not offer opens fitted, and so does a kept work with one', async () => {
+test('a link with a zoom or a size the stage does not offer opens fitted at the screen\'s size, and so does a kept work with one', async () => {
   const page = await forgetEverything(studio);
   for (const zoom of ['5', '99']) {
-    await page.goto(`${studio.address}${await linkFor(page, toon('zoomed', `At ${zoom}.`), null)}&z=${zoom}`);
+    await page.goto(`${studio.address}${await linkFor(page, toon('zoomed', `At ${zoom}.`), null)}&z=${zoom}&p=1${zoom}`);
     await waitForState(page, 'playing', 'stopped');
     assert.equal(await chosenZoom(page), '0', `&z=${zoom}`);
+    assert.equal(await page.$eval('#size', (select) => select.value), '0', `&p=1${zoom}`);
     assert.ok(Number(await page.$eval('#stage', (c) => c.dataset.zoom)) <= 4, `&z=${zoom}: the stage's zoom`);
   }
   await page.goto(`${studio.address}studio.css`);
   await page.evaluate((script) => {
     localStorage.clear();
-    localStorage.setItem('tumbo-studio-work:kept', JSON.stringify({ script, saved: Date.now(), look: { zoom: 50 } }));
+    localStorage.setItem('tumbo-studio-work:kept', JSON.stringify({ script, saved: Date.now(), look: { zoom: 50, scale: 175 } }));
   }, toon('kept zoomed', 'At 50.'));
   await page.goto(studio.address);
   await waitForState(page, 'playing', 'stopped');
   assert.equal(await chosenZoom(page), '0', 'a kept zoom of 50');
+  assert.equal(await page.$eval('#size', (select) => select.value), '0', 'a kept size of 175');
   await page.close();
 });
 

@@ -1,6 +1,7 @@
 // stage.test.mjs - the stage as the screen shows it, at each zoom and pixel
-// ratio, against tnf preview's stills; the time line of a long play; the
-// scrubber, the arrow keys, Space and undo wherever the focus is.
+// ratio, against tnf preview's stills; its size chosen and from a link,
+// against tnf preview --scale; the time line of a long play; the scrubber,
+// the arrow keys, Space and undo wherever the focus is.
 //   node --test tests/studio/   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -51,18 +52,28 @@ async function shownStage(page) {
   return { width: w, height: h, rgba };
 }
 
-test('at each whole zoom a stage pixel is an n by n block of screen pixels; below one it is marked smoothed', async () => {
-  // a small stage, his bubble up: letters show a dropped or doubled column
-  const script = 'design 320 200\nspeed 5\nframe\n  at 160 150\n  pose 0\n  seconds 4\n  text "Good morning, watermelon!"\n';
+// a small stage, his bubble up: letters show a dropped or doubled column
+const SMALL = 'design 320 200\nspeed 5\nframe\n  at 160 150\n  pose 0\n  seconds 4\n  text "Good morning, watermelon!"\n';
+
+// The script in a file, and a time he stands at his frame with his bubble up.
+async function smallStage() {
   const file = path.join(scratch, 'small.txt');
-  fs.writeFileSync(file, script);
+  fs.writeFileSync(file, SMALL);
   const probe = await newPage();
-  await probe.goto(studio.address + await linkFor(probe, script, 0));
+  await probe.goto(studio.address + await linkFor(probe, SMALL, 0));
   await waitForState(probe, 'paused');
   const seconds = Number(await probe.$eval('#timeline li', (item) => item.dataset.stand)) / 1000 + 1.5;
   await probe.close();
-  const still = previewStill(file, seconds);
-  const sharp = await openStudio({ deviceScaleFactor: 2, viewport: { width: 1600, height: 1000 } });
+  return { file, seconds };
+}
+
+test('at each whole zoom a stage pixel is an n by n block of screen pixels; below one it is marked smoothed', async () => {
+  const script = SMALL;
+  const { file, seconds } = await smallStage();
+  // by default the stage is at the scale of the screen's pixel ratio: 1x a
+  // canvas pixel to a screen pixel, the design size in the page's pixels
+  const stills = { 1: previewStill(file, seconds), 2: previewStill(file, seconds, '--scale', '200') };
+  const sharp = await openStudio({ deviceScaleFactor: 2, viewport: { width: 1900, height: 1100 } });
   const wide = await openStudio({ deviceScaleFactor: 1, viewport: { width: 1900, height: 1100 } });
   try {
     const cases = [[wide, 1, 1], [wide, 1, 2], [wide, 1, 3], [wide, 1, 0], [sharp, 2, 1], [sharp, 2, 2], [sharp, 2, 3], [sharp, 2, 0]];
@@ -73,6 +84,8 @@ test('at each whole zoom a stage pixel is an n by n block of screen pixels; belo
       await waitForState(page, 'paused');
       await page.click(`input[name=zoom][value="${zoom}"]`);
       await page.waitForFunction((z) => !z || document.getElementById('stage').dataset.zoom === String(z), zoom);
+      assert.equal(await page.$eval('#stage', (c) => c.dataset.scale), String(ratio * 100), what);
+      const still = stills[ratio];
       const shown = await shownStage(page);
       const n = shown.width / still.width;
       assert.ok(Number.isInteger(n) && n >= 1 && (!zoom || n === zoom), `${what}: shown ${shown.width} wide`);
@@ -81,11 +94,11 @@ test('at each whole zoom a stage pixel is an n by n block of screen pixels; belo
       // fitted, the next multiple would not fit
       if (!zoom) {
         const room = await page.$eval('#stage-frame', (f) => [f.clientWidth, f.clientHeight]);
-        assert.ok((n + 1) * 320 / ratio > room[0] || (n + 1) * 200 / ratio > room[1], `${what}: ${n} in ${room}`);
+        assert.ok((n + 1) * still.width / ratio > room[0] || (n + 1) * still.height / ratio > room[1], `${what}: ${n} in ${room}`);
       }
       // he is had where he is drawn
       const box = await page.$eval('#stage', (c) => c.getBoundingClientRect().toJSON());
-      await page.mouse.move(box.x + 160 * n / ratio, box.y + 150 * n / ratio);
+      await page.mouse.move(box.x + 160 * n, box.y + 150 * n);
       await page.waitForFunction(() => document.getElementById('stage').classList.contains('draggable'));
       await page.close();
     }
@@ -107,6 +120,55 @@ test('at each whole zoom a stage pixel is an n by n block of screen pixels; belo
     await sharp.close();
     await wide.close();
   }
+});
+
+test('a size from the link and from the select is tnf preview --scale; kept in the link and the tab; a drag moves his point in the design; a toon too large at it plays smaller', async () => {
+  const { file, seconds } = await smallStage();
+  const page = await newPage();
+  const chosen = (scale) => page.waitForFunction((p) => document.getElementById('stage').dataset.scale === p
+    && document.getElementById('stage').dataset.state === 'paused', String(scale));
+  const inAddress = (scale) => page.waitForFunction((p) => new URLSearchParams(location.hash.slice(1)).get('p') === p, String(scale));
+  await page.goto(`${studio.address}${await linkFor(page, SMALL, seconds)}&p=200`);
+  await chosen(200);
+  assert.equal(await page.$eval('#size', (select) => select.value), '200');
+  assertSamePixels(await stagePixels(page), previewStill(file, seconds, '--scale', '200'), 'the link\'s 200 %');
+
+  await page.selectOption('#size', '150');
+  await chosen(150);
+  await inAddress(150);
+  assertSamePixels(await stagePixels(page), previewStill(file, seconds, '--scale', '150'), 'the select\'s 150 %');
+  await page.reload();
+  await chosen(150);
+
+  // the screen's own, at a pixel ratio of 1: the stage as it always was
+  await page.selectOption('#size', '0');
+  await chosen(100);
+  await inAddress(0);
+  assertSamePixels(await stagePixels(page), previewStill(file, seconds), 'the screen\'s 100 %');
+
+  // at 150 % again, grabbed at his point and moved 60 of the stage's pixels
+  // right, 30 up: two thirds of that in the design
+  await page.selectOption('#size', '150');
+  await chosen(150);
+  const box = await page.$eval('#stage', (c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, scale: r.width / c.width };
+  });
+  const grab = { x: box.x + 240 * box.scale, y: box.y + 225 * box.scale };
+  await page.mouse.move(grab.x, grab.y);
+  await page.mouse.down();
+  await page.mouse.move(grab.x + 60 * box.scale, grab.y - 30 * box.scale, { steps: 6 });
+  await page.mouse.up();
+  await page.waitForFunction(() => !/at 160 150/.test(document.querySelectorAll('.cm-line')[3].textContent));
+  const [x, y] = (await page.evaluate(() => document.querySelectorAll('.cm-line')[3].textContent.trim())).split(' ').slice(1).map(Number);
+  assert.ok(Math.abs(x - 200) <= 1 && Math.abs(y - 130) <= 1, `at ${x} ${y}`);
+
+  // a toon too large at the size chosen plays at the largest size it fits
+  const large = 'design 2000 1000\nspeed 5\nframe\n  at 1000 500\n  pose 0\n  seconds 1\n';
+  await page.goto(`${studio.address}${await linkFor(page, large, 0)}&p=300`);
+  await chosen(200);
+  assert.deepEqual(await page.$eval('#stage', (c) => [c.width, c.height]), [4000, 2000]);
+  await page.close();
 });
 
 test('a time line of 2,000 frames scrolls and zooms on its own, its numbers whole, the stage in view', async () => {

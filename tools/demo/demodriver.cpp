@@ -167,6 +167,10 @@ const Scene scenes[] = {
     {COMMAND, IDM_TEXTFRAMEWALK, 0, 0, 5500, "09-second-character"},
     {NOTHING, 0, 0, 0, 10000, NULL},
     {COMMAND, IDM_TUMBO, 0, 0, 500, NULL},
+    {COMMAND, IDM_SIZE200, 0, 0, 500, NULL},
+    {COMMAND, IDM_TEXTFRAMEWALK, 0, 0, 5500, "10-twice-his-size"},
+    {NOTHING, 0, 0, 0, 10000, NULL},
+    {COMMAND, IDM_SIZEFOLLOW, 0, 0, 500, NULL},
     {COMMAND, IDM_EXIT, 0, 0, 1000, NULL},
 };
 

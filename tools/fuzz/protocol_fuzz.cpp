@@ -472,12 +472,6 @@ static LRESULT CALLBACK ProtocolHostProc(HWND window, UINT message, WPARAM wPara
     case WM_SIZE:
         Tumbo_Size(window, lParam);
         return 0;
-    case WM_DPICHANGED: {
-        const RECT *suggested = (const RECT *)lParam;
-        SetWindowPos(window, NULL, 0, 0, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOMOVE | SWP_NOZORDER);
-        return 0;
-    }
     case WM_PAINT:
         PaintHost(window);
         return 0;
@@ -505,16 +499,6 @@ static void RegisterHostClasses(void)
         RegisterClassA(&windowClass);
     }
     registered = true;
-}
-
-// The pictures a pack's 200 % set adds to the character's: they come with
-// it (the library's own large set is counted with what the library keeps).
-static int PackLargeObjects(void)
-{
-    int count = 0;
-    for (HBITMAP picture : engine.largePictures)
-        count += !engine.builtIn && picture;
-    return count;
 }
 
 // The contexts and objects beyond the library's, before and after what the
@@ -872,10 +856,11 @@ static void WorkerCall(CallReader &in)
 // ---- the host's windows and paints ----
 
 // A call code 20 * action + 19 names the host's action; the bytes that follow are:
-//   0 (19)  what the host asks or sets of his size: a byte (below 48
-//           IsTumboPlaying; below 64 a new DPI for a window, which takes the
-//           size suggested for it: window, DPI; below 128 TumboSetScale:
-//           window, percentage; else TumboHitTest: window, point)
+//   0 (19)  what the host asks or sets of his size: a byte (below 64
+//           IsTumboPlaying; below 128 TumboSetScale: window, percentage;
+//           below 192 TumboHitTest: window, point; else a new DPI of a
+//           window, which the host's resize for it brings to the library:
+//           slot, DPI)
 //   1 (39)  a window: slot, width, height, kind (0 common context, 1 own,
 //           2 class; 4 set: a state follows, its parts and value)
 //   2 (59)  a state on a slot's own or class context: slot, parts, value
@@ -900,16 +885,23 @@ static void HostCall(int action, CallReader &in)
     switch (action) {
     case 0: {
         uint8_t what = in.Byte();
-        if (what < 48) {
+        if (what < 64) {
             IsTumboPlaying();
             break;
         }
-        HWND window = PickWindow(in);
-        if (what < 64) {
-            static const UINT dpis[] = {0, 48, 96, 120, 144, 192, 240, 288, 384, 1000};
-            PlatformSetWindowDpi(window, dpis[in.Byte() % 10]);
+        if (what >= 192) {
+            static const UINT dpis[] = {96, 120, 144, 192, 288, 48, 480};
+            HWND window = windows[in.Byte() % WINDOW_SLOTS];
+            UINT dpi = dpis[in.Byte() % 7];
+            if (window) {
+                PlatformSetWindowDpi(window, dpi);
+                RECT client;
+                GetClientRect(window, &client);
+                Tumbo_Size(window, MAKELPARAM(client.right, client.bottom));
+            }
             break;
         }
+        HWND window = PickWindow(in);
         IsTumboPlaying();  // a play whose window is gone is dropped first
         static std::vector<unsigned char> before(sizeof engine);
         memcpy(before.data(), &engine, sizeof engine);
@@ -1301,7 +1293,7 @@ static void CheckPromises(void)
         Fail("the library and the host disagree on the play in progress");
     if (PlatformLiveDCs() != hostDCs + KeptContextCount())
         Fail("a device context outlived the call");
-    if (PlatformLiveGdiObjects() != idleObjects + hostObjects + KeptObjectCount() + PackLargeObjects())
+    if (PlatformLiveGdiObjects() != idleObjects + hostObjects + KeptObjectCount())
         Fail("GDI objects beyond what the character holds");
     if (!model.inProgress && PlatformLiveTimers() != 0)
         Fail("a timer runs with no play in progress");
@@ -1402,7 +1394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int slot = 0; slot < WINDOW_SLOTS; slot++)
         CloseWindow(slot);
     IsTumboPlaying();
-    if (PlatformLiveGdiObjects() != idleObjects + hostObjects + KeptObjectCount() + PackLargeObjects() ||
+    if (PlatformLiveGdiObjects() != idleObjects + hostObjects + KeptObjectCount() ||
         PlatformLiveTimers() != 0)
         Fail("closing every window left objects or timers behind");
     DetachEngine();

@@ -29,7 +29,7 @@ static int Usage(void)
         "usage: tnf compile SCRIPT OUT.tnf | tnf dump FILE.tnf | tnf check FILE.tnf\n"
         "       tnf renumber SCRIPT\n"
         "       tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
-        "                   [--character PACK.tch]\n"
+        "                   [--character PACK.tch] [--scale PERCENT]\n"
         "       tnf preview TOON OUT.png --at SECONDS [same options]\n"
         "       tnf character template OUT.png [--scale 200]\n"
         "       tnf character pack SHEET.png OUT.tch --name NAME [--large SHEET200.png]\n"

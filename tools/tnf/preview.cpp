@@ -24,6 +24,7 @@
 #include "stage.h"
 
 static const int LARGEST_SIZE = 4096;
+static const int SMALLEST_SCALE = 50, LARGEST_SCALE = 400;  // as the engine takes them
 static const char TOON_MAGIC[] = "Tumbo Toon Frame File";
 
 // A preview touches some megabytes of fresh memory once: the window, the
@@ -124,18 +125,33 @@ static int Fail(const std::string &what, std::string *error)
     return TOON_CHECK_UNUSABLE;
 }
 
-// The window's size for a toon: as given, or the toon's design size.
+// A length in pixels at 100 % at the scale, rounded half up.
+static int AtScale(int length, int scale)
+{
+    return (int)(((int64_t)length * scale + 50) / 100);
+}
+
+// The window's size for a toon: as given, or the toon's design size at the
+// scale.
 static bool StageSize(const std::string &input, const ToonBytes &toon,
                       const PreviewOptions &options, int *width, int *height, std::string *error)
 {
     *width = options.width;
     *height = options.height;
     if (*width == 0 && *height == 0) {
-        *width = toon[88] | toon[89] << 8;
-        *height = toon[90] | toon[91] << 8;
-        if (*width < 1 || *height < 1 || *width > LARGEST_SIZE || *height > LARGEST_SIZE) {
-            *error = input + ": the toon's design size is " + std::to_string(*width) + " x " +
-                     std::to_string(*height) + "; give a window size with --size WxH";
+        int designWidth = toon[88] | toon[89] << 8, designHeight = toon[90] | toon[91] << 8;
+        *width = AtScale(designWidth, options.scale);
+        *height = AtScale(designHeight, options.scale);
+        if (designWidth < 1 || designHeight < 1 || designWidth > LARGEST_SIZE ||
+            designHeight > LARGEST_SIZE) {
+            *error = input + ": the toon's design size is " + std::to_string(designWidth) +
+                     " x " + std::to_string(designHeight) + "; give a window size with --size WxH";
+            return false;
+        }
+        if (*width > LARGEST_SIZE || *height > LARGEST_SIZE) {
+            *error = input + ": the toon's design size at " + std::to_string(options.scale) +
+                     " % is " + std::to_string(*width) + " x " + std::to_string(*height) +
+                     ", past 4096; give a window size with --size WxH";
             return false;
         }
     }
@@ -180,7 +196,7 @@ static bool PrepareToon(const std::string &input, const PreviewOptions &options,
 static bool OpenPreviewStage(int width, int height, const StageBackground &background,
                              const PreviewOptions &options, std::string *error)
 {
-    if (OpenStage(width, height, background, error) &&
+    if (OpenStage(width, height, background, error) && ScaleStage(options.scale) &&
         (options.character.empty() || UsePreviewCharacter(options.character, error)))
         return true;
     CloseStage();
@@ -301,7 +317,7 @@ int PreviewCommand(int argc, char **argv)
 {
     static const char USAGE[] =
         "usage: tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]\n"
-        "                   [--character PACK.tch]\n"
+        "                   [--character PACK.tch] [--scale PERCENT]\n"
         "       tnf preview TOON OUT.png --at SECONDS [same options]\n";
     std::vector<std::string> names;
     PreviewOptions options;
@@ -310,7 +326,7 @@ int PreviewCommand(int argc, char **argv)
     for (int i = 0; i < argc; i++) {
         std::string argument = argv[i];
         bool valued = argument == "--size" || argument == "--background" || argument == "--seed" ||
-                      argument == "--at" || argument == "--character";
+                      argument == "--at" || argument == "--character" || argument == "--scale";
         if (valued && i + 1 >= argc) {
             fprintf(stderr, "tnf: %s needs a value\n%s", argument.c_str(), USAGE);
             return TOON_CHECK_UNUSABLE;
@@ -330,6 +346,17 @@ int PreviewCommand(int argc, char **argv)
                 return TOON_CHECK_UNUSABLE;
             }
             at = (int64_t)(seconds * 1000 + 0.5);
+        } else if (argument == "--scale") {
+            char *end = NULL;
+            const char *text = argv[++i];
+            long scale = strtol(text, &end, 10);
+            if (end == text || *end != '\0' || text[0] == '+' || scale < SMALLEST_SCALE ||
+                scale > LARGEST_SCALE) {
+                fprintf(stderr, "tnf: the scale %s is not a percentage %d..%d\n", text,
+                        SMALLEST_SCALE, LARGEST_SCALE);
+                return TOON_CHECK_UNUSABLE;
+            }
+            options.scale = (int)scale;
         } else if (argument == "--background") {
             options.background = argv[++i];
         } else if (argument == "--character") {

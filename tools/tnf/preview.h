@@ -16,6 +16,7 @@ struct PreviewOptions {
     std::string background;     // empty: the sample program's texture; FILE.bmp; or #RRGGBB
     uint32_t seed = 1;          // the mouth's random shapes
     std::string character;      // empty: the built-in Tumbo; else a pack file
+    int scale = 100;            // his size, as in a window of 96 x scale / 100 DPI: 50..400
     bool progress = false;      // a line on standard error that updates
 };
 
@@ -43,7 +44,7 @@ int PreviewStillFile(const std::string &input, const std::string &output,
                      const PreviewOptions &options, int64_t at, std::string *error);
 
 // tnf preview TOON OUT.gif [--size WxH] [--background FILE.bmp|#RRGGBB] [--seed N]
-// [--character PACK.tch], or OUT.png --at SECONDS for the still at that time:
+// [--character PACK.tch] [--scale PERCENT], or OUT.png --at SECONDS for the still at that time:
 // arguments after "preview"; the exit status.
 int PreviewCommand(int argc, char **argv);
 

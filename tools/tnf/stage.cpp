@@ -428,6 +428,11 @@ bool OpenStage(int width, int height, const StageBackground &background, std::st
     return true;
 }
 
+bool ScaleStage(int percent)
+{
+    return stage.open && TumboSetScale(stage.window, percent) != 0;
+}
+
 void CloseStage(void)
 {
     if (!stage.open)
@@ -468,6 +473,14 @@ static void AddColours(HBITMAP bitmap, std::set<uint32_t> *colours)
 std::vector<uint32_t> StageCharacterColours(void)
 {
     std::set<uint32_t> colours = {0x000000, 0xFFFFFF};
+    // the pictures of the stage's scale, made now rather than as the play
+    // starts: away from 100 % they are the only ones he is drawn with
+    UseScaleOf(stage.window);
+    if (engine.scale != 100) {
+        for (HBITMAP picture : engine.scaledPictures)
+            AddColours(picture, &colours);
+        return std::vector<uint32_t>(colours.begin(), colours.end());
+    }
     for (HBITMAP picture : engine.spriteTable)
         AddColours(picture, &colours);
     AddColours(engine.expressionSheet, &colours);

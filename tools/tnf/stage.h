@@ -40,14 +40,20 @@ typedef std::function<bool(const StageView &view)> StageWatcher;
 // host window of the given client size over the background.
 bool OpenStage(int width, int height, const StageBackground &background, std::string *error);
 
+// His size on the open stage's window from the next play on: percent of his
+// pictures' own (50..400), as a window of 96 x percent / 100 DPI gives it;
+// at 100 every pixel is as on a stage never scaled. False when the engine
+// refuses the percentage.
+bool ScaleStage(int percent);
+
 // Why the stage cannot show the BMP picture in the file, in an author's
 // words ("it is compressed (run-length encoded); save it uncompressed"), or
 // empty when it can. OpenStage's error over such a background gives the same.
 std::string BackgroundFault(const std::string &path);
 void CloseStage(void);
 
-// The colours of every picture the engine draws him and his bubble with,
-// and the two of the bubble's text.
+// The colours of every picture the engine draws him and his bubble with, at
+// the stage's scale too, and the two of the bubble's text.
 std::vector<uint32_t> StageCharacterColours(void);
 
 // Plays the toon file on the open stage with the mouth's random shapes drawn
