@@ -52,9 +52,12 @@ static int DrawFaceCellInto(HDC windowDc, int offsetX, int offsetY, int shape, i
     return 1;
 }
 
+// Not while he is off the window (a new size takes him off until the host's
+// repaint draws him again, face and all): the cell would stand alone.
 int DrawFaceCell(HWND window, int offsetX, int offsetY, int shape)
 {
-    if (shape <= 0 || shape > SHAPE_MOUTH_REST || !engine.scaledPictures[PACK_SHEET])
+    if (shape <= 0 || shape > SHAPE_MOUTH_REST || !engine.scaledPictures[PACK_SHEET] ||
+        !engine.character.background)
         return 0;
     WindowContext context;
     if (!TakeWindowContext(window, &context))

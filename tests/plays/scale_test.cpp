@@ -221,6 +221,9 @@ TEST_F(Scales, ADpiChangeMidPlayLeavesNothingOfHimBehind)
             int centreY = engine.character.drawnY + HalfCharacter();
             PlatformSetWindowDpi(window, dpi);
             Tumbo_Size(window, MAKELPARAM(hostWidth, hostHeight));
+            Picture off = Window();
+            TickTimer(window, IDT_MOUTH);
+            EXPECT_EQ(Difference(Window(), off), "") << "no face cell alone before the repaint";
             PumpMessages();
             int percent = (int)(dpi * 100 + 48) / 96;
             ASSERT_EQ(engine.scale, percent);
