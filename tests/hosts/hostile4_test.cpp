@@ -38,13 +38,6 @@ struct Host : HostWindow {
 
 std::map<HWND, Host> hosts;
 
-RECT ClientOf(HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    return client;
-}
-
 void PaintContent(HDC dc, int generation, int width, int height)
 {
     int saved = EnterDevicePixels(dc);
@@ -67,28 +60,6 @@ void ContentThenHim(HWND window, HDC dc, const RECT &)
     PaintContent(dc, host.generation, client.right, client.bottom);
     TumboPaintWindow(window, dc);
 }
-
-void Repaint(HWND window)
-{
-    InvalidateRect(window, NULL, FALSE);
-    UpdateWindow(window);
-}
-
-// What the window shows against what a paint of all of it shows.
-std::string Stale(HWND window)
-{
-    PumpMessages();
-    Picture shown = ShownWindow(window);
-    Repaint(window);
-    return Difference(shown, ShownWindow(window));
-}
-
-struct Kind {
-    const char *name;
-    UINT classStyle;
-    DWORD exStyle;
-    bool buffered;
-};
 
 struct PageHandler {
     const char *name;
@@ -130,13 +101,7 @@ protected:
         hosts.erase(window);
         window = NULL;
     }
-    bool WalkToEnd()
-    {
-        int before = hosts[window].endFrames;
-        for (int i = 0; i < 1000 && hosts[window].endFrames == before; i++)
-            Tumbo_Timer(window, IDT_WALK);
-        return hosts[window].endFrames > before;
-    }
+    bool WalkToEnd() { return ::WalkToEnd(window, hosts[window]); }
     HWND window = NULL;
 };
 

@@ -53,13 +53,6 @@ struct Host : HostWindow {
 
 std::map<HWND, Host> hosts;
 
-RECT ClientOf(HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    return client;
-}
-
 // The host's content at a size, made once.
 const Picture &Content(int width, int height)
 {
@@ -85,28 +78,6 @@ void ContentThenHim(HWND window, HDC dc, const RECT &)
         RestoreDC(dc, saved);
     }
 }
-
-void Repaint(HWND window)
-{
-    InvalidateRect(window, NULL, FALSE);
-    UpdateWindow(window);
-}
-
-// What the window shows against what a paint of all of it shows.
-std::string Stale(HWND window)
-{
-    PumpMessages();
-    Picture shown = ShownWindow(window);
-    Repaint(window);
-    return Difference(shown, ShownWindow(window));
-}
-
-struct Kind {
-    const char *name;
-    UINT classStyle;
-    DWORD exStyle;
-    bool buffered;
-};
 
 const Kind KINDS[] = {
     {"a plain window", 0, 0, false},
@@ -148,13 +119,7 @@ public:
         hosts.erase(window);
         window = NULL;
     }
-    bool WalkToEnd()
-    {
-        int before = hosts[window].endFrames;
-        for (int i = 0; i < 1000 && hosts[window].endFrames == before; i++)
-            Tumbo_Timer(window, IDT_WALK);
-        return hosts[window].endFrames > before;
-    }
+    bool WalkToEnd() { return ::WalkToEnd(window, hosts[window]); }
     HWND window = NULL;
 };
 

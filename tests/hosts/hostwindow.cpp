@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine.h"
+#include "testhost.h"
 #include "tumbo95.h"
 
 #ifndef _WIN32
@@ -215,4 +216,33 @@ int LooseContexts(void)
 #else
     return 0;
 #endif
+}
+
+RECT ClientOf(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return client;
+}
+
+void Repaint(HWND window)
+{
+    InvalidateRect(window, NULL, FALSE);
+    UpdateWindow(window);
+}
+
+std::string Stale(HWND window)
+{
+    PumpMessages();
+    Picture shown = ShownWindow(window);
+    Repaint(window);
+    return Difference(shown, ShownWindow(window));
+}
+
+bool WalkToEnd(HWND window, const HostWindow &record)
+{
+    int before = record.endFrames;
+    for (int i = 0; i < 1000 && record.endFrames == before; i++)
+        Tumbo_Timer(window, IDT_WALK);
+    return record.endFrames > before;
 }

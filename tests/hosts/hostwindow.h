@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 #include "pixels.h"
 
@@ -69,5 +70,24 @@ void FreeDoubleBuffer(DoubleBuffer *buffer);
 
 // picture over onto at (x, y), black transparent.
 Picture Over(Picture onto, const Picture &picture, int x, int y);
+
+RECT ClientOf(HWND window);
+// All of the window painted again, at once, as the host paints it.
+void Repaint(HWND window);
+// What the window shows against what a paint of all of it shows: empty when
+// they are the same (pending messages are handled first).
+std::string Stale(HWND window);
+// Ticks the walk under way until the host hears its end, at most 1000 ticks;
+// whether it did.
+bool WalkToEnd(HWND window, const HostWindow &record);
+
+// A kind of host window: its class style, its extended style, and whether it
+// composes in a double buffer.
+struct Kind {
+    const char *name;
+    UINT classStyle;
+    DWORD exStyle;
+    bool buffered;
+};
 
 #endif  // TUMBO_HOST_WINDOW_H

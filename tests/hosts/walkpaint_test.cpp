@@ -55,13 +55,7 @@ void BufferThenCopy(HWND window, HDC dc, const RECT &)
     RestoreDC(dc, saved);
 }
 
-void Repaint(HWND window)
-{
-    InvalidateRect(window, NULL, FALSE);
-    UpdateWindow(window);
-}
-
-struct Kind {
+struct Buffering {
     const char *name;
     bool buffered;
 };
@@ -99,7 +93,7 @@ protected:
         Close();
         PumpMessages();
     }
-    void Open(const Kind &kind)
+    void Open(const Buffering &kind)
     {
         window = CreateWindowExA(0, HostWindowClass(0), "walkpaint", WS_POPUP | WS_VISIBLE, 0, 0,
                                  WIDTH, HEIGHT, NULL, NULL, GetModuleHandleA(NULL), NULL);
@@ -127,7 +121,7 @@ protected:
     // is read, and with repaint it is then painted afresh and read again,
     // every difference noted. What the window showed at each moment is
     // returned.
-    std::vector<Picture> Run(const Kind &kind, const Play &play, bool repaint,
+    std::vector<Picture> Run(const Buffering &kind, const Play &play, bool repaint,
                              std::vector<std::string> *stale)
     {
         AttachTestEngine();
@@ -168,13 +162,13 @@ protected:
 
 TEST_F(WalkPaints, APaintMidWalkShowsWhatTheWalkDrew)
 {
-    const Kind kinds[] = {{"a paint context", false}, {"a double buffer", true}};
+    const Buffering kinds[] = {{"a paint context", false}, {"a double buffer", true}};
     const Play plays[] = {
         {"a toon changing pose", [](HWND w) { return PlayScript(w, TOON); }},
         {"a frame's walk out after its talk",
          [](HWND w) { return TumboPlayToonFrame(w, 420, 200, 4, 1, "Hello there, and a bit more"); }},
     };
-    for (const Kind &kind : kinds) {
+    for (const Buffering &kind : kinds) {
         for (const Play &play : plays) {
             SCOPED_TRACE(std::string(kind.name) + ", " + play.name);
             std::vector<std::string> stale;
