@@ -1417,6 +1417,7 @@ const char *ToonTextHelp(void)
            "      --background FILE.bmp    a picture to tile under him, or #RRGGBB for a\n"
            "                               colour (default: the sample program's)\n"
            "      --seed N                 the mouth's random shapes (default 1)\n"
+           "      --character PACK.tch     the character of a pack in Tumbo's place\n"
            "      --scale PERCENT          play as in a window of 96 x PERCENT / 100 DPI,\n"
            "                               50..400: he is drawn at that size, and the\n"
            "                               window is the design size at it unless\n"
