@@ -1,0 +1,47 @@
+// hostile-scale.test.mjs - the stage's size changed under a person's hands,
+// in Debian's Chromium: the Size select changed while he is being dragged.
+//   node --test tests/studio/hostile-scale.test.mjs   (after make studio-page and a native tnf)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { watchedPage, startStudio, stopStudio, linkFor } from './browser.mjs';
+
+let studio;
+
+before(async () => ({ studio } = await startStudio()));
+after(() => stopStudio(studio));
+
+const STANDING = 'design 320 200\nspeed 5\nframe\n  at 160 150\n  pose 0\n  seconds 4\n';
+
+// The stage's box on the page and the page pixels to one of its own.
+const stageBox = (page) => page.$eval('#stage', (c) => {
+  const r = c.getBoundingClientRect();
+  return { x: r.x, y: r.y, scale: r.width / c.width };
+});
+
+const shownAt = (page) => page.evaluate(() => document.querySelectorAll('.cm-line')[3].textContent.trim());
+
+test('a size chosen while he is dragged: his point moves as far in the design as the pointer went', async () => {
+  const page = await watchedPage(studio.context);
+  const paused = (scale) => page.waitForFunction((p) => document.getElementById('stage').dataset.scale === p
+    && document.getElementById('stage').dataset.state === 'paused', String(scale));
+  await page.goto(`${studio.address}${await linkFor(page, STANDING, 3.5)}&z=1&p=100`);
+  await paused(100);
+  let box = await stageBox(page);
+  // grabbed at his point, 20 of the design's units right at 100 %
+  const grab = { x: box.x + 160 * box.scale, y: box.y + 140 * box.scale };
+  await page.mouse.move(grab.x, grab.y);
+  await page.mouse.down();
+  await page.mouse.move(grab.x + 20 * box.scale, grab.y, { steps: 4 });
+  await page.selectOption('#size', '200');
+  await paused(200);
+  // the same pointer 20 more of the design's units right, now at 200 %
+  box = await stageBox(page);
+  const from = { x: box.x + (160 + 20) * 2 * box.scale, y: box.y + 140 * 2 * box.scale };
+  await page.mouse.move(from.x, from.y, { steps: 2 });
+  await page.mouse.move(from.x + 20 * 2 * box.scale, from.y, { steps: 4 });
+  await page.mouse.up();
+  await page.waitForFunction(() => !/at 160 150/.test(document.querySelectorAll('.cm-line')[3].textContent));
+  const [x, y] = (await shownAt(page)).split(' ').slice(1).map(Number);
+  assert.ok(Math.abs(x - 200) <= 1 && y === 150, `at ${x} ${y}`);
+  await page.close();
+});
