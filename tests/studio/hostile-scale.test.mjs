@@ -1,5 +1,6 @@
 // hostile-scale.test.mjs - the stage's size changed under a person's hands,
-// in Debian's Chromium: the Size select changed while he is being dragged.
+// in Debian's Chromium: the Size select changed while he is being dragged
+// and while a script is being compiled.
 //   node --test tests/studio/hostile-scale.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -43,5 +44,35 @@ test('a size chosen while he is dragged: his point moves as far in the design as
   await page.waitForFunction(() => !/at 160 150/.test(document.querySelectorAll('.cm-line')[3].textContent));
   const [x, y] = (await shownAt(page)).split(' ').slice(1).map(Number);
   assert.ok(Math.abs(x - 200) <= 1 && y === 150, `at ${x} ${y}`);
+  await page.close();
+});
+
+test('a size chosen while a script is compiling: the time line gets the frames of the new toon', async () => {
+  const page = await watchedPage(studio.context);
+  // the size changes the moment the next script goes to be compiled
+  await page.addInitScript(() => {
+    const send = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message, ...rest) {
+      send.call(this, message, ...rest);
+      if (message?.kind === 'compile' && window.sizeOnCompile) {
+        const size = document.getElementById('size');
+        size.value = window.sizeOnCompile;
+        window.sizeOnCompile = null;
+        queueMicrotask(() => size.dispatchEvent(new Event('change')));
+      }
+    };
+  });
+  await page.goto(`${studio.address}${await linkFor(page, STANDING, 1)}&p=100`);
+  await page.locator('#stage[data-state=paused][data-frames=current]').waitFor();
+  await page.evaluate(() => { window.sizeOnCompile = '150'; });
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+End');
+  // frames enough that the survey of the new toon goes in slices
+  const more = Array.from({ length: 40 }, (_, i) => `frame\n  at ${60 + i * 5} 150\n  pose ${i % 8}\n  seconds 1\n  text "Frame ${i} says hello."\n`);
+  await page.keyboard.insertText(more.join(''));
+  await page.waitForFunction(() => window.sizeOnCompile === null);
+  await page.locator('#stage[data-scale="150"][data-frames=current]').waitFor();
+  // the play's length is the new toon's: 41 frames of a second and more
+  assert.ok(Number(await page.$eval('#scrubber', (s) => s.max)) > 41000);
   await page.close();
 });
