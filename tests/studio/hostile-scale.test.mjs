@@ -1,6 +1,7 @@
 // hostile-scale.test.mjs - the stage's size changed under a person's hands,
 // in Debian's Chromium: the Size select changed while he is being dragged
-// and while a script is being compiled.
+// and while a script is being compiled, and a link of the tab's own script
+// at another size opened in the tab.
 //   node --test tests/studio/hostile-scale.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -74,5 +75,25 @@ test('a size chosen while a script is compiling: the time line gets the frames o
   await page.locator('#stage[data-scale="150"][data-frames=current]').waitFor();
   // the play's length is the new toon's: 41 frames of a second and more
   assert.ok(Number(await page.$eval('#scrubber', (s) => s.max)) > 41000);
+  await page.close();
+});
+
+test('a link of the tab\'s own script at another size, opened anew in the tab, is at the link\'s size; a reload keeps the tab\'s', async () => {
+  const page = await watchedPage(studio.context);
+  const sized = async (scale) => {
+    await page.waitForFunction((p) => document.getElementById('stage').dataset.scale === p
+      && document.getElementById('stage').dataset.state === 'paused', String(scale));
+    assert.equal(await page.$eval('#size', (select) => select.value), String(scale));
+  };
+  const link = await linkFor(page, STANDING, 1);
+  await page.goto(`${studio.address}${link}&p=200`);
+  await sized(200);
+  await page.goto(`${studio.address}studio.css`);
+  await page.goto(`${studio.address}${link}&p=150`);
+  await sized(150);
+  await page.selectOption('#size', '250');
+  await page.waitForFunction(() => /&p=250/.test(location.hash));
+  await page.reload();
+  await sized(250);
   await page.close();
 });
