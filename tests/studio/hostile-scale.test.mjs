@@ -1,11 +1,11 @@
 // hostile-scale.test.mjs - the stage's size changed under a person's hands,
 // in Debian's Chromium: the Size select changed while he is being dragged
 // and while a script is being compiled, and a link of the tab's own script
-// at another size opened in the tab.
+// at another size opened in the tab, and while a link's time is sought.
 //   node --test tests/studio/hostile-scale.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { watchedPage, startStudio, stopStudio, linkFor } from './browser.mjs';
+import { watchedPage, startStudio, stopStudio, linkFor, manyFrames } from './browser.mjs';
 
 let studio;
 
@@ -95,5 +95,22 @@ test('a link of the tab\'s own script at another size, opened anew in the tab, i
   await page.waitForFunction(() => /&p=250/.test(location.hash));
   await page.reload();
   await sized(250);
+  await page.close();
+});
+
+test('a size chosen while the play is sought to a link\'s time far into it: it stands paused there', async () => {
+  const page = await watchedPage(studio.context);
+  await page.goto(`${studio.address}${await linkFor(page, manyFrames(300), 800.25)}&p=100`);
+  // chosen once the toon is on the stage and before the seek to the time is over
+  await page.waitForFunction(() => {
+    if (!document.getElementById('stage').dataset.frames || performance.getEntriesByName('tumbo-seek').length) return false;
+    const size = document.getElementById('size');
+    size.value = '200';
+    size.dispatchEvent(new Event('change'));
+    return true;
+  });
+  await page.waitForFunction(() => document.getElementById('stage').dataset.scale === '200'
+    && document.getElementById('stage').dataset.state === 'paused', null, { timeout: 60000 });
+  assert.equal(await page.$eval('#clock', (clock) => clock.textContent), '800.3 s');
   await page.close();
 });
