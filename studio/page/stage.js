@@ -119,8 +119,10 @@ export function seekInSlices(milliseconds, status) {
   let at = 0;
   let step = 1000;
   slicedTo = { milliseconds: target, status };
+  let over = false;
   const finish = () => {
     if (mine !== seekNumber) return;
+    over = true;
     sliced = null;
     slicedTo = null;
     going = engine.show();
@@ -145,7 +147,10 @@ export function seekInSlices(milliseconds, status) {
     }
     finish();
   };
-  sliced = slices();
+  const seeking = slices();
+  // a seek over in its first slice has finished already, and left the play
+  // free to move on
+  if (!over && mine === seekNumber) sliced = seeking;
 }
 
 // Runs the play again from the start to the time given, in the status

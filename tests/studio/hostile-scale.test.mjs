@@ -1,7 +1,8 @@
 // hostile-scale.test.mjs - the stage's size changed under a person's hands,
 // in Debian's Chromium: the Size select changed while he is being dragged
 // and while a script is being compiled, and a link of the tab's own script
-// at another size opened in the tab, and while a link's time is sought.
+// at another size opened in the tab, while a link's time is sought and
+// while he plays.
 //   node --test tests/studio/hostile-scale.test.mjs   (after make studio-page and a native tnf)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -112,5 +113,16 @@ test('a size chosen while the play is sought to a link\'s time far into it: it s
   await page.waitForFunction(() => document.getElementById('stage').dataset.scale === '200'
     && document.getElementById('stage').dataset.state === 'paused', null, { timeout: 60000 });
   assert.equal(await page.$eval('#clock', (clock) => clock.textContent), '800.3 s');
+  await page.close();
+});
+
+test('a size chosen as he plays in the first second of the play: the play goes on', async () => {
+  const page = await watchedPage(studio.context);
+  await page.goto(`${studio.address}${await linkFor(page, STANDING, 0.5)}&p=100`);
+  await page.locator('#stage[data-state=paused][data-frames=current]').waitFor();
+  await page.click('#continue');
+  await page.selectOption('#size', '150');
+  await page.waitForFunction(() => document.getElementById('stage').dataset.scale === '150');
+  await page.waitForFunction(() => Number.parseFloat(document.getElementById('clock').textContent) >= 2, null, { timeout: 10000 });
   await page.close();
 });
