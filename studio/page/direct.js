@@ -14,7 +14,7 @@ import { POSE_COUNT, poseCanvas } from './poses.js';
 
 const WALKING_TITLE = 'He can be dragged once he stands';
 
-let dragging = null;  // { frame, from: {x, y}, box, at: [x, y], moved: {x, y} }
+let dragging = null;  // { frame, from: {x, y}, box, at: [x, y], moved: {x, y} }, from and box in the design's units
 let palette = null;
 
 // The frame the palette and the blink box change: the one he stands at or
@@ -118,6 +118,14 @@ function inside(point, box) {
   return point.x >= box.left && point.x < box.right && point.y >= box.top && point.y < box.bottom;
 }
 
+// The toon's design size and the design's units to one of the stage's
+// pixels at the scale it shows now.
+function designUnits() {
+  const canvas = stageCanvas();
+  const design = { width: state.toon[88] | state.toon[89] << 8, height: state.toon[90] | state.toon[91] << 8 };
+  return { design, across: design.width / canvas.width, down: design.height / canvas.height };
+}
+
 function startDrag(event) {
   if (state.status === 'playing' || !directing() || event.button !== 0) return;
   const frame = engine.standing();
@@ -125,7 +133,11 @@ function startDrag(event) {
   const point = windowPoint(event);
   if (frame < 0 || !inside(point, box)) return;
   const at = (frameField(frame, 'at') ?? '0 0').split(/\s+/).map(Number);
-  dragging = { frame, from: point, box, at, moved: { x: 0, y: 0 } };
+  // the grab and his box in the design's units: the stage's scale may
+  // change under the pointer while it is held
+  const { across, down } = designUnits();
+  const inDesign = { left: box.left * across, top: box.top * down, right: box.right * across, bottom: box.bottom * down };
+  dragging = { frame, from: { x: point.x * across, y: point.y * down }, box: inDesign, at, moved: { x: 0, y: 0 } };
   stageCanvas().setPointerCapture(event.pointerId);
   stageCanvas().classList.add('dragging');
   event.preventDefault();
@@ -147,24 +159,26 @@ function moveDrag(event) {
   // scale: the pointer's move is taken back to the design's units. His point
   // stays on the stage: dragged past an edge, it stops there, and he can be
   // had again
-  const design = { width: state.toon[88] | state.toon[89] << 8, height: state.toon[90] | state.toon[91] << 8 };
-  const across = design.width / canvas.width, down = design.height / canvas.height;
+  const { design, across, down } = designUnits();
   const [x, y] = dragging.at;
   const to = {
-    x: Math.min(Math.max(x + Math.round((point.x - dragging.from.x) * across), 0), design.width),
-    y: Math.min(Math.max(y + Math.round((point.y - dragging.from.y) * down), 0), design.height),
+    x: Math.min(Math.max(x + Math.round(point.x * across - dragging.from.x), 0), design.width),
+    y: Math.min(Math.max(y + Math.round(point.y * down - dragging.from.y), 0), design.height),
   };
   dragging.moved = { x: to.x - x, y: to.y - y };
   // his box where he would stand, over the stage as it is
   drawStage(true);
   const context = canvas.getContext('2d');
-  const { box, moved } = dragging;
-  const shift = { x: Math.round(moved.x / across), y: Math.round(moved.y / down) };
+  const { moved } = dragging;
+  const box = {
+    left: Math.round((dragging.box.left + moved.x) / across), top: Math.round((dragging.box.top + moved.y) / down),
+    right: Math.round((dragging.box.right + moved.x) / across), bottom: Math.round((dragging.box.bottom + moved.y) / down),
+  };
   const line = 1 / across;  // the dashes as thick on the screen at every scale
   context.strokeStyle = '#b4232a';
   context.lineWidth = 2 * line;
   context.setLineDash([6 * line, 4 * line]);
-  context.strokeRect(box.left + shift.x + line, box.top + shift.y + line, box.right - box.left - 2 * line,
+  context.strokeRect(box.left + line, box.top + line, box.right - box.left - 2 * line,
     box.bottom - box.top - 2 * line);
 }
 

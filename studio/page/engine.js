@@ -87,15 +87,18 @@ const withBytes = (bytes, use) => bytesInto(module, bytes, use);
 // The compiles asked for: only the latest script waits while one is in hand;
 // an earlier one that waited is answered null.
 let waiting = null;   // { script, answer }
-let inHand = null;    // { id, answer }
+let inHand = null;    // { id, answer, script, surveyedSince }
 let lastId = 0;
 const surveys = new Map();  // id: the survey's answer
 
 function answered(data) {
   if (data.kind === 'compiled' && inHand?.id === data.id) {
-    const { answer, id } = inHand;
+    const { answer, id, surveyedSince } = inHand;
     inHand = null;
-    const plan = data.result.ok ? new Promise((resolve) => surveys.set(id, resolve)) : Promise.resolve(null);
+    // a survey asked for since (another character or scale) has ended the
+    // worker's survey of this toon: it is surveyed again, as things are now
+    let plan = Promise.resolve(null);
+    if (data.result.ok) plan = surveyedSince ? survey(data.result.toon) : new Promise((resolve) => surveys.set(id, resolve));
     answer({ ...data.result, plan });
     sendNext();
   } else if (data.kind === 'surveyed') {
@@ -162,6 +165,7 @@ export function survey(bytes) {
   }
   const id = ++lastId;
   const plan = new Promise((resolve) => surveys.set(id, resolve));
+  if (inHand) inHand.surveyedSince = true;
   worker.postMessage({ kind: 'survey', id, toon: bytes });
   return plan;
 }

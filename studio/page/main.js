@@ -437,13 +437,18 @@ async function main() {
   let look = tab ? lookOf(tab) : {};
   // a reload before the address had caught up with the typing: the tab's
   // work is the newer
-  const reloaded = performance.getEntriesByType('navigation')[0]?.type === 'reload';
+  const navigation = performance.getEntriesByType('navigation')[0]?.type;
+  const reloaded = navigation === 'reload';
   const ahead = reloaded && tab && address.script !== null && tab.script !== address.script
     && tab.saved > addressAsked();
   if (address.script !== null && !ahead) {
     if (tab && tab.script !== address.script) await startWork();
-    // a reload: the tab's look is the newer, and has what a link cannot hold
-    look = tab && tab.script === address.script ? { ...address.look, ...look } : address.look;
+    // a reload (or a step back or on to it): the tab's look is the newer,
+    // and has what a link cannot hold; a link of the tab's script opened
+    // anew is the look it says
+    const returned = reloaded || navigation === 'back_forward';
+    if (tab && tab.script === address.script) look = returned ? { ...address.look, ...look } : { ...look, ...address.look };
+    else look = address.look;
     script = address.script;
   } else if (script === null) {
     const newest = keptWorks()[0];

@@ -92,6 +92,7 @@ function run() {
 const SLICE = 20;
 let seekNumber = 0;
 let sliced = null;  // settles once the seek in slices under way is over
+let slicedTo = null;  // { milliseconds, status } that seek goes to
 
 const turns = [];
 const channel = new MessageChannel();
@@ -117,9 +118,13 @@ export function seekInSlices(milliseconds, status) {
   let going = engine.seek(0);
   let at = 0;
   let step = 1000;
+  slicedTo = { milliseconds: target, status };
+  let over = false;
   const finish = () => {
     if (mine !== seekNumber) return;
+    over = true;
     sliced = null;
+    slicedTo = null;
     going = engine.show();
     performance.measure('tumbo-seek', { start: started, detail: milliseconds });
     drawStage(true);
@@ -142,7 +147,10 @@ export function seekInSlices(milliseconds, status) {
     }
     finish();
   };
-  sliced = slices();
+  const seeking = slices();
+  // a seek over in its first slice has finished already, and left the play
+  // free to move on
+  if (!over && mine === seekNumber) sliced = seeking;
 }
 
 // Runs the play again from the start to the time given, in the status
@@ -151,6 +159,7 @@ export function seekTo(milliseconds, status = state.status) {
   if (!state.toon) return;
   seekNumber++;
   sliced = null;
+  slicedTo = null;
   const started = performance.now();
   const going = engine.seek(milliseconds);
   performance.measure('tumbo-seek', { start: started, detail: milliseconds });
@@ -188,6 +197,9 @@ export function showToon(bytes, startAt = null, plan = null) {
   } else if (first) {
     if (startAt !== null) seekInSlices(startAt * 1000, 'paused');
     else seekTo(0, 'playing');
+  } else if (slicedTo) {
+    // a seek under way (a link's time, say) goes on to where it was going
+    seekInSlices(slicedTo.milliseconds, slicedTo.status);
   } else {
     seekInSlices(state.time, state.status === 'ready' || state.status === 'error' ? 'playing' : state.status);
   }
