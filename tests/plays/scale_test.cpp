@@ -241,13 +241,19 @@ TEST_F(Scales, ADpiChangeMidPlayLeavesNothingOfHimBehind)
             // the window shows him once, at the new size, and nothing of the old
             Picture window_ = Window();
             Picture expected = Expected(hostWidth, hostHeight, shown);
-            // the line in the bubble is the text's own: only outside the bubble
+            // the line in the bubble is the text's own, and the mouth's cell
+            // the shape of the moment: only outside both
             const Sprite &b = engine.bubble;
+            const PackPoint &mouth = FACE_MOUTH_CELLS[engine.facePose];
+            int mouthX = engine.character.drawnX + At(mouth.x, percent);
+            int mouthY = engine.character.drawnY + At(mouth.y, percent), cell = At(10, percent);
             for (int y = 0; y < hostHeight; y++)
                 for (int x = 0; x < hostWidth; x++) {
                     bool inBubble = !engine.bubbleHidden && x >= b.drawnX && y >= b.drawnY &&
                                     x < b.drawnX + bubble.width && y < b.drawnY + bubble.height;
-                    if (!inBubble && window_.At(x, y) != expected.At(x, y)) {
+                    bool inMouth = engine.faceShapes[1] && x >= mouthX && y >= mouthY &&
+                                   x < mouthX + cell && y < mouthY + cell;
+                    if (!inBubble && !inMouth && window_.At(x, y) != expected.At(x, y)) {
                         ADD_FAILURE() << "at " << x << ", " << y;
                         y = hostHeight;
                         break;
