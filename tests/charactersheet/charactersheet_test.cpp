@@ -244,6 +244,25 @@ int BitsOf(const Bytes &pack, int index)
     return pack[offset + 14];
 }
 
+// Packs sheet, written as file, with the tool's arguments: the run ends with
+// status and says message, the whole of standard error, and only the pack
+// (out.tch) is left, and only when it is made.
+void ExpectPackOf(const std::string &name, const std::string &file, const PngPicture &sheet,
+                  const std::string &arguments, int status, const std::string &message)
+{
+    WriteSheetFile(file, sheet);
+    std::set<std::string> before = FilesInFolder();
+    ToolRun run = Tnf(arguments);
+    EXPECT_EQ(run.status, status) << name;
+    EXPECT_EQ(run.err, message) << name;
+    std::set<std::string> after = FilesInFolder();
+    after.erase("out.tch");
+    EXPECT_TRUE(after == before) << name << ": only the pack is left";
+    EXPECT_EQ(access((Folder() + "out.tch").c_str(), F_OK) == 0, status == 0)
+        << name << ": and only when it is made";
+    remove((Folder() + "out.tch").c_str());
+}
+
 TEST(CharacterSheet, TheTemplatePacksToTheBuiltInPicturesAndEverySheetSurvivesUnpackAndPack)
 {
     ASSERT_FALSE(Template().pixels.empty());
@@ -452,16 +471,9 @@ TEST(CharacterSheet, ASheetAt200PercentIsRefusedOrWarnedAboutLikeTheOther)
     for (const auto &c : cases) {
         PngPicture edited = LargeSheet();
         c.edit(&edited);
-        WriteSheetFile("sheet200.png", edited);
-        std::set<std::string> before = FilesInFolder();
-        ToolRun run = Tnf("character pack large.png out.tch --name Edited --large sheet200.png");
-        EXPECT_EQ(run.status, c.status) << c.name;
-        EXPECT_EQ(run.err, c.message) << c.name;
-        std::set<std::string> after = FilesInFolder();
-        after.erase("out.tch");
-        EXPECT_TRUE(after == before) << c.name;
-        EXPECT_EQ(access((Folder() + "out.tch").c_str(), F_OK) == 0, c.status == 0) << c.name;
-        remove((Folder() + "out.tch").c_str());
+        ExpectPackOf(c.name, "sheet200.png", edited,
+                     "character pack large.png out.tch --name Edited --large sheet200.png", c.status,
+                     c.message);
     }
 }
 
@@ -509,16 +521,8 @@ TEST(CharacterSheet, ASheetIsRefusedOrWarnedAboutNamingTheCellAndARefusalLeavesN
     for (const auto &c : cases) {
         PngPicture edited = Template();
         c.edit(&edited);
-        WriteSheetFile("sheet.png", edited);
-        std::set<std::string> before = FilesInFolder();
-        ToolRun run = Tnf("character pack sheet.png out.tch --name Edited");
-        EXPECT_EQ(run.status, c.status) << c.name;
-        EXPECT_EQ(run.err, c.message) << c.name;
-        std::set<std::string> after = FilesInFolder();
-        if (c.status == 0)
-            after.erase("out.tch");
-        EXPECT_TRUE(after == before) << c.name << ": only the pack is left, and only when it is made";
-        remove((Folder() + "out.tch").c_str());
+        ExpectPackOf(c.name, "sheet.png", edited, "character pack sheet.png out.tch --name Edited",
+                     c.status, c.message);
     }
 
     // unreadable and unusable inputs, and a name the pack cannot hold
