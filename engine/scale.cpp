@@ -396,23 +396,22 @@ static void ApplyScale(HWND window, int percent)
     if (!MakeScaledSet(percent, made, &owned))
         return;
     TakeDown(window);
+    int by = HalfCharacter() - LengthAt(HALF_CHARACTER, percent);
     Sprite *sprites[2] = {&engine.character, &engine.bubble};
     for (Sprite *sprite : sprites)
         sprite->source = PictureAgain(sprite->source, made);
-    for (int k = 0; k <= engine.walkStepCount + 1 && k < WALK_PATH_SIZE; k++)
+    for (int k = 0; k <= engine.walkStepCount + 1 && k < WALK_PATH_SIZE; k++) {
         engine.walkPath[k].bitmap = PictureAgain(engine.walkPath[k].bitmap, made);
-    int half = HalfCharacter();
+        Shift(&engine.walkPath[k].x, &engine.walkPath[k].y, by);
+    }
     FreeScaledPictures();
     for (int i = 0; i < PACK_MAX_PICTURES; i++)
         engine.scaledPictures[i] = made[i];
     engine.scaledOwned = owned;
     engine.scale = percent;
-    int by = half - HalfCharacter();
     Sprite *character = &engine.character;
     Shift(&character->x, &character->y, by);
     Shift(&character->drawnX, &character->drawnY, by);
-    for (int k = 0; k <= engine.walkStepCount + 1 && k < WALK_PATH_SIZE; k++)
-        Shift(&engine.walkPath[k].x, &engine.walkPath[k].y, by);
     Shift(&engine.position.x, &engine.position.y, by);
     if (engine.directMode)
         Shift(&engine.directFrame.x, &engine.directFrame.y, by);
